@@ -1,0 +1,30 @@
+// Settings file "mavrel.ini": CP932 text, CR LF.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/model.h"
+#include "shell/fileio.h"
+
+namespace mavrel {
+
+// programDir + "/" (unless it ends in one) + "mavrel.ini".
+std::string SettingsPathFor(const std::string& programDir);
+
+std::string FormatSettings(const Settings& s);
+// Applies every recognised key line; missing keys keep their value.
+void ParseSettings(std::string_view bytes, Settings& s);
+void ApplyFirstRunValues(Settings& s);
+
+// Asked on a first run with (title, text); returns true for OK.
+using WelcomeQuestion = std::function<bool(const std::string& title, const std::string& text)>;
+
+enum class SettingsStart { Read, FirstRun, Cancelled };
+
+// Reads m.SettingsFilePath into m.settings, or runs the first-run sequence
+// (question, defaults, settings file, empty feed and design files).
+SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem = nullptr);
+IoResult WriteSettings(const Model& m);
+
+}  // namespace mavrel
