@@ -1,0 +1,36 @@
+// Texts of the two result grids of the main window: the nutrient balance
+// (GrdResult, 9 x 5) and the whole-ration figures (GrdResult2, 7 x 2).
+// Shared by the main window, the command-line evaluator and anything else that
+// shows results, so that every place writes the same texts.
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+
+#include "engine/model.h"
+
+namespace mavrel {
+
+// Fixed texts, indexed by grid position: kBalanceRowLabels[r] is cell (r, 0)
+// and kBalanceColumnLabels[c] is cell (0, c) of the balance grid; both [0] are
+// the empty corner. kSummaryRowLabels[r] is cell (r, 0) of the summary grid.
+extern const std::array<std::string_view, 9> kBalanceRowLabels;
+extern const std::array<std::string_view, 5> kBalanceColumnLabels;
+extern const std::array<std::string_view, 7> kSummaryRowLabels;
+
+constexpr int kBalanceRows = 9;
+constexpr int kBalanceColumns = 5;
+constexpr int kSummaryRows = 7;
+
+// Text of balance grid cell (row, col). Rows 1..8 follow Nutrient order;
+// columns 1..3 are requirement, supply and sufficiency, column 4 the content
+// per kg of dry matter (row 1 has none and is empty). Row 0 and column 0 give
+// the fixed labels; positions outside the grid give "".
+std::string BalanceCellText(const Model& m, int row, int col);
+
+// Text of summary grid row 0..6, column 1: NR, DM/BW, LDM/DM, CF/DM, ADF/DM,
+// NDF/DM and the daily cost. Rows outside 0..6 give "".
+std::string SummaryCellText(const Model& m, int row);
+
+}  // namespace mavrel
