@@ -1,0 +1,86 @@
+// The store of the clip window: up to eight snapshots of the results side by
+// side, their clipboard text and the clip file (*.mvc).
+#pragma once
+
+#include <array>
+#include <string>
+#include <string_view>
+#include <variant>
+
+#include "engine/model.h"
+#include "shell/fileio.h"
+
+namespace mavrel {
+
+constexpr int kClipSlots = 8;  // clip slots 1..8
+constexpr int kClipRows = 10;  // 0 milk yield, 1..8 nutrients, 9 cost
+constexpr int kClipKinds = 3;  // 1 requirement, 2 supply, 3 sufficiency
+constexpr int kClipFileLines = 204;
+
+// A clip cell is unset, a text, or (amounts stored from the ration) a number.
+using ClipCell = std::variant<std::monostate, std::string, double>;
+
+inline bool IsUnset(const ClipCell& c) { return std::holds_alternative<std::monostate>(c); }
+
+// Every cell of the clip; what the file holds.
+struct ClipCells {
+    ClipCell result[kClipKinds + 1][kClipRows][kClipSlots + 1];  // [kind][row][slot]
+    std::array<std::string, kSlotCount + 1> label;              // [1..20]
+    ClipCell amount[kSlotCount + 1][kClipSlots + 1];              // [ration slot][clip slot]
+
+    ClipCells();  // all unset, labels "01)".."20)"
+
+    ClipCell& res(int kind, int row, int slot) { return result[kind][row][slot]; }
+    const ClipCell& res(int kind, int row, int slot) const { return result[kind][row][slot]; }
+    ClipCell& amt(int i, int slot) { return amount[i][slot]; }
+    const ClipCell& amt(int i, int slot) const { return amount[i][slot]; }
+};
+
+class ClipTable {
+public:
+    ClipCells cells;
+    int selectedKind = 3;
+
+    // Whether storing the current ration needs the user's Yes: at the first
+    // ration slot whose stored label names a feed, the ration's feed differs.
+    bool feedsDiffer(const RationTable& ration) const;
+
+    // Snapshot of the results into clip slot n (1..8); replaces every label
+    // by the current ration's. Prices the ration afresh (summary[0]).
+    void store(int n, Model& m);
+    // Results and amounts of slot n become the empty text.
+    void clearSlot(int n);
+    // Every result and amount the empty text, labels the bare numbers.
+    void clearAll();
+
+    // Displayed texts. Upper grid: rows 0..9 x columns 0..8 of the selected
+    // kind (column 0 the row labels, the corner empty). Lower grid: rows
+    // 0..19 x columns 0..8 (column 0 the feed labels).
+    std::string upperText(int row, int col) const;
+    std::string lowerText(int row, int col) const;
+
+    // Clipboard text: TAB between cells, a lone CR at each line end.
+    std::string clipboardText(bool amountsFirst) const;
+};
+
+// "01)" .. "20)".
+std::string ClipLabelPrefix(int i);
+// A label without its first three characters and its trailing blanks.
+std::string ClipLabelName(std::string_view label);
+// An amount as the lower grid shows it ("0.0##"); empty for unset or empty.
+std::string ClipAmountText(const ClipCell& c);
+// Caption of the window after a load or save.
+std::string ClipCaption(const std::string& path);
+
+// The clip file as UTF-8 text (204 lines, CR LF).
+std::string FormatClipText(const ClipCells& cells);
+// Reads the fields of a clip file (UTF-8 text) into out; every cell read
+// becomes a text. On failure out is left as it was.
+IoResult ParseClipText(std::string_view text, ClipCells& out);
+
+// File boundary (code page 932). Saving replaces the file whole; reading
+// takes over the cells only when the whole file was read.
+IoResult WriteClipFile(const std::string& path, const ClipTable& clip);
+IoResult ReadClipFile(const std::string& path, ClipTable& clip);
+
+}  // namespace mavrel
