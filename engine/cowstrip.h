@@ -1,0 +1,91 @@
+// The cow strip at the top of the main window: body weight, parity, milk
+// yield, milk fat, days after calving, lactation stage, pregnancy stage, fetus
+// type and the TMR box. Entries are committed into Model::cow; after every
+// change the strip emits changed(), which the main window answers with
+// Recalculate and RefreshResults, in that order.
+#pragma once
+
+#include <QObject>
+#include <array>
+
+class QCheckBox;
+class QComboBox;
+class QLabel;
+class QLineEdit;
+class QWidget;
+
+namespace mavrel {
+struct Model;
+}
+
+namespace mavrel::ui {
+
+class CowStrip : public QObject {
+    Q_OBJECT
+public:
+    // Creates the strip's controls on `form` at their places (twips) and
+    // fills the three lists (list position == code), leaving each list with
+    // no selection so that the first ShowCowState runs every list handler and
+    // with that applies the visibility and enabled rules. `cmbFetus` starts
+    // disabled. The model must outlive the strip.
+    CowStrip(Model& model, QWidget* form);
+    ~CowStrip() override;
+
+    // Copies Model::cow into the controls: TxtBW, TxtSanreki, TxtMilk,
+    // TxtFat, chkTMR, txtAfter, then the selections of cmbFetus,
+    // cmbDairyStage and cmbNinsin (Nin -1 clears the selection). A selection
+    // or tick that changes runs its handler, exactly as a user's choice does.
+    void ShowCowState();
+
+    // The controls, for the main window's focus order and for tests.
+    QLineEdit* TxtBW() const { return txt_[0]; }
+    QLineEdit* TxtSanreki() const { return txt_[1]; }
+    QLineEdit* TxtMilk() const { return txt_[2]; }
+    QLineEdit* TxtFat() const { return txt_[3]; }
+    QLineEdit* txtAfter() const { return txt_[4]; }
+    QComboBox* cmbDairyStage() const { return cmbDairyStage_; }
+    QComboBox* cmbNinsin() const { return cmbNinsin_; }
+    QComboBox* cmbFetus() const { return cmbFetus_; }
+    QCheckBox* chkTMR() const { return chkTMR_; }
+    // lblstates(0..6): 体重, 産, 乳量, 乳脂率, 分娩後, 妊娠期, 胎子種別;
+    // lbl(0..3): kg, kg, %, 日; Label3: 乳期. Double-clicking lblstates(0..4)
+    // shows the field's range in an information box.
+    QLabel* lblstates(int i) const { return lblstates_.at(static_cast<std::size_t>(i)); }
+    QLabel* lbl(int i) const { return lbl_.at(static_cast<std::size_t>(i)); }
+    QLabel* Label3() const { return label3_; }
+
+signals:
+    // The cow changed (or a key was typed): recalculate and refresh.
+    void changed();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    friend class CowField;
+    enum Field { kBW = 0, kSanreki, kMilk, kFat, kAfter };
+
+    void onEnter(int field);
+    void onKeyTyped(int field);
+    void onLeave(int field);
+    double storedValue(int field) const;
+    void store(int field, double value);
+    void showStored(int field);
+
+    void onDairyStageChanged(int index);
+    void onNinsinChanged(int index);
+    void onFetusChanged(int index);
+    void onTmrChanged(bool ticked);
+
+    Model& m_;
+    std::array<QLineEdit*, 5> txt_{};
+    QComboBox* cmbDairyStage_ = nullptr;
+    QComboBox* cmbNinsin_ = nullptr;
+    QComboBox* cmbFetus_ = nullptr;
+    QCheckBox* chkTMR_ = nullptr;
+    std::array<QLabel*, 7> lblstates_{};
+    std::array<QLabel*, 4> lbl_{};
+    QLabel* label3_ = nullptr;
+};
+
+}  // namespace mavrel::ui
