@@ -1,0 +1,67 @@
+#include "output/compositionreport.h"
+
+#include <array>
+#include <string>
+
+#include "engine/numtext.h"
+#include "output/resultreport.h"
+#include "platform/printsurface.h"
+
+namespace mavrel {
+
+namespace {
+
+void Rule(PrintSurface& s) {
+    s.blanks(2);
+    s.printText(std::string(102, '-'));
+    s.lineEnd();
+}
+
+}  // namespace
+
+void PrintCompositionReport(const Model& m) {
+    using namespace report;
+    if (m.PrintTarget == nullptr) return;
+    PrintSurface& s = *m.PrintTarget;
+    const float body = m.ReportFontSizes[1];
+
+    s.setFontName(kReportFontName);
+    s.setFontSize(body);
+    PrintHeaderLine(m, s);
+    EmptyLines(s, 2);
+    PrintTitle(m, s, 44, "給与飼料成分");
+    EmptyLines(s, 2);
+    s.setFontSize(body);
+
+    s.blanks(7);
+    s.printText("飼  料  名");
+    static const std::array<const char*, 11> heads{"D M", "C P", "DCP", "TDN", "D E", "M E",
+                                                   "Ca",  "P",   "C F", "ADF", "NDF"};
+    for (std::size_t i = 0; i < heads.size(); ++i) {
+        s.tab(40 + 6 * static_cast<int>(i));
+        s.printText(heads[i]);
+    }
+    s.lineEnd();
+    Rule(s);
+
+    for (int i = 1; i <= kSlotCount; ++i) {
+        const RationSlot& slot = m.ration[i];
+        if (!(slot.Values[kDM] > 0)) continue;
+        s.blanks(3);
+        s.printText(TrimTrailingBlanks(slot.Name));
+        for (int k = kDM; k <= kNDF; ++k) {
+            const char* pattern = (k >= kDE && k <= kP) ? "##0.00" : "##0.0";
+            RightAligned(s, Trimmed(FormatPattern(slot.Values[static_cast<std::size_t>(k)], pattern)),
+                         6 * k + 37);
+        }
+        s.lineEnd();
+        s.lineEnd();
+    }
+
+    Rule(s);
+    s.tab(54);
+    s.printText("( Ca,P : DM %,   DE,ME : Mcal/kg,   他は原物中 % )");
+    s.lineEnd();
+}
+
+}  // namespace mavrel

@@ -1,0 +1,53 @@
+// What the reports draw on: the printer, the preview picture, a PDF page or a
+// block of text. Positions are character cells of the current font, counted
+// from column 1 at the left edge of the printable area; a half-width
+// character takes one cell, a full-width character two.
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace mavrel {
+
+class PrintSurface {
+public:
+    virtual ~PrintSurface() = default;
+
+    virtual void setFontName(std::string_view name) = 0;
+    // May change in the middle of a line; the print position stays.
+    virtual void setFontSize(float points) = 0;
+    virtual void setFontBold(bool on) = 0;
+    // UTF-8 text at the print position, which then moves behind it.
+    virtual void printText(std::string_view utf8) = 0;
+    // Moves the position n blank cells to the right.
+    virtual void blanks(int n) = 0;
+    // Moves to column n; when already past it, to column n of the next line.
+    virtual void tab(int column) = 0;
+    // Column 1 of the next line, one line height of the current size down.
+    virtual void lineEnd() = 0;
+
+    // A bare number: a blank (or "-"), the plain digits, one blank.
+    void printNumber(double value) { printText(NumberItem(value, 15)); }
+    // The same for a single-precision value (7 significant digits).
+    void printSingle(float value) { printText(NumberItem(value, 7)); }
+
+    static std::string NumberItem(double value, int significantDigits);
+};
+
+// Cells a code point takes: one for the characters code page 932 writes in a
+// single byte (ASCII and half-width katakana), two for all others.
+int CellWidth(char32_t codePoint);
+// Cells of a UTF-8 text; a byte that does not decode takes one cell.
+int CellCount(std::string_view utf8);
+// Characters (code points) of a UTF-8 text, as the reports count them for
+// their tab positions whatever the width.
+std::size_t CharCount(std::string_view utf8);
+// The first n characters of a UTF-8 text.
+std::string FirstChars(std::string_view utf8, std::size_t n);
+
+// Decodes the code point at utf8[pos] and advances pos; a malformed or cut
+// sequence yields its first byte as U+FFFD and advances by one.
+char32_t NextCodePoint(std::string_view utf8, std::size_t& pos);
+
+}  // namespace mavrel

@@ -1,0 +1,80 @@
+#include "platform/textsurface.h"
+
+namespace mavrel {
+
+namespace {
+
+std::string TrimBlanks(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    return s;
+}
+
+}  // namespace
+
+void TextSurface::setFontName(std::string_view) {}
+void TextSurface::setFontSize(float) {}
+void TextSurface::setFontBold(bool) {}
+
+void TextSurface::printText(std::string_view utf8) {
+    line_.append(utf8);
+    column_ += CellCount(utf8);
+}
+
+void TextSurface::blanks(int n) {
+    if (n <= 0) return;
+    line_.append(static_cast<std::size_t>(n), ' ');
+    column_ += n;
+}
+
+void TextSurface::tab(int column) {
+    if (column < 1) column = 1;
+    if (column_ > column) lineEnd();
+    blanks(column - column_);
+}
+
+void TextSurface::lineEnd() {
+    done_.push_back(TrimBlanks(line_));
+    line_.clear();
+    column_ = 1;
+}
+
+std::vector<std::string> TextSurface::lines() const {
+    std::vector<std::string> out = done_;
+    if (!line_.empty()) out.push_back(TrimBlanks(line_));
+    return out;
+}
+
+std::string TextSurface::text() const {
+    std::string out;
+    for (const std::string& l : lines()) out += l + "\n";
+    return out;
+}
+
+void TextSurface::clear() {
+    done_.clear();
+    line_.clear();
+    column_ = 1;
+}
+
+std::string TextSurface::Columns(const std::string& line, int first, int last) {
+    std::string out;
+    int column = 1;
+    for (std::size_t pos = 0; pos < line.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = NextCodePoint(line, pos);
+        const int width = pos - start == 1 ? 1 : CellWidth(cp);
+        if (column >= first && column <= last) out.append(line, start, pos - start);
+        column += width;
+        if (column > last) break;
+    }
+    for (int c = column < first ? first : column; c <= last; ++c) out += ' ';
+    return out;
+}
+
+int TextSurface::ColumnOf(const std::string& line, std::string_view needle) {
+    const std::size_t at = line.find(needle);
+    if (at == std::string::npos) return 0;
+    return 1 + CellCount(std::string_view(line).substr(0, at));
+}
+
+}  // namespace mavrel

@@ -1,0 +1,584 @@
+// The character-cell surface and the two reports laid out on it: the columns
+// every printed page, preview and command-line listing rely on.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <string>
+#include <vector>
+
+#include "engine/calc.h"
+#include "engine/model.h"
+#include "engine/numtext.h"
+#include "output/compositionreport.h"
+#include "output/resultreport.h"
+#include "platform/textsurface.h"
+
+namespace mavrel {
+namespace {
+
+using Lines = std::vector<std::string>;
+
+std::string Cols(const std::string& line, int first, int last) {
+    return TextSurface::Columns(line, first, last);
+}
+
+std::string Strip(std::string s) {
+    while (!s.empty() && s.back() == ' ') s.pop_back();
+    while (!s.empty() && s.front() == ' ') s.erase(s.begin());
+    return s;
+}
+
+// Index of the first line containing `needle`, -1 when none.
+int Find(const Lines& lines, std::string_view needle, int from = 0) {
+    for (int i = from; i < static_cast<int>(lines.size()); ++i)
+        if (lines[static_cast<std::size_t>(i)].find(needle) != std::string::npos) return i;
+    return -1;
+}
+
+int Count(const Lines& lines, std::string_view needle) {
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
+        return l.find(needle) != std::string::npos;
+    }));
+}
+
+// ---- text surface ----------------------------------------------------------
+
+TEST(TextSurface, CellsFollowTheSingleAndDoubleByteCharacters) {
+    struct Case {
+        const char* text;
+        int cells;
+        std::size_t chars;
+    } cases[] = {
+        {"ABC 1.5", 7, 7},
+        {"ｶﾅ", 2, 2},            // half-width katakana: single byte
+        {"乳牛", 4, 2},
+        {"１日", 4, 2},          // full-width digit
+        {"分娩前9～4週", 12, 7},  // mixed
+        {"\xff" "A", 2, 2},      // a stray byte takes one cell
+        {"", 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CellCount(c.text), c.cells);
+        EXPECT_EQ(CharCount(c.text), c.chars);
+        TextSurface s;
+        s.printText(c.text);
+        EXPECT_EQ(s.column(), 1 + c.cells);
+    }
+    EXPECT_EQ(FirstChars("飼料ABC", 3), "飼料A");
+    EXPECT_EQ(FirstChars("AB", 5), "AB");
+}
+
+TEST(TextSurface, TabMovesToTheColumnOrToTheNextLine) {
+    struct Case {
+        const char* before;
+        int tab;
+        Lines lines;  // after printing "x" at the tab
+    } cases[] = {
+        {"abc", 6, {"abc  x"}},
+        {"abcde", 6, {"abcdex"}},       // already at the column: stays
+        {"abcdef", 6, {"abcdef", "     x"}},  // past it: next line
+        {"乳牛", 5, {"乳牛x"}},          // full-width counts two cells
+        {"乳牛乳", 5, {"乳牛乳", "    x"}},
+        {"", 0, {"x"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before);
+        TextSurface s;
+        s.printText(c.before);
+        s.tab(c.tab);
+        s.printText("x");
+        EXPECT_EQ(s.lines(), c.lines);
+    }
+}
+
+TEST(TextSurface, LinesLoseTrailingBlanksAndFontChangesKeepThePosition) {
+    TextSurface s;
+    s.printText("a");
+    s.blanks(3);
+    s.setFontSize(13);
+    s.setFontBold(true);
+    s.printText("b  ");
+    s.blanks(5);
+    s.lineEnd();
+    s.lineEnd();
+    s.blanks(4);
+    s.lineEnd();
+    s.printText("c");
+    EXPECT_EQ(s.lines(), (Lines{"a   b", "", "", "c"}));
+    EXPECT_EQ(s.text(), "a   b\n\n\nc\n");
+    s.clear();
+    EXPECT_TRUE(s.lines().empty());
+    EXPECT_EQ(s.column(), 1);
+}
+
+TEST(TextSurface, NumberItemsCarryABlankOrMinusInFrontAndABlankBehind) {
+    struct Case {
+        double value;
+        bool single;
+        const char* text;
+    } cases[] = {
+        {600, false, " 600 "}, {3.8, false, " 3.8 "}, {-2.25, false, "-2.25 "},
+        {0, false, " 0 "},     {0.1f, true, " 0.1 "},  {-0.3f, true, "-0.3 "},
+    };
+    for (const Case& c : cases) {
+        TextSurface s;
+        if (c.single)
+            s.printSingle(static_cast<float>(c.value));
+        else
+            s.printNumber(c.value);
+        s.printText("|");
+        EXPECT_EQ(s.lines().at(0), std::string(c.text) + "|");
+    }
+}
+
+// ---- result report ---------------------------------------------------------
+
+class ResultReport : public ::testing::Test {
+protected:
+    ResultReport() {
+        m.DesignerName = "山田";
+        m.printHeader = {"2024", "03", "07", "佐藤牧場"};
+        m.ReportFontSizes = {13, 9.75f};
+        m.cow.BW = 600;
+        m.cow.San = 3;
+        m.cow.Milk = 30;
+        m.cow.Fat = 3.8;
+        m.cow.DairyStage = kMidLateLactation;
+        m.cow.Nin = kNoPregnancy;
+    }
+
+    void Feed(int slot, const std::string& name, double amount, double price = 0) {
+        RationSlot& s = m.ration[slot];
+        s.Name = name;
+        s.Values[kDM] = 88;
+        s.Amount = amount;
+        s.PackSize = 1;
+        s.PackPrice = price;
+    }
+
+    Lines Print() {
+        TextSurface s;
+        m.PrintTarget = &s;
+        PrintResultReport(m);
+        m.PrintTarget = nullptr;
+        return s.lines();
+    }
+
+    std::string Line(const Lines& lines, std::string_view label) {
+        const int i = Find(lines, label);
+        EXPECT_GE(i, 0) << label;
+        return i < 0 ? std::string() : lines[static_cast<std::size_t>(i)];
+    }
+
+    Model m;
+};
+
+TEST_F(ResultReport, RequirementAndSupplyKeepTheirPointsInOneColumn) {
+    // value, its text with one trailing zero dropped
+    struct Case {
+        double value;
+        const char* text;
+    } cases[] = {
+        {12.5, "12.5"},  {12.34, "12.34"}, {10, "10.0"},  {1234.56, "1234.56"},
+        {0, "0.0"},      {0.05, "0.05"},   {7.1, "7.1"}, {999.995, "1000.0"},
+    };
+    for (int k = nDM; k <= nP; ++k) {
+        m.balance.at(k, kRequirement) = cases[k - 1].value;
+        m.balance.at(k, kSupply) = cases[8 - k].value;
+    }
+    const Lines lines = Print();
+    const std::string req = Line(lines, "要求量");
+    const std::string sup = Line(lines, "給与量");
+    for (int k = nDM; k <= nP; ++k) {
+        SCOPED_TRACE(k);
+        const int point = 10 * k + 9;
+        EXPECT_EQ(Cols(req, point, point), ".");
+        EXPECT_EQ(Cols(sup, point, point), ".");
+        EXPECT_EQ(Strip(Cols(req, 10 * k + 4, 10 * k + 11)), cases[k - 1].text);
+        EXPECT_EQ(Strip(Cols(sup, 10 * k + 4, 10 * k + 11)), cases[8 - k].text);
+    }
+    EXPECT_EQ(Cols(req, 4, 9), "要求量");
+}
+
+TEST_F(ResultReport, SufficiencyAndDryMatterContentEndInColumnTenKPlusEleven) {
+    const double values[] = {95.04, 100, 0, 123.45, 7.25, 1000, 88.8, 64.96};
+    for (int k = nDM; k <= nP; ++k) {
+        m.balance.at(k, kSufficiency) = values[k - 1];
+        m.summary[static_cast<std::size_t>(k + 2)] = values[8 - k];
+    }
+    const Lines lines = Print();
+    const std::string suf = Line(lines, "充足率");
+    const std::string dm = Line(lines, "DM含量");
+    for (int k = nDM; k <= nP; ++k) {
+        SCOPED_TRACE(k);
+        const int end = 10 * k + 11;
+        EXPECT_EQ(Strip(Cols(suf, end - 7, end)), FormatPattern(values[k - 1], "##0.0"));
+        EXPECT_NE(Cols(suf, end, end), " ");
+        EXPECT_EQ(Cols(suf, end + 1, end + 1), " ");
+        if (k == nDM) {
+            EXPECT_EQ(Strip(Cols(dm, 10, end)), "") << "the DM column stays empty";
+            continue;
+        }
+        EXPECT_EQ(Strip(Cols(dm, end - 7, end)), FormatPattern(values[8 - k], "##0.0"));
+        EXPECT_EQ(Cols(dm, end + 1, end + 1), " ");
+    }
+    EXPECT_EQ(Strip(Cols(suf, 1, 9)), "充足率");
+}
+
+TEST_F(ResultReport, RationColumnsFillFromTheTopAndCutALoneRightName) {
+    const std::string longName(40, 'N');
+    Feed(2, "チモシー乾草", 8);
+    Feed(5, "コーンサイレージ  ", 20.5);  // trailing blanks trimmed
+    Feed(9, "アルファルファ乾草", 3);
+    Feed(7, "給与なし", 0);  // not fed: not listed
+    Feed(11, "配合飼料(乳牛用)", 10);
+    Feed(12, "大豆粕", 1.5);
+    Feed(14, "ビートパルプ", 2);
+    Feed(17, longName, 0.25);
+    Feed(20, "炭酸カルシウム", 0.1);
+    const Lines lines = Print();
+    const int head = Find(lines, "飼  料  名");
+    ASSERT_GE(head, 0);
+    EXPECT_EQ(TextSurface::ColumnOf(lines[head], "飼  料  名"), 8);
+    EXPECT_EQ(Cols(lines[head], 40, 41), "kg");
+    EXPECT_EQ(Cols(lines[head], 89, 90), "kg");
+    const std::string rule = lines[static_cast<std::size_t>(head + 1)];
+    EXPECT_EQ(rule, "  " + std::string(42, '-') + std::string(7, ' ') + std::string(42, '-'));
+
+    struct Row {
+        const char* left;
+        const char* leftAmount;
+        std::string right;
+        const char* rightAmount;
+    } rows[] = {
+        {"チモシー乾草", "8.00", "配合飼料(乳牛用)", "10.00"},
+        {"コーンサイレージ", "20.50", "大豆粕", "1.50"},
+        {"アルファルファ乾草", "3.00", "ビートパルプ", "2.00"},
+        {"", "", longName.substr(0, 34), "0.25"},
+        {"", "", "炭酸カルシウム", "0.10"},
+    };
+    for (std::size_t r = 0; r < std::size(rows); ++r) {
+        SCOPED_TRACE(r);
+        const std::string& line = lines.at(head + 2 + r);
+        const Row& row = rows[r];
+        if (*row.left) {
+            EXPECT_EQ(TextSurface::ColumnOf(line, row.left), 4);
+            EXPECT_EQ(Strip(Cols(line, 36, 43)), row.leftAmount);
+            EXPECT_EQ(Cols(line, 44, 44), " ");
+        } else {
+            EXPECT_EQ(Strip(Cols(line, 1, 52)), "");
+        }
+        EXPECT_EQ(Strip(Cols(line, 53, 86)), row.right);
+        EXPECT_EQ(TextSurface::ColumnOf(line, row.right), 53);
+        EXPECT_EQ(Strip(Cols(line, 87, 92)), row.rightAmount);
+        EXPECT_EQ(CellCount(line), 92);
+    }
+    EXPECT_EQ(lines.at(head + 2 + std::size(rows)), rule) << "five rows, then the rule";
+}
+
+TEST_F(ResultReport, ANameReachingPastTheAmountPutsTheAmountOnTheNextLine) {
+    const std::string fullWidth = "あいうえおかきくけこさしすせそたち";  // 17 chars, 34 cells
+    Feed(1, fullWidth, 1);
+    Feed(11, fullWidth, 2);
+    Feed(2, std::string(40, 'L'), 3);
+    const Lines lines = Print();
+    const int first = Find(lines, fullWidth);
+    ASSERT_GE(first, 0);
+    // 34 cells fit in both columns.
+    EXPECT_EQ(Cols(lines[first], 38, 43), "  1.00");
+    EXPECT_EQ(TextSurface::ColumnOf(lines[first], fullWidth), 4);
+    EXPECT_EQ(Strip(Cols(lines[first], 53, 86)), fullWidth);
+    EXPECT_EQ(Strip(Cols(lines[first], 87, 92)), "2.00");
+    // 40 cells run to column 43: the amount goes to column 40 of the next line.
+    const std::string& longLine = lines.at(first + 1);
+    EXPECT_EQ(Strip(longLine), std::string(40, 'L'));
+    EXPECT_EQ(lines.at(first + 2), std::string(39, ' ') + "3.00");
+}
+
+TEST_F(ResultReport, CostLineAfterTheRationOnlyWhenThereIsACost) {
+    struct Case {
+        double amount, price;
+    } cases[] = {{10, 50}, {8, 1234.56}, {0.5, 1}, {0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.price);
+        m.ration = RationTable{};
+        Feed(1, "乾草", c.amount, c.price);
+        const Lines lines = Print();
+        const int costLine = Find(lines, "１日 ");
+        const float cost = ComputeDailyCost(m);
+        if (cost <= 0) {
+            EXPECT_EQ(costLine, -1);
+            continue;
+        }
+        ASSERT_GE(costLine, 0);
+        const std::string& line = lines[static_cast<std::size_t>(costLine)];
+        const std::string number = FormatPattern(cost, "####0.0");
+        EXPECT_EQ(line.substr(line.size() - 4), " 円");
+        // Tab counted by characters: the number ends in column 89 and "円"
+        // stands in columns 91 and 92 whatever the cost's length.
+        const int numberLength = static_cast<int>(number.size());
+        EXPECT_EQ(Cols(line, 90 - numberLength, 89), number);
+        EXPECT_EQ(Cols(line, 89 - numberLength, 89 - numberLength), " ");
+        EXPECT_EQ(Cols(line, 90, 90), " ");
+        EXPECT_EQ(TextSurface::ColumnOf(line, "円"), 91);
+        EXPECT_EQ(TextSurface::ColumnOf(line, "１日"), 90 - static_cast<int>(CharCount("１日  円" + number)));
+        EXPECT_EQ(lines.at(costLine - 1), lines.at(costLine - 3)) << "half rule just above";
+    }
+}
+
+TEST_F(ResultReport, AnEmptyRationPrintsTwoRulesZeroSupplyAndNoCost) {
+    m.ration = RationTable{};
+    Recalculate(m);
+    ASSERT_GT(m.balance.at(nTDN, kRequirement), 0);
+    const Lines lines = Print();
+    const int head = Find(lines, "飼  料  名");
+    ASSERT_GE(head, 0);
+    EXPECT_EQ(lines.at(head + 1), lines.at(head + 2));
+    EXPECT_EQ(lines.at(head + 1).substr(0, 5), "  ---");
+    EXPECT_EQ(lines.at(head + 3), "");
+    EXPECT_EQ(Find(lines, "１日"), -1);
+    for (const char* label : {"給与量", "充足率"}) {
+        const std::string row = Line(lines, label);
+        for (int k = nDM; k <= nP; ++k) EXPECT_EQ(Strip(Cols(row, 10 * k + 4, 10 * k + 11)), "0.0") << label << k;
+    }
+}
+
+TEST_F(ResultReport, HeaderLeavesTwelveBlanksForAnEmptyOwner) {
+    struct Case {
+        PrintHeader header;
+        std::string designer;
+        std::string line;
+    } cases[] = {
+        {{"2024", "03", "07", ""}, "山田", "  2024年03月07日" + std::string(12, ' ') + "設計:山田 (By MVS WIN)"},
+        {{"2024", "03", "07", "佐藤"}, "山田", "  2024年03月07日      佐藤  様      設計:山田 (By MVS WIN)"},
+        {{"", "1", "", "x"}, "", "  年1月日      x  様      設計: (By MVS WIN)"},
+    };
+    for (const Case& c : cases) {
+        m.printHeader = c.header;
+        m.DesignerName = c.designer;
+        const Lines lines = Print();
+        EXPECT_EQ(lines.at(0), c.line);
+        EXPECT_EQ(lines.at(1), "");
+        EXPECT_EQ(lines.at(2), "");
+        EXPECT_EQ(lines.at(3), std::string(40, ' ') + "乳牛飼料計算");
+        EXPECT_EQ(lines.at(4), "");
+        EXPECT_EQ(lines.at(5), "");
+    }
+}
+
+TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
+    struct Case {
+        const char* what;
+        int stage, nin, fetus, tmr, dafter;
+        double milk, fat;
+        float dg;
+        std::string line1, line2;
+    } cases[] = {
+        {"dry, ten weeks or more", kDry, 0, 1, 0, 0, 0, 0, 0,
+         "     乾乳期     分娩10週以上前", "     体重 :  600 kg       3  産"},
+        // The stage texts are those of the main window for the same code;
+        // "妊娠末期" stays with code 1.
+        {"dry, nine to four weeks", kDry, 1, 1, 0, 0, 0, 0, 0,
+         "     乾乳期     分娩前9～4週     肉用種(単胎)", "     体重 :  600 kg       3  産      妊娠末期"},
+        {"dry, last three weeks", kDry, 2, 3, 1, 0, 0, 3.5, 0,
+         "     乾乳期     分娩前3週～分娩     交雑種     TMR",
+         "     体重 :  600 kg       3  産      乳脂率 :  3.5 %"},
+        {"dry, none chosen", kDry, -1, 2, 0, 0, 0, 0, 0, "     乾乳期", "     体重 :  600 kg       3  産"},
+        {"early lactation", kEarlyLactation, -1, 0, 0, 5, 35, 3.5, 0.5f, "     泌乳初期     分娩 5 週間前",
+         "     体重 :  600 kg       3  産      乳量 :  35 kg      乳脂率 :  3.5 %      増体量 :  0.5 kg/day"},
+        {"mid to late, milk 0", kMidLateLactation, -1, 0, 1, 0, 0, 3.8, 0, "     泌乳中～後期     TMR",
+         "     体重 :  600 kg       3  産      乳脂率 :  3.8 %"},
+        {"lactating, pregnant", kMidLateLactation, 2, 0, 0, 0, 30, 0, -0.25f, "     泌乳中～後期     乳用種",
+         "     体重 :  600 kg       3  産      乳量 :  30 kg      増体量 : -0.25 kg/day"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        m.cow.DairyStage = static_cast<std::int16_t>(c.stage);
+        m.cow.Nin = static_cast<std::int16_t>(c.nin);
+        m.cow.Fetus = static_cast<std::int16_t>(c.fetus);
+        m.cow.TMR = static_cast<std::int16_t>(c.tmr);
+        m.cow.Dafter = static_cast<std::int16_t>(c.dafter);
+        m.cow.Milk = c.milk;
+        m.cow.Fat = c.fat;
+        m.cow.DG = c.dg;
+        const Lines lines = Print();
+        EXPECT_EQ(lines.at(6), c.line1);
+        EXPECT_EQ(lines.at(7), c.line2);
+        EXPECT_EQ(lines.at(8), "");
+        EXPECT_EQ(lines.at(9), "");
+    }
+}
+
+TEST_F(ResultReport, PregnancyTextsMatchTheStagesTheCalculationUses) {
+    // Code 2 carries the larger pregnancy addition, so it must print as the
+    // stage closest to calving.
+    m.cow = CowState{};
+    m.cow.BW = 650;
+    m.cow.DairyStage = kDry;
+    double tdn[3] = {};
+    std::string text[3];
+    for (int nin = 0; nin <= 2; ++nin) {
+        m.cow.Nin = static_cast<std::int16_t>(nin);
+        Recalculate(m);
+        tdn[nin] = m.balance.at(nTDN, kRequirement);
+        const std::string line = Print().at(6);
+        text[nin] = Strip(line.substr(line.find("乾乳期") + std::string("乾乳期").size()));
+        const auto cut = text[nin].find("     ");
+        if (cut != std::string::npos) text[nin].resize(cut);
+    }
+    EXPECT_LT(tdn[0], tdn[1]);
+    EXPECT_LT(tdn[1], tdn[2]);
+    EXPECT_EQ(text[0], "分娩10週以上前");
+    EXPECT_EQ(text[1], "分娩前9～4週");
+    EXPECT_EQ(text[2], "分娩前3週～分娩");
+}
+
+TEST_F(ResultReport, NutrientFibreAndIndexTables) {
+    m.summary[11] = 18.456;
+    m.summary[12] = 22;
+    m.summary[13] = 35.1;
+    const double values[4][3] = {{8.5, 4.012, 0}, {2.25, 123.4, 3.1}, {1.005, 0, 0.96}, {10, 13.25, 99.999}};
+    for (int i = kNR; i <= kDCPW; ++i)
+        for (int p = kBasal; p <= kTotal; ++p) m.aux.at(p, i) = values[i - 1][p - 1];
+    const Lines lines = Print();
+
+    const std::string head = Line(lines, "D M");
+    const char* names[] = {"D M", "C P", "DCP", "TDN", "D E", "M E", "Ca", "P"};
+    EXPECT_EQ(TextSurface::ColumnOf(head, "D M"), 18);
+    for (int k = 2; k <= 8; ++k) {
+        const std::string name = names[k - 1];
+        EXPECT_EQ(Cols(head, 10 * k + 7, 10 * k + 6 + static_cast<int>(name.size())), name) << k;
+    }
+    const int h = Find(lines, "D M");
+    EXPECT_EQ(lines.at(h + 1), "  " + std::string(90, '-'));
+    EXPECT_EQ(lines.at(h + 6), lines.at(h + 1));
+    EXPECT_EQ(lines.at(h + 7), std::string(48, ' ') + "( DM,TDN:kg   CP,DCP,Ca,P:g   DE,ME:Mcal )");
+
+    EXPECT_EQ(Line(lines, "CF/DM"), "      CF/DM : 18.46    ADF/DM : 22.0    NDF/DM : 35.1");
+
+    const int ih = Find(lines, "基 礎");
+    ASSERT_GE(ih, 0);
+    EXPECT_EQ(TextSurface::ColumnOf(lines[ih], "    基 礎"), 16);
+    EXPECT_EQ(TextSurface::ColumnOf(lines[ih], "    生 産"), 36);
+    EXPECT_EQ(TextSurface::ColumnOf(lines[ih], "    合 計"), 56);
+    EXPECT_EQ(lines.at(ih + 1), "  " + std::string(71, '-'));
+    EXPECT_EQ(lines.at(ih + 6), lines.at(ih + 1));
+    EXPECT_EQ(ih + 7, static_cast<int>(lines.size())) << "the rule ends the report";
+    const char* labels[] = {"N R", "DM/BW", "TDN/BW", "DCP/W"};
+    const char* ranges[4][3] = {{"( 7.5- 9.5)", "( 3.8- 4.2)", "(    -    )"},
+                                {"( 1.4- 1.8)", "(    -    )", "( 2.5- 3.5)"},
+                                {"( 0.9- 1.1)", "(    -    )", "(    -    )"},
+                                {"(    -    )", "(12.8-13.8)", "(    -    )"}};
+    for (int i = 0; i < 4; ++i) {
+        const std::string& row = lines.at(ih + 2 + i);
+        EXPECT_EQ(Strip(Cols(row, 1, 15)), labels[i]);
+        EXPECT_EQ(TextSurface::ColumnOf(row, labels[i]), 4);
+        for (int p = 0; p < 3; ++p) {
+            const int at = 16 + 20 * p;
+            EXPECT_EQ(Strip(Cols(row, at, at + 5)), FormatPattern(values[i][p], "00.00")) << i << p;
+            EXPECT_EQ(Cols(row, at + 6, at + 16), ranges[i][p]);
+        }
+    }
+    EXPECT_EQ(Strip(Cols(lines.at(ih + 2), 16, 21)), "08.50");
+    EXPECT_EQ(Strip(Cols(lines.at(ih + 3), 36, 41)), "123.40");
+}
+
+TEST_F(ResultReport, AFullRationFitsOnePage) {
+    for (int i = 1; i <= kSlotCount; ++i) Feed(i, "飼料" + std::to_string(i), i, 10);
+    m.cow.DG = 0.5f;
+    const Lines lines = Print();
+    EXPECT_EQ(Count(lines, "飼料"), 10 + 1);
+    EXPECT_LE(lines.size(), 47u);
+    EXPECT_EQ(lines.back(), "  " + std::string(71, '-'));
+}
+
+// ---- composition report ----------------------------------------------------
+
+class CompositionReport : public ResultReport {
+protected:
+    void Values(int slot, const std::string& name, const std::array<double, 11>& v, double amount = 1) {
+        RationSlot& s = m.ration[slot];
+        s.Name = name;
+        for (int k = 1; k <= 11; ++k) s.Values[static_cast<std::size_t>(k)] = v[static_cast<std::size_t>(k - 1)];
+        s.Amount = amount;
+    }
+    Lines PrintComposition() {
+        TextSurface s;
+        m.PrintTarget = &s;
+        PrintCompositionReport(m);
+        m.PrintTarget = nullptr;
+        return s.lines();
+    }
+};
+
+TEST_F(CompositionReport, ValuesEndInColumnSixKPlusThirtySeven) {
+    const std::array<double, 11> hay{88, 6.04, 3, 45.55, 2, 1.645, 0.5, 0.25, 30, 36, 60};
+    const std::array<double, 11> lime{99, 0, 0, 0, 0, 0, 38, 0, 0, 0, 100.25};
+    Values(3, "チモシー乾草 ", hay, 0);  // no amount fed: listed all the same
+    Values(4, "DMなし", {0, 5, 5, 5, 5, 5, 5, 5, 5, 5, 5});
+    Values(15, "炭酸カルシウム", lime);
+    const Lines lines = PrintComposition();
+    EXPECT_EQ(lines.at(3), std::string(44, ' ') + "給与飼料成分");
+    const int head = Find(lines, "飼  料  名");
+    ASSERT_EQ(head, 6);
+    const char* names[] = {"D M", "C P", "DCP", "TDN", "D E", "M E", "Ca", "P", "C F", "ADF", "NDF"};
+    for (int k = 1; k <= 11; ++k) {
+        const std::string name = names[k - 1];
+        EXPECT_EQ(Cols(lines[head], 34 + 6 * k, 33 + 6 * k + static_cast<int>(name.size())), name) << k;
+    }
+    const std::string rule = "  " + std::string(102, '-');
+    EXPECT_EQ(lines.at(head + 1), rule);
+    EXPECT_EQ(Find(lines, "DMなし"), -1);
+
+    const std::array<double, 11>* rows[] = {&hay, &lime};
+    const char* feedNames[] = {"チモシー乾草", "炭酸カルシウム"};
+    for (int r = 0; r < 2; ++r) {
+        SCOPED_TRACE(r);
+        const std::string& line = lines.at(head + 2 + 2 * r);
+        EXPECT_EQ(TextSurface::ColumnOf(line, feedNames[r]), 4);
+        EXPECT_EQ(lines.at(head + 3 + 2 * r), "") << "an empty line after each feed";
+        for (int k = 1; k <= 11; ++k) {
+            const int end = 6 * k + 37;
+            const char* pattern = (k >= 5 && k <= 8) ? "##0.00" : "##0.0";
+            EXPECT_EQ(Strip(Cols(line, end - 5, end)), FormatPattern((*rows[r])[k - 1], pattern)) << k;
+            EXPECT_NE(Cols(line, end, end), " ") << k;
+        }
+        EXPECT_EQ(CellCount(line), 103);
+    }
+    const std::string& hayLine = lines.at(head + 2);
+    EXPECT_EQ(Cols(hayLine, 40, 43), "88.0");
+    EXPECT_EQ(Cols(hayLine, 76, 79), "0.50");
+    EXPECT_EQ(Cols(lines.at(head + 4), 99, 103), "100.3");
+    EXPECT_EQ(lines.at(head + 6), rule);
+    EXPECT_EQ(lines.at(head + 7), std::string(53, ' ') + "( Ca,P : DM %,   DE,ME : Mcal/kg,   他は原物中 % )");
+    EXPECT_EQ(lines.size(), static_cast<std::size_t>(head + 8));
+}
+
+TEST_F(CompositionReport, EmptyRationAndFullRation) {
+    Lines lines = PrintComposition();
+    ASSERT_EQ(lines.size(), 10u);
+    EXPECT_EQ(lines.at(7), lines.at(8));
+    EXPECT_NE(lines.at(9).find("他は原物中"), std::string::npos);
+
+    for (int i = 1; i <= kSlotCount; ++i) Values(i, "F" + std::to_string(i), {88, 1, 1, 1, 1, 1, 1, 1, 1, 1, 1});
+    lines = PrintComposition();
+    EXPECT_EQ(lines.size(), 50u);
+    EXPECT_EQ(Count(lines, "88.0"), 20);
+}
+
+TEST_F(CompositionReport, ReportKindChoosesTheReport) {
+    TextSurface s;
+    m.PrintTarget = &s;
+    for (std::int16_t kind : {kResultReport, kCompositionReport}) {
+        s.clear();
+        m.ReportKind = kind;
+        PrintReport(m);
+        EXPECT_EQ(Find(s.lines(), "乳牛飼料計算") >= 0, kind == kResultReport);
+        EXPECT_EQ(Find(s.lines(), "給与飼料成分") >= 0, kind == kCompositionReport);
+    }
+    m.PrintTarget = nullptr;
+}
+
+}  // namespace
+}  // namespace mavrel
