@@ -1,1 +1,253 @@
-// filled in by its owner
+#include "shell/settingsfile.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cfloat>
+#include <cmath>
+
+#include "engine/numtext.h"
+#include "platform/codepage.h"
+#include "shell/designfile.h"
+#include "shell/fileerror.h"
+
+namespace mavrel {
+
+namespace {
+
+float ToSingle(double value) {
+    if (!std::isfinite(value)) return 0.0f;
+    if (value > FLT_MAX) return FLT_MAX;
+    if (value < -FLT_MAX) return -FLT_MAX;
+    return static_cast<float>(value);
+}
+
+// A text value of a key line: CP932, and never a line break, which would
+// let the value start a line of its own.
+std::string TextValue(std::string_view utf8) {
+    std::string text(utf8);
+    for (char& c : text) {
+        if (c == '\r' || c == '\n') c = ' ';
+    }
+    if (auto cp = ToCp932(text)) return *cp;
+    std::string out;
+    for (char c : text) out += static_cast<unsigned char>(c) < 0x80 ? c : '?';
+    return out;
+}
+
+// Recognised keys, in the order a line is compared with them.
+constexpr const char* kKeys[] = {
+    "UserName", "FoodFile", "SekkeiFile", "DairyStage", "Fetus", "Dafter", "TMR", "BW",
+    "San", "Milk", "Fat", "DG", "Nin", "Mt", "Ml", "Gt", "Gl", "Kt", "Kl", "Ct", "Cl",
+    "FoodFileSave", "ClipOption", "SekkeiTop",
+};
+
+void Store(std::string_view key, std::string_view value, Settings& s) {
+    CowDefaults& c = s.Cow;
+    std::string* text = key == "UserName" ? &s.UserName : key == "FoodFile" ? &s.FoodFile
+                      : key == "SekkeiFile" ? &s.SekkeiFile : nullptr;
+    if (text != nullptr) {
+        *text = FromCp932(value);
+        return;
+    }
+    struct DoubleField { const char* key; double* field; };
+    const DoubleField doubles[] = {{"BW", &c.BW}, {"San", &c.San}, {"Milk", &c.Milk}, {"Fat", &c.Fat}};
+    for (const auto& d : doubles) {
+        if (key == d.key) { *d.field = NumericValue(value); return; }
+    }
+    struct SingleField { const char* key; float* field; bool strict; };
+    const SingleField singles[] = {
+        {"DairyStage", &c.DairyStage, true}, {"Fetus", &c.Fetus, true}, {"Dafter", &c.Dafter, true},
+        {"TMR", &c.TMR, true},   {"DG", &c.DG, false}, {"Mt", &s.Mt, false}, {"Ml", &s.Ml, false},
+        {"Gt", &s.Gt, false},    {"Gl", &s.Gl, false}, {"Kt", &s.Kt, false}, {"Kl", &s.Kl, false},
+        {"Ct", &s.Ct, false},    {"Cl", &s.Cl, false},
+    };
+    for (const auto& f : singles) {
+        if (key != f.key) continue;
+        if (f.strict) {
+            // Not a number: the field keeps its previous value.
+            if (auto v = StrictNumber(value)) *f.field = ToSingle(*v);
+        } else {
+            *f.field = ToSingle(NumericValue(value));
+        }
+        return;
+    }
+    if (key == "Nin") {
+        c.Nin = RoundToInt16(NumericValue(value));
+        return;
+    }
+    struct IntField { const char* key; std::int16_t* field; };
+    const IntField ints[] = {{"FoodFileSave", &s.FoodFileSave}, {"ClipOption", &s.ClipOption}, {"SekkeiTop", &s.SekkeiTop}};
+    for (const auto& f : ints) {
+        if (key != f.key) continue;
+        if (auto v = StrictNumber(value)) *f.field = RoundToInt16(*v);
+        return;
+    }
+}
+
+std::string Line(std::string_view key, std::string_view value) {
+    std::string line(key);
+    line += '=';
+    line += value;
+    line += "\r\n";
+    return line;
+}
+
+std::string Int(std::int16_t v) { return std::to_string(v); }
+
+// Creates an empty file where none is; an existing one is never touched.
+IoResult CreateEmptyFileIfMissing(const std::string& path) {
+    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd < 0) {
+        if (errno == EEXIST) return {};
+        return IoResult::failure("ファイルを作成できません: " + path + " (" + ErrorReason(errno) + ")");
+    }
+    if (::close(fd) != 0) {
+        return IoResult::failure("ファイルを作成できません: " + path + " (" + ErrorReason(errno) + ")");
+    }
+    return {};
+}
+
+void Report(IoResult* problem, const IoResult& r) {
+    if (problem == nullptr || r) return;
+    if (problem->ok) {
+        *problem = r;
+    } else {
+        problem->message += "\n" + r.message;
+    }
+}
+
+bool Exists(const std::string& path) {
+    struct stat st {};
+    return ::stat(path.c_str(), &st) == 0;
+}
+
+}  // namespace
+
+std::string SettingsPathFor(const std::string& programDir) {
+    if (programDir.empty()) return "mavrel.ini";
+    if (programDir.back() == '/') return programDir + "mavrel.ini";
+    return programDir + "/mavrel.ini";
+}
+
+std::string FormatSettings(const Settings& s) {
+    const CowDefaults& c = s.Cow;
+    std::string out;
+    out += "[User]\r\n";
+    out += Line("UserName", TextValue(s.UserName));
+    out += "\r\n[Files]\r\n";
+    out += Line("FoodFile", TextValue(s.FoodFile));
+    out += Line("SekkeiFile", TextValue(s.SekkeiFile));
+    out += "\r\n[Cow states]\r\n";
+    out += Line("DairyStage", PlainSingle(c.DairyStage));
+    out += Line("Fetus", PlainSingle(c.Fetus));
+    out += Line("Dafter", PlainSingle(c.Dafter));
+    out += Line("TMR", PlainSingle(c.TMR));
+    out += Line("BW", PlainDouble(c.BW));
+    out += Line("San", PlainDouble(c.San));
+    out += Line("Milk", PlainDouble(c.Milk));
+    out += Line("Fat", PlainDouble(c.Fat));
+    out += Line("DG", PlainSingle(c.DG));
+    out += Line("Nin", Int(c.Nin));
+    out += "\r\n[Options]\r\n";
+    out += Line("FoodFileSave", Int(s.FoodFileSave));
+    out += Line("ClipOption", Int(s.ClipOption));
+    out += "\r\n[Win states]\r\n";
+    out += Line("Mt", PlainSingle(s.Mt));
+    out += Line("Ml", PlainSingle(s.Ml));
+    out += Line("Gt", PlainSingle(s.Gt));
+    out += Line("Gl", PlainSingle(s.Gl));
+    out += Line("Kt", PlainSingle(s.Kt));
+    out += Line("Kl", PlainSingle(s.Kl));
+    out += Line("Ct", PlainSingle(s.Ct));
+    out += Line("Cl", PlainSingle(s.Cl));
+    out += Line("SekkeiTop", Int(s.SekkeiTop));
+    return out;
+}
+
+void ParseSettings(std::string_view bytes, Settings& s) {
+    std::size_t pos = 0;
+    while (pos < bytes.size()) {
+        // A line ends at CR LF, or at a lone CR or LF.
+        std::size_t end = pos;
+        while (end < bytes.size() && bytes[end] != '\r' && bytes[end] != '\n') ++end;
+        const std::string_view line = bytes.substr(pos, end - pos);
+        pos = end;
+        if (pos < bytes.size() && bytes[pos] == '\r') ++pos;
+        if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
+
+        if (line.empty() || line.front() == '[') continue;
+        for (const char* key : kKeys) {
+            const std::string_view name(key);
+            if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == '=') {
+                Store(name, line.substr(name.size() + 1), s);
+                break;
+            }
+        }
+    }
+}
+
+void ApplyFirstRunValues(Settings& s) {
+    s.UserName = "ユーザー";
+    s.FoodFile = "MvlFood.mvf";
+    s.SekkeiFile = "MvlFeed.mvp";
+    CowDefaults& c = s.Cow;
+    c.DairyStage = 2;
+    c.Fetus = 0;
+    c.Dafter = 0;
+    c.TMR = 0;
+    c.BW = 600;
+    c.San = 3;
+    c.Milk = 0;
+    c.Fat = 3.5;
+    c.DG = 0;
+    c.Nin = 0;
+    s.FoodFileSave = 0;
+    s.ClipOption = 0;
+    s.Mt = 1000;
+    s.Ml = 1000;
+    s.Gt = s.Gl = s.Kt = s.Kl = s.Ct = s.Cl = 0;
+    s.SekkeiTop = 0;
+}
+
+SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem) {
+    const std::string& path = m.SettingsFilePath;
+    if (Exists(path)) {
+        std::string bytes;
+        IoResult r = ReadWholeFile(path, bytes);
+        if (r) {
+            ParseSettings(bytes, m.settings);
+            return SettingsStart::Read;
+        }
+        // There but unreadable: start from the first-run values and leave
+        // the file alone, so that nothing the user had is overwritten.
+        Report(problem, IoResult::failure("設定ファイルを読み込めません。初期値で始めます。\n" + r.message));
+        ApplyFirstRunValues(m.settings);
+        return SettingsStart::Read;
+    }
+
+    const std::string text = "           はじめまして！\r      MAVREL へようこそ\r\r    初期ファイルを作成します";
+    if (!ask || !ask("MVS Win", text)) return SettingsStart::Cancelled;
+
+    ApplyFirstRunValues(m.settings);
+    Report(problem, WriteSettings(m));
+    // The data files are bare names: they land in the current directory.
+    if (!FileExists(m.settings.FoodFile)) Report(problem, CreateEmptyFileIfMissing(m.settings.FoodFile));
+    if (!Exists(m.settings.SekkeiFile)) Report(problem, CreateEmptyDesignFile(m.settings.SekkeiFile));
+    return SettingsStart::FirstRun;
+}
+
+IoResult WriteSettings(const Model& m) {
+    const Settings& s = m.settings;
+    for (const std::string* text : {&s.UserName, &s.FoodFile, &s.SekkeiFile}) {
+        if (!FitsCp932(*text) || text->find_first_of("\r\n") != std::string::npos) {
+            return IoResult::failure("設定ファイルに保存できない文字があります: 「" + *text +
+                                     "」\nファイルには何も書き込んでいません。");
+        }
+    }
+    return ReplaceFile(m.SettingsFilePath, FormatSettings(s));
+}
+
+}  // namespace mavrel

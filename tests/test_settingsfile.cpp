@@ -1,0 +1,303 @@
+// Settings file: exact first-run bytes, key parsing rules, first-run sequence.
+#include "shell/settingsfile.h"
+
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "files_testutil.h"
+#include "shell/designfile.h"
+
+namespace mavrel {
+namespace {
+
+using testutil::EntryCount;
+using testutil::ScratchDir;
+using testutil::Slurp;
+using testutil::Spit;
+namespace fs = std::filesystem;
+
+// The settings file right after a first run, as CP932 bytes.
+const std::string kFirstRunFile =
+    "[User]\r\n"
+    "UserName=\x83\x86\x81\x5b\x83\x55\x81\x5b\r\n"
+    "\r\n"
+    "[Files]\r\n"
+    "FoodFile=MvlFood.mvf\r\n"
+    "SekkeiFile=MvlFeed.mvp\r\n"
+    "\r\n"
+    "[Cow states]\r\n"
+    "DairyStage=2\r\n"
+    "Fetus=0\r\n"
+    "Dafter=0\r\n"
+    "TMR=0\r\n"
+    "BW=600\r\n"
+    "San=3\r\n"
+    "Milk=0\r\n"
+    "Fat=3.5\r\n"
+    "DG=0\r\n"
+    "Nin=0\r\n"
+    "\r\n"
+    "[Options]\r\n"
+    "FoodFileSave=0\r\n"
+    "ClipOption=0\r\n"
+    "\r\n"
+    "[Win states]\r\n"
+    "Mt=1000\r\n"
+    "Ml=1000\r\n"
+    "Gt=0\r\n"
+    "Gl=0\r\n"
+    "Kt=0\r\n"
+    "Kl=0\r\n"
+    "Ct=0\r\n"
+    "Cl=0\r\n"
+    "SekkeiTop=0\r\n";
+
+const char* const kWelcome =
+    "           はじめまして！\r      MAVREL へようこそ\r\r    初期ファイルを作成します";
+
+Settings Odd() {
+    Settings s;
+    s.UserName = "山田 太郎 ";
+    s.FoodFile = "/data/飼料/a b.mvf";
+    s.SekkeiFile = "設計.mvp";
+    s.Cow = {612.25, 4, 31.7, 3.65, 0.3333333f, 1, 2, 8, 1, -1};
+    s.FoodFileSave = 1;
+    s.ClipOption = 1;
+    s.Mt = 1234.5f;
+    s.Ml = -20;
+    s.Gt = 0.3333333f;
+    s.Gl = 7;
+    s.Kt = 8;
+    s.Kl = 9;
+    s.Ct = 10;
+    s.Cl = 11;
+    s.SekkeiTop = 299;
+    return s;
+}
+
+void ExpectSameSettings(const Settings& a, const Settings& b) {
+    EXPECT_EQ(a.UserName, b.UserName);
+    EXPECT_EQ(a.FoodFile, b.FoodFile);
+    EXPECT_EQ(a.SekkeiFile, b.SekkeiFile);
+    EXPECT_EQ(a.Cow.BW, b.Cow.BW);
+    EXPECT_EQ(a.Cow.San, b.Cow.San);
+    EXPECT_EQ(a.Cow.Milk, b.Cow.Milk);
+    EXPECT_EQ(a.Cow.Fat, b.Cow.Fat);
+    EXPECT_EQ(a.Cow.DG, b.Cow.DG);
+    EXPECT_EQ(a.Cow.DairyStage, b.Cow.DairyStage);
+    EXPECT_EQ(a.Cow.Fetus, b.Cow.Fetus);
+    EXPECT_EQ(a.Cow.Dafter, b.Cow.Dafter);
+    EXPECT_EQ(a.Cow.TMR, b.Cow.TMR);
+    EXPECT_EQ(a.Cow.Nin, b.Cow.Nin);
+    EXPECT_EQ(a.FoodFileSave, b.FoodFileSave);
+    EXPECT_EQ(a.ClipOption, b.ClipOption);
+    const float Settings::*pos[] = {&Settings::Mt, &Settings::Ml, &Settings::Gt, &Settings::Gl,
+                                    &Settings::Kt, &Settings::Kl, &Settings::Ct, &Settings::Cl};
+    for (auto p : pos) EXPECT_EQ(a.*p, b.*p);
+    EXPECT_EQ(a.SekkeiTop, b.SekkeiTop);
+}
+
+TEST(SettingsFormat, FirstRunFileByteForByte) {
+    Settings s = Odd();
+    ApplyFirstRunValues(s);
+    EXPECT_EQ(FormatSettings(s), kFirstRunFile);
+}
+
+TEST(SettingsFormat, WriteThenParseGivesTheSameSettings) {
+    const Settings s = Odd();
+    const std::string text = FormatSettings(s);
+    EXPECT_NE(text.find("\r\nNin=-1\r\n"), std::string::npos);
+    EXPECT_NE(text.find("\r\nGt=0.3333333\r\n"), std::string::npos);  // single: 7 digits
+    EXPECT_NE(text.find("\r\nMilk=31.7\r\n"), std::string::npos);
+    Settings back;
+    ParseSettings(text, back);
+    ExpectSameSettings(back, s);
+}
+
+TEST(SettingsFormat, ALineBreakInATextCannotStartALine) {
+    Settings s = Odd();
+    s.UserName = "a\r\nBW=1";
+    Settings back;
+    ParseSettings(FormatSettings(s), back);
+    EXPECT_EQ(back.Cow.BW, s.Cow.BW);
+}
+
+TEST(SettingsParse, KeyLines) {
+    struct Case {
+        const char* file;
+        double bw, fat;
+        float stage;
+        std::int16_t nin, save, top;
+        const char* user;
+    };
+    // Previous values: BW 500, Fat 3, DairyStage 1, Nin 1, FoodFileSave 1, SekkeiTop 5, UserName "old".
+    const Case cases[] = {
+        {"BW= 650\r\n", 650, 3, 1, 1, 1, 5, "old"},
+        {"BW=abc\r\n", 0, 3, 1, 1, 1, 5, "old"},
+        {"BW=650kg\r\n", 650, 3, 1, 1, 1, 5, "old"},
+        {"[Win states]\r\nFat=4.2\r\n", 500, 4.2, 1, 1, 1, 5, "old"},
+        {"BW=600\r\nBW=700\r\n", 700, 3, 1, 1, 1, 5, "old"},
+        {"bw=700\r\nBW =700\r\n BW=700\r\n[BW=700\r\n", 500, 3, 1, 1, 1, 5, "old"},
+        {"DairyStage=abc\r\nFoodFileSave=\r\nSekkeiTop=3x\r\n", 500, 3, 1, 1, 1, 5, "old"},
+        {"DairyStage= 2 \r\nFoodFileSave=2.5\r\nSekkeiTop=3.5\r\n", 500, 3, 2, 1, 2, 4, "old"},
+        {"Nin=-1\r\n", 500, 3, 1, -1, 1, 5, "old"},
+        {"Nin=1.5\r\n", 500, 3, 1, 2, 1, 5, "old"},
+        {"Nin=2.5\r\n", 500, 3, 1, 2, 1, 5, "old"},
+        {"Nin=x\r\n", 500, 3, 1, 0, 1, 5, "old"},
+        {"Nin=99999\r\nSekkeiTop=-1e9\r\n", 500, 3, 1, 32767, 1, -32768, "old"},
+        {"UserName= \x8e\x52\x93\x63 \r\n", 500, 3, 1, 1, 1, 5, " 山田 "},
+        {"UserName=\r\n", 500, 3, 1, 1, 1, 5, ""},
+        {"UserName=a=b\nBW=1\rFat=2\n", 1, 2, 1, 1, 1, 5, "a=b"},  // LF and lone CR end lines too
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        Settings s;
+        s.Cow.BW = 500;
+        s.Cow.Fat = 3;
+        s.Cow.DairyStage = 1;
+        s.Cow.Nin = 1;
+        s.FoodFileSave = 1;
+        s.SekkeiTop = 5;
+        s.UserName = "old";
+        ParseSettings(c.file, s);
+        EXPECT_EQ(s.Cow.BW, c.bw);
+        EXPECT_EQ(s.Cow.Fat, c.fat);
+        EXPECT_EQ(s.Cow.DairyStage, c.stage);
+        EXPECT_EQ(s.Cow.Nin, c.nin);
+        EXPECT_EQ(s.FoodFileSave, c.save);
+        EXPECT_EQ(s.SekkeiTop, c.top);
+        EXPECT_EQ(s.UserName, c.user);
+    }
+}
+
+TEST(SettingsParse, OnlyTheUserSectionLeavesEverythingElseAtZero) {
+    Settings s;
+    ParseSettings("[User]\r\nUserName=x\r\n", s);
+    Settings expected;
+    expected.UserName = "x";
+    ExpectSameSettings(s, expected);
+}
+
+TEST(SettingsParse, HugeNumbersStayFinite) {
+    Settings s;
+    ParseSettings("Mt=1e300\r\nDG=-1e300\r\nTMR=1e300\r\nBW=1e999\r\n", s);
+    for (float v : {s.Mt, s.Cow.DG, s.Cow.TMR}) EXPECT_TRUE(std::isfinite(v)) << v;
+    EXPECT_TRUE(std::isfinite(s.Cow.BW));
+}
+
+TEST(SettingsPath, JoinsTheFolder) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"/opt/mavrel", "/opt/mavrel/mavrel.ini"},
+        {"/opt/mavrel/", "/opt/mavrel/mavrel.ini"},
+        {"/", "/mavrel.ini"},
+        {"", "mavrel.ini"},
+    };
+    for (const auto& [dir, path] : cases) EXPECT_EQ(SettingsPathFor(dir), path) << dir;
+}
+
+// Runs with the current directory in a scratch "work" folder and the
+// settings file in a separate "prog" folder.
+class FirstRun : public ::testing::Test {
+protected:
+    ScratchDir dir;
+    std::unique_ptr<Model> m = std::make_unique<Model>();
+    fs::path oldCwd;
+    std::vector<std::pair<std::string, std::string>> asked;
+
+    void SetUp() override {
+        fs::create_directory(dir.path() / "prog");
+        fs::create_directory(dir.path() / "work");
+        oldCwd = fs::current_path();
+        fs::current_path(dir.path() / "work");
+        m->SettingsFilePath = SettingsPathFor((dir.path() / "prog").string());
+    }
+    void TearDown() override { fs::current_path(oldCwd); }
+
+    WelcomeQuestion answer(bool ok) {
+        return [this, ok](const std::string& title, const std::string& text) {
+            asked.emplace_back(title, text);
+            return ok;
+        };
+    }
+    std::string work(const char* name) const { return (dir.path() / "work" / name).string(); }
+};
+
+TEST_F(FirstRun, OkCreatesSettingsAndBothDataFilesInTheWorkingFolder) {
+    IoResult problem;
+    EXPECT_EQ(ReadSettings(*m, answer(true), &problem), SettingsStart::FirstRun);
+    EXPECT_TRUE(problem) << problem.message;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, "MVS Win");
+    EXPECT_EQ(asked[0].second, kWelcome);
+    EXPECT_EQ(Slurp(m->SettingsFilePath), kFirstRunFile);
+    EXPECT_EQ(m->settings.Cow.Fat, 3.5);
+    EXPECT_EQ(fs::file_size(work("MvlFood.mvf")), 0u);
+    EXPECT_EQ(fs::file_size(work("MvlFeed.mvp")), 567000u);
+    EXPECT_EQ(EntryCount(dir.path() / "prog"), 1);
+
+    // A second start reads the file and asks nothing.
+    auto again = std::make_unique<Model>();
+    again->SettingsFilePath = m->SettingsFilePath;
+    EXPECT_EQ(ReadSettings(*again, answer(true)), SettingsStart::Read);
+    EXPECT_EQ(asked.size(), 1u);
+    ExpectSameSettings(again->settings, m->settings);
+}
+
+TEST_F(FirstRun, ExistingDataFilesAreKept) {
+    Spit(work("MvlFood.mvf"), "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n");
+    Spit(work("MvlFeed.mvp"), "design bytes");
+    EXPECT_EQ(ReadSettings(*m, answer(true)), SettingsStart::FirstRun);
+    EXPECT_EQ(Slurp(work("MvlFood.mvf")), "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n");
+    EXPECT_EQ(Slurp(work("MvlFeed.mvp")), "design bytes");
+}
+
+TEST_F(FirstRun, CancelCreatesNothing) {
+    m->settings.UserName = "before";
+    EXPECT_EQ(ReadSettings(*m, answer(false)), SettingsStart::Cancelled);
+    EXPECT_EQ(asked.size(), 1u);
+    EXPECT_EQ(EntryCount(dir.path() / "prog"), 0);
+    EXPECT_EQ(EntryCount(dir.path() / "work"), 0);
+    EXPECT_EQ(m->settings.UserName, "before");
+}
+
+TEST_F(FirstRun, UnreadableSettingsAreReportedAndLeftAlone) {
+    fs::create_directory(m->SettingsFilePath);  // a folder where the file should be
+    IoResult problem;
+    EXPECT_NE(ReadSettings(*m, answer(true), &problem), SettingsStart::Cancelled);
+    EXPECT_FALSE(problem);
+    EXPECT_FALSE(problem.message.empty());
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(fs::is_directory(m->SettingsFilePath));
+    EXPECT_EQ(EntryCount(dir.path() / "work"), 0);
+    EXPECT_EQ(m->settings.Cow.BW, 600);
+    EXPECT_EQ(m->settings.FoodFile, "MvlFood.mvf");
+}
+
+TEST_F(FirstRun, FailuresOfTheFirstRunAreReported) {
+    m->SettingsFilePath = (dir.path() / "gone" / "mavrel.ini").string();
+    IoResult problem;
+    EXPECT_EQ(ReadSettings(*m, answer(true), &problem), SettingsStart::FirstRun);
+    EXPECT_FALSE(problem);
+    EXPECT_NE(problem.message.find(m->SettingsFilePath), std::string::npos) << problem.message;
+}
+
+TEST_F(FirstRun, WriteSettingsRefusesWhatTheFileCannotHold) {
+    ApplyFirstRunValues(m->settings);
+    ASSERT_TRUE(WriteSettings(*m));
+    for (const char* name : {"a\rb", "x\ny", "한국"}) {
+        SCOPED_TRACE(name);
+        m->settings.UserName = name;
+        EXPECT_FALSE(WriteSettings(*m));
+        EXPECT_EQ(Slurp(m->SettingsFilePath), kFirstRunFile);
+    }
+}
+
+}  // namespace
+}  // namespace mavrel
