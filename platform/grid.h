@@ -131,7 +131,6 @@ protected:
     void focusInEvent(QFocusEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
-    bool viewportEvent(QEvent* event) override;
 
 public:
     void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
@@ -141,11 +140,13 @@ private:
     void applyRowVisibility();
     void syncCurrent();
     void updateScrollBar();
+    void placeScrollBar();
     int maxTopRow() const;
-    void moveCurrent(int r, int c);
+    int visibleRowsFrom(int top) const;
+    int rowPixels(int i) const;
+    int colPixels(int i) const;
+    void navigate(int key, Qt::KeyboardModifiers modifiers);
     void ensureRowVisible(int r);
-    int pixelRowTop(int i) const;
-    int pixelColLeft(int i) const;
 
     int fixedRows_ = 0;
     int fixedCols_ = 0;

@@ -1,0 +1,24 @@
+# Qt windows: every window and the platform layer go into one static library,
+# the program itself is only main() and the resources.
+
+set(MAVREL_UI_SOURCES
+  # platform
+  platform/twips.cpp
+  platform/grid.cpp
+  platform/celleditor.cpp
+  platform/dialogs.cpp
+  platform/appsetup.cpp
+  # engine windows
+  # shell windows
+  # feeds windows
+  # output windows
+)
+
+add_library(mavrel_ui STATIC ${MAVREL_UI_SOURCES})
+target_include_directories(mavrel_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
+target_link_libraries(mavrel_ui PUBLIC mavrel_core Qt6::Widgets Qt6::PrintSupport)
+
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/shell/main.cpp AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/resources/mavrel.qrc)
+  add_executable(mavrel shell/main.cpp resources/mavrel.qrc)
+  target_link_libraries(mavrel PRIVATE mavrel_ui)
+endif()

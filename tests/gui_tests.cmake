@@ -1,0 +1,17 @@
+# GoogleTest suites on the Qt windows: one QApplication per process (created in
+# qt_test_main.cpp), offscreen platform, dialogs answered by a responder.
+
+function(mavrel_qtest name)
+  add_executable(${name} ${ARGN}
+    ${CMAKE_CURRENT_SOURCE_DIR}/qt_test_main.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scripted_responder.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/scripted_responder.h)
+  target_link_libraries(${name} PRIVATE mavrel_ui GTest::gtest Qt6::Test)
+  target_compile_definitions(${name} PRIVATE MAVREL_TEST_DATA="${CMAKE_CURRENT_SOURCE_DIR}/data")
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 60
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+endfunction()
+
+# Window suites (one line each).
+mavrel_qtest(test_clipwindows test_clipwindows.cpp)
+mavrel_qtest(test_platform test_platform.cpp)
