@@ -1,6 +1,7 @@
 #include "output/resultreport.h"
 
 #include <array>
+#include <cmath>
 #include <string_view>
 #include <utility>
 #include <vector>
@@ -62,6 +63,17 @@ void PrintTitle(const Model& m, PrintSurface& s, int indent, std::string_view ti
 
 namespace {
 
+// A cow figure read from a design file is a single-precision value held in
+// a double; its general form is the single's ("3.8", not "3.79999995231628").
+// Typed values keep their double digits.
+void CowNumber(PrintSurface& s, double v) {
+    const float single = static_cast<float>(v);
+    if (std::isfinite(v) && static_cast<double>(single) == v)
+        s.printSingle(single);
+    else
+        s.printNumber(v);
+}
+
 std::string_view PregnancyText(int code) { return CodeText(kPregnancyStageTexts, code); }
 
 void CowLines(const Model& m, PrintSurface& s) {
@@ -92,21 +104,21 @@ void CowLines(const Model& m, PrintSurface& s) {
 
     s.blanks(5);
     s.printText("体重 : ");
-    s.printNumber(c.BW);
+    CowNumber(s, c.BW);
     s.printText("kg");
     s.blanks(6);
-    s.printNumber(c.San);
+    CowNumber(s, c.San);
     s.printText(" 産");
     if (c.Milk > 0) {
         s.blanks(6);
         s.printText("乳量 : ");
-        s.printNumber(c.Milk);
+        CowNumber(s, c.Milk);
         s.printText("kg");
     }
     if (c.Fat > 0) {
         s.blanks(6);
         s.printText("乳脂率 : ");
-        s.printNumber(c.Fat);
+        CowNumber(s, c.Fat);
         s.printText("%");
     }
     if (c.Nin == 1) {

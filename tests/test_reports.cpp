@@ -387,6 +387,11 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         {"dry, none chosen", kDry, -1, 2, 0, 0, 0, 0, 0, "     乾乳期", "     体重 :  600 kg       3  産"},
         {"early lactation", kEarlyLactation, -1, 0, 0, 5, 35, 3.5, 0.5f, "     泌乳初期     分娩 5 週間前",
          "     体重 :  600 kg       3  産      乳量 :  35 kg      乳脂率 :  3.5 %      増体量 :  0.5 kg/day"},
+        // Figures read from a design file are single precision.
+        {"from a design file", kMidLateLactation, -1, 0, 0, 0, static_cast<float>(32.6), static_cast<float>(3.8), 0,
+         "     泌乳中～後期", "     体重 :  600 kg       3  産      乳量 :  32.6 kg      乳脂率 :  3.8 %"},
+        {"typed digits", kMidLateLactation, -1, 0, 0, 0, 32.123456789, 0, 0, "     泌乳中～後期",
+         "     体重 :  600 kg       3  産      乳量 :  32.123456789 kg"},
         {"mid to late, milk 0", kMidLateLactation, -1, 0, 1, 0, 0, 3.8, 0, "     泌乳中～後期     TMR",
          "     体重 :  600 kg       3  産      乳脂率 :  3.8 %"},
         {"lactating, pregnant", kMidLateLactation, 2, 0, 0, 0, 30, 0, -0.25f, "     泌乳中～後期     乳用種",
