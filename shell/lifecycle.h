@@ -1,0 +1,79 @@
+// Start-up and quit decisions of the main window, kept free of widgets so
+// that they can be checked on their own: where the settings file lives, how
+// the feed list is tied to the active feed file, and the quit sequence.
+#pragma once
+
+#include <functional>
+#include <string>
+
+#include "engine/model.h"
+#include "shell/fileio.h"
+
+namespace mavrel {
+
+// True when a file can be created in dir (tried, not guessed from modes).
+bool FolderWritable(const std::string& dir);
+
+// Folder of mavrel.ini: the program's folder, or the user's configuration
+// folder when the program's folder cannot be written (installed system-wide).
+std::string ChooseSettingsFolder(const std::string& programDir, const std::string& userConfigDir);
+
+// The feed list in memory and its tie to ActiveFeedFile. The list may be
+// written to the active file without asking only when it was read from that
+// file, saved to it, or changed by the user since: a list that stands in for
+// an unreadable file must never overwrite it.
+class FeedListKeeper {
+public:
+    explicit FeedListKeeper(Model& m) : m_(m) {}
+
+    // Start-up: reads ActiveFeedFile. On failure the list is emptied, the
+    // modified flag cleared and the message names the file and the reason.
+    IoResult loadAtStart();
+    // Creates path empty and makes it the active file. On failure nothing
+    // changes (the file may have been created).
+    IoResult createNew(const std::string& path);
+    // Makes path the active file and reads it. On failure the active file and
+    // the list stay as they were.
+    IoResult change(const std::string& path);
+    // Writes the list to ActiveFeedFile.
+    IoResult save();
+
+    bool fromActiveFile() const { return fromActiveFile_; }
+    bool mayAutoSave() const;
+
+private:
+    Model& m_;
+    bool fromActiveFile_ = false;
+};
+
+// Messages (Japanese) for failures of the feed-list and settings files.
+std::string FeedReadFailedText(const std::string& path, const IoResult& r);
+std::string FeedCreateFailedText(const std::string& path, const IoResult& r);
+std::string FeedWriteFailedText(const std::string& path, const IoResult& r);
+std::string SettingsWriteFailedText(const std::string& path, const IoResult& r);
+
+// What the exit dialog asks about.
+enum class ExitQuestion {
+    FeedList,  // save the feed list, or quit without saving
+    Design,    // the design is unsaved: quit anyway?
+};
+
+// OK in the exit dialog: writes the feed list when asked to, then clears both
+// flags. A failed write leaves both flags set and returns the failure.
+IoResult ConfirmExit(Model& m, FeedListKeeper& feeds, bool saveFeedList);
+
+struct QuitHooks {
+    // Shows the exit dialog modally; true when it closed with OK.
+    std::function<bool(ExitQuestion)> exitDialog;
+    // Shows a warning.
+    std::function<void(const std::string&)> warn;
+};
+
+enum class QuitOutcome { End, StayOpen };
+
+// Saves the feed list automatically unless switched off, asks in the exit
+// dialog when something is still unsaved (or the automatic save failed),
+// and tells whether the program may end.
+QuitOutcome RunQuitSequence(Model& m, FeedListKeeper& feeds, const QuitHooks& hooks);
+
+}  // namespace mavrel
