@@ -12,6 +12,10 @@ set(MAVREL_UI_SOURCES
   # shell windows
   # feeds windows
   # output windows
+  output/toolplace.cpp
+  output/frmgraph.cpp
+  output/frmhojohyou.cpp
+  output/frmclip.cpp
 )
 
 add_library(mavrel_ui STATIC ${MAVREL_UI_SOURCES})
