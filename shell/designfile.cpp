@@ -210,20 +210,32 @@ IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesi
         if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
     }
     if (fd < 0) return FileError(path, errno);
-    std::string bytes;
-    const bool ok = ReadAll(fd, bytes, static_cast<std::size_t>(kFileRecords * kDesignRecordSize));
-    const int error = errno;
-    ::close(fd);
-    if (!ok) return FileError(path, error);
-    for (int n = 1; n <= kDesignCount; ++n) {
-        const std::size_t at = static_cast<std::size_t>(DesignRecordOffset(DesignHeaderRecord(n)));
+    // Only the 300 header texts are needed: read just those.
+    int error = 0;
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) error = errno;
+    char text[kDesignTextBytes];
+    for (int n = 1; n <= kDesignCount && error == 0; ++n) {
+        const off_t at = DesignRecordOffset(DesignHeaderRecord(n));
         std::string& title = titles[static_cast<std::size_t>(n - 1)];
-        if (at + kDesignRecordSize <= bytes.size()) {
-            title = FromCp932(std::string_view(bytes).substr(at, kDesignTextBytes));
-        } else {
+        if (at + kDesignRecordSize > st.st_size) {
             title = BlankText();
+            continue;
         }
+        std::size_t got = 0;
+        while (got < sizeof text) {
+            const ssize_t r = ::pread(fd, text + got, sizeof text - got, at + static_cast<off_t>(got));
+            if (r < 0 && errno == EINTR) continue;
+            if (r <= 0) {
+                error = r < 0 ? errno : EIO;  // the file shrank meanwhile
+                break;
+            }
+            got += static_cast<std::size_t>(r);
+        }
+        if (error == 0) title = FromCp932(std::string_view(text, sizeof text));
     }
+    ::close(fd);
+    if (error != 0) return FileError(path, error);
     return {};
 }
 
