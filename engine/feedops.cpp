@@ -1,0 +1,95 @@
+#include "engine/feedops.h"
+
+#include <utility>
+
+#include "engine/numtext.h"
+
+namespace mavrel {
+
+namespace {
+
+bool IsFeedNumber(int k) { return k >= 1 && k <= kFeedCount; }
+bool IsSlotNumber(int s) { return s >= 1 && s <= kSlotCount; }
+
+}  // namespace
+
+bool FeedSelectable(const Model& m, int feed) {
+    return IsFeedNumber(feed) && !TrimTrailingBlanks(m.feeds[feed].Name).empty();
+}
+
+bool PutFeedInSlot(Model& m, int feed, int slot) {
+    if (!IsSlotNumber(slot) || !FeedSelectable(m, feed)) return false;
+    const FeedRecord& f = m.feeds[feed];
+    RationSlot& s = m.ration[slot];
+    s.Name = f.Name;
+    s.Values = f.Values;
+    s.Values[kFeedNumber] = 0;
+    s.Amount = 0;
+    s.PackSize = 1;
+    s.PackPrice = f.Values[kPrice];
+    m.DesignUnsaved = 1;
+    return true;
+}
+
+void EmptyRationSlot(RationSlot& s) { s = RationSlot{}; }
+
+void EmptyRation(Model& m) {
+    for (int s = 1; s <= kSlotCount; ++s) EmptyRationSlot(m.ration[s]);
+}
+
+bool MoveFeed(Model& m, int k, int direction) {
+    const int other = k + (direction < 0 ? -1 : 1);
+    if (!IsFeedNumber(k) || !IsFeedNumber(other)) return false;
+    FeedRecord& a = m.feeds[k];
+    FeedRecord& b = m.feeds[other];
+    m.feeds[0].Name = a.Name;  // the old code used the scratch name as its temporary
+    std::swap(a.Name, b.Name);
+    for (int c = kDM; c <= kPrice; ++c) std::swap(a.Values[c], b.Values[c]);
+    for (int c = kDM; c <= kPrice; ++c) {
+        const bool t = a.Single[static_cast<std::size_t>(c)];
+        a.Single[static_cast<std::size_t>(c)] = b.Single[static_cast<std::size_t>(c)];
+        b.Single[static_cast<std::size_t>(c)] = t;
+    }
+    m.FeedTableModified = 1;
+    return true;
+}
+
+bool CopyFeedToScratch(Model& m, int feed) {
+    if (!IsFeedNumber(feed)) return false;
+    m.feeds[0] = m.feeds[feed];
+    m.feeds[0].Values[kFeedNumber] = feed;
+    return true;
+}
+
+DeMe DeMeFromTdn(double tdn) {
+    DeMe r;
+    r.DE = static_cast<float>(RoundHalfEven(tdn * 4.41) / 100);
+    r.ME = static_cast<float>(RoundHalfEven(tdn * 4.41 * 0.82) / 100);
+    return r;
+}
+
+bool FeedValueAcceptable(int column, double value) {
+    if (column == kPrice) return true;
+    const float v = static_cast<float>(value);
+    return v >= 0.0f && v <= 110.0f;
+}
+
+bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values) {
+    if (!IsFeedNumber(number)) return false;
+    FeedRecord& f = m.feeds[number];
+    f.Name = name;
+    f.Values[kFeedNumber] = 0;
+    for (int c = kDM; c <= kPrice; ++c) f.Values[c] = values[static_cast<std::size_t>(c - 1)];
+    f.Single.reset();
+    m.FeedTableModified = 1;
+    return true;
+}
+
+bool DeleteFeed(Model& m, int number) {
+    if (!IsFeedNumber(number)) return false;
+    m.feeds[number].clear();
+    m.FeedTableModified = 1;
+    return true;
+}
+
+}  // namespace mavrel

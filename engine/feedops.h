@@ -1,0 +1,56 @@
+// Operations of the feed windows on the feed list and the ration: choosing a
+// feed into a ration slot, emptying slots, moving feeds, the feed editor's
+// value rules.
+#pragma once
+
+#include <array>
+#include <string>
+
+#include "engine/model.h"
+
+namespace mavrel {
+
+// A feed can go into the ration when its name has more than blanks.
+bool FeedSelectable(const Model& m, int feed);
+
+// Ration slot `slot` (1..20) takes feed `feed` (1..300): name, the 12 values,
+// Amount 0, PackSize 1 and PackPrice the feed's price per kg; whatever the
+// slot held is replaced. Sets DesignUnsaved. False, with nothing changed,
+// when a number is out of range or the feed is not selectable.
+bool PutFeedInSlot(Model& m, int feed, int slot);
+
+// Empty name and 0 in every number, pack fields included.
+void EmptyRationSlot(RationSlot& s);
+// Slots 1..20 emptied.
+void EmptyRation(Model& m);
+
+// Exchanges feed k (1..300) with its neighbour above (direction -1) or below
+// (+1): names, the 12 values and their precision. The scratch record's name
+// is left holding feed k's old name. Sets FeedTableModified. False, with
+// nothing changed, when there is no such neighbour.
+bool MoveFeed(Model& m, int k, int direction);
+
+// Feed `feed` (1..300) copied into scratch record 0 with its number in
+// column 0, ready for the feed editor. False when out of range.
+bool CopyFeedToScratch(Model& m, int feed);
+
+// Digestible and metabolisable energy (Mcal/kg) from TDN (%): TDN x 4.41
+// and TDN x 4.41 x 0.82, both to the nearest hundredth (ties to even).
+struct DeMe {
+    float DE = 0;
+    float ME = 0;
+};
+DeMe DeMeFromTdn(double tdn);
+
+// The feed editor takes composition values 0 to 110 (compared in single
+// precision); the price (column 12) has no bound.
+bool FeedValueAcceptable(int column, double value);
+
+// Feed `number` (1..300) takes the typed name and values (double precision)
+// and FeedTableModified is set. False, with nothing changed, when the number
+// is out of range.
+bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values);
+// Feed `number` emptied (a gap in the list); sets FeedTableModified.
+bool DeleteFeed(Model& m, int number);
+
+}  // namespace mavrel
