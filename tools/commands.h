@@ -1,0 +1,66 @@
+// Commands of mavrel-calc and the small helpers they share.
+//
+// A command gets the arguments that follow its name. It builds its whole
+// output in memory and writes it with Emit only when everything succeeded, so
+// a failure never leaves half a document on stdout; a failure is one line on
+// stderr (Fail) and a non-zero exit code.
+//
+// Adding a command: declare its Run function here, put it in a source file of
+// its own under tools/, add that file to the mavrel-calc target and add one
+// line to the command table in tools/mavrel_calc.cpp.
+#pragma once
+
+#include <initializer_list>
+#include <set>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model.h"
+
+namespace mavrel::cli {
+
+constexpr int kExitOk = 0;
+constexpr int kExitFileError = 1;  // missing, unreadable or unwritable file
+constexpr int kExitUsage = 2;      // bad command line
+
+// Writes "mavrel-calc: message" on stderr and returns code.
+int Fail(int code, std::string_view message);
+
+// Writes text to stdout; kExitOk, or kExitFileError when stdout fails.
+int Emit(std::string_view text);
+
+struct Arguments {
+    std::vector<std::string> positional;
+    std::set<std::string, std::less<>> options;  // e.g. "--json"
+    bool has(std::string_view option) const { return options.count(option) != 0; }
+};
+
+// Splits args into positional arguments and options. An argument starting
+// with "-" that is not one of `known`, or a positional count outside
+// [minPositional, maxPositional], is a usage error (message printed).
+int ParseArguments(const std::vector<std::string>& args, std::string_view command,
+                   std::initializer_list<std::string_view> known, std::size_t minPositional,
+                   std::size_t maxPositional, Arguments& out);
+
+// Design number 1..300 written in decimal digits only ("7", "007").
+bool ParseDesignNumber(std::string_view text, int& n);
+
+// Reads design `numberText` of the existing design file `path` into a fresh
+// model exactly as the design book does, and recalculates. Never creates a
+// file. Returns kExitOk, or the exit code after printing the failure.
+int LoadDesign(const std::string& path, std::string_view numberText, Model& m, int& n,
+               std::string& title);
+
+// Display width of UTF-8 text in a terminal (East Asian wide characters 2).
+std::size_t DisplayWidth(std::string_view text);
+
+}  // namespace mavrel::cli
+
+int RunDesignsCommand(const std::vector<std::string>& args);
+int RunBalanceCommand(const std::vector<std::string>& args);
+int RunFeedsCommand(const std::vector<std::string>& args);
+
+// Printed result report; implemented in tools/report_command.cpp, which is not
+// part of the build yet.
+int RunReportCommand(const std::vector<std::string>& args);
