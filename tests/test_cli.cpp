@@ -586,6 +586,32 @@ TEST_F(Cli, FeedNamesKeepTheColumns) {
     EXPECT_EQ(r.out.find('\x1b'), std::string::npos);
 }
 
+TEST_F(Cli, EmptyFeedFileListsNothing) {
+    const std::string path = dir_ + "/empty.mvf";
+    std::ofstream(path, std::ios::binary).write("", 0);
+    const Result text = Run({"feeds", path});
+    EXPECT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out, "");
+    const Result json = Run({"feeds", path, "--json"});
+    ASSERT_EQ(json.status, 0) << json.err;
+    const std::optional<Json> doc = JsonReader(json.out).document();
+    ASSERT_TRUE(doc) << json.out;
+    EXPECT_EQ((*doc)["feeds"].kind, Json::Array);
+    EXPECT_TRUE((*doc)["feeds"].items.empty());
+}
+
+// A full disk on stdout is a failure, not a silent success.
+TEST_F(Cli, FailedOutputIsReported) {
+    const std::string err = dir_ + "/full.err";
+    const std::string cmd = Quote(MAVREL_CALC_PATH) + " designs " + Quote(Data("sample.mvp")) + " >/dev/full 2>" + Quote(err);
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    const std::string message = Slurp(err);
+    EXPECT_EQ(message.rfind("mavrel-calc: ", 0), 0u) << message;
+    EXPECT_EQ(message.find('\n'), message.size() - 1) << message;
+}
+
 TEST_F(Cli, HelpExplainsEveryCommand) {
     for (const char* flag : {"--help", "-h"}) {
         const Result r = Run({flag});
@@ -600,6 +626,9 @@ TEST_F(Cli, HelpExplainsEveryCommand) {
 TEST_F(Cli, BadInputFailsCleanly) {
     const std::string sample = Data("sample.mvp");
     const std::string missing = dir_ + "/missing.mvp";
+    const std::string truncated = dir_ + "/truncated.mvf", notNumber = dir_ + "/notnumber.mvf";
+    std::ofstream(truncated, std::ios::binary) << "\"abc\",1,2\r\n";
+    std::ofstream(notNumber, std::ios::binary) << "\"abc\",x,2,3,4,5,6,7,8,9,10,11,12\r\n";
     struct Case {
         std::vector<std::string> args;
         int status;
@@ -633,6 +662,8 @@ TEST_F(Cli, BadInputFailsCleanly) {
         {{"feeds", Data("sample.mvf"), "--csv"}, 2},
         {{"feeds", dir_ + "/missing.mvf"}, 1},
         {{"feeds", dir_}, 1},
+        {{"feeds", truncated}, 1},
+        {{"feeds", notNumber, "--json"}, 1},
     };
     for (const Case& c : cases) {
         std::string shown;
