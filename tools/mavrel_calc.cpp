@@ -494,7 +494,8 @@ struct Command {
     std::string_view usage;  // arguments and a short description for --help
 };
 
-// One line per command.
+// One line per command; --help lists them in this order. The printed report
+// (RunReportCommand, tools/report_command.cpp) joins with one more line here.
 constexpr Command kCommands[] = {
     {"designs", RunDesignsCommand, "designs FILE.mvp\n      the 300 designs, one a line: number, a blank, the title"},
     {"balance", RunBalanceCommand, "balance FILE.mvp N [--json]\n      nutrient balance of design N (1 to 300) as the main window shows it;\n      --json: every input and result at full precision"},
