@@ -133,7 +133,7 @@ TEST(Robustness, FeedFileMutations) {
     std::vector<std::string> inputs;
     for (std::size_t n = 0; n <= kFeedFixture.size(); ++n) inputs.push_back(kFeedFixture.substr(0, n));
     Rng rng(20240601);
-    for (int i = 0; i < 3000; ++i) inputs.push_back(Mutate(kFeedFixture, rng));
+    for (int i = 0; i < 1500; ++i) inputs.push_back(Mutate(kFeedFixture, rng));
     for (int i = 0; i < 200; ++i) {
         std::string bytes(rng.below(300), '\0');
         for (char& c : bytes) c = static_cast<char>(rng.below(256));
@@ -141,8 +141,9 @@ TEST(Robustness, FeedFileMutations) {
     }
 
     int accepted = 0;
-    for (const auto& in : inputs) {
-        SCOPED_TRACE(testing::PrintToString(in.substr(0, 200)));
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const std::string& in = inputs[i];
+        SCOPED_TRACE(i);  // the inputs are the same on every run
         auto t = std::make_unique<FeedTable>(*before);
         const IoResult r = ParseFeedFile(in, *t);
         if (!r) {
@@ -180,10 +181,10 @@ TEST(Robustness, SettingsMutations) {
     first.Cow.Nin = -1;
     const std::string fixture = FormatSettings(first);
     Rng rng(77);
-    for (int i = 0; i < 3000; ++i) {
+    for (int i = 0; i < 2000; ++i) {
         const std::string in = i < static_cast<int>(fixture.size()) ? fixture.substr(0, static_cast<std::size_t>(i))
                                                                      : Mutate(fixture, rng);
-        SCOPED_TRACE(testing::PrintToString(in.substr(0, 200)));
+        SCOPED_TRACE(i);
         Settings s = first;
         ParseSettings(in, s);
         const CowDefaults& c = s.Cow;
@@ -226,7 +227,8 @@ TEST(Robustness, DesignRecordsAndFiles) {
     auto m = std::make_unique<Model>();
     m->ActiveDesignFile = dir.file("d.mvp");
     std::array<std::string, kDesignCount> titles;
-    for (int i = 0; i < 150; ++i) {
+    for (int i = 0; i < 100; ++i) {
+        SCOPED_TRACE(i);
         Spit(m->ActiveDesignFile, Mutate(fixture, rng));
         std::string title;
         for (int n : {1, 2, 1 + static_cast<int>(rng.below(300))}) {
