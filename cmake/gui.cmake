@@ -10,6 +10,8 @@ set(MAVREL_UI_SOURCES
   platform/appsetup.cpp
   # engine windows
   # shell windows
+  shell/frmend.cpp
+  shell/frmaboutmvs.cpp
   # feeds windows
   # output windows
   output/toolplace.cpp
@@ -26,3 +28,10 @@ if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/shell/main.cpp AND EXISTS ${CMAKE_CURRENT_
   add_executable(mavrel shell/main.cpp resources/mavrel.qrc)
   target_link_libraries(mavrel PRIVATE mavrel_ui)
 endif()
+
+# Help documents beside the program; the artwork generator is run by hand.
+if(TARGET mavrel)
+  add_custom_command(TARGET mavrel POST_BUILD COMMAND ${CMAKE_COMMAND} -E copy_if_different ${CMAKE_CURRENT_SOURCE_DIR}/docs/help/mavrel.html ${CMAKE_CURRENT_SOURCE_DIR}/docs/help/mvl.html $<TARGET_FILE_DIR:mavrel>)
+endif()
+add_executable(mavrel-drawart EXCLUDE_FROM_ALL resources/drawart.cpp)
+target_link_libraries(mavrel-drawart PRIVATE Qt6::Gui)
