@@ -2,7 +2,7 @@
 
 #include <cfloat>
 #include <cmath>
-#include <memory>
+#include <vector>
 
 #include "engine/numtext.h"
 #include "platform/codepage.h"
@@ -105,15 +105,15 @@ std::string FormatFeedFile(const FeedTable& table) {
 }
 
 IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
-    auto table = std::make_unique<FeedTable>(out);
+    // Records are gathered apart and taken over only when all went well.
+    std::vector<FeedRecord> read;
+    read.reserve(64);
     FieldReader reader(bytes);
     std::string field;
     bool quoted = false;
-    int slot = 1;
-    for (; slot <= kFeedCount; ++slot) {
-        if (reader.atEnd()) break;
-        FeedRecord& f = (*table)[slot];
-        f.clear();
+    while (static_cast<int>(read.size()) < kFeedCount && !reader.atEnd()) {
+        const int slot = static_cast<int>(read.size()) + 1;
+        FeedRecord f;
         if (!reader.next(field, quoted)) return ParseFailure(slot, reader.line(), "飼料名が途中で終わっています");
         std::string name = FromCp932(field);
         for (int k = kDM; k <= kPrice; ++k) {
@@ -121,7 +121,7 @@ IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
                 return ParseFailure(slot, reader.line(), std::string(kColumnNames[k]) + " の値がありません");
             }
             double value = 0;
-            if (TrimTrailingBlanks(field).size() > 0) {  // an empty field reads as 0
+            if (!TrimTrailingBlanks(field).empty()) {  // an empty field reads as 0
                 const auto number = StrictNumber(field);
                 if (!number || std::fabs(*number) > FLT_MAX) {
                     return ParseFailure(slot, reader.line(),
@@ -135,9 +135,13 @@ IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
         // A record with an empty name is an unused record.
         if (name.empty()) f.clear();
         else f.Name = std::move(name);
+        read.push_back(std::move(f));
     }
-    for (; slot <= kFeedCount; ++slot) (*table)[slot].clear();
-    for (int i = 1; i <= kFeedCount; ++i) out[i] = std::move((*table)[i]);
+    for (int i = 1; i <= kFeedCount; ++i) {
+        const std::size_t at = static_cast<std::size_t>(i - 1);
+        if (at < read.size()) out[i] = std::move(read[at]);
+        else out[i].clear();
+    }
     return {};
 }
 

@@ -141,10 +141,12 @@ TEST(Robustness, FeedFileMutations) {
     }
 
     int accepted = 0;
+    auto t = std::make_unique<FeedTable>();
+    auto back = std::make_unique<FeedTable>();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const std::string& in = inputs[i];
         SCOPED_TRACE(i);  // the inputs are the same on every run
-        auto t = std::make_unique<FeedTable>(*before);
+        *t = *before;
         const IoResult r = ParseFeedFile(in, *t);
         if (!r) {
             ASSERT_FALSE(r.message.empty());
@@ -159,7 +161,6 @@ TEST(Robustness, FeedFileMutations) {
         bool writable = true;
         for (int k = 1; k <= kFeedCount; ++k) writable = writable && Writable((*t)[k].Name);
         if (!writable) continue;
-        auto back = std::make_unique<FeedTable>();
         ASSERT_TRUE(ParseFeedFile(FormatFeedFile(*t), *back));
         int j = 1;
         for (int k = 1; k <= kFeedCount; ++k) {
