@@ -9,10 +9,13 @@ set(MAVREL_UI_SOURCES
   platform/dialogs.cpp
   platform/appsetup.cpp
   # engine windows
+  engine/cowstrip.cpp
+  engine/resultgrids.cpp
   # shell windows
   shell/frmend.cpp
   shell/frmaboutmvs.cpp
   # feeds windows
+  feeds/rationgrids.cpp
   # output windows
   output/toolplace.cpp
   output/frmgraph.cpp

@@ -28,6 +28,8 @@ public:
     // no selection so that the first ShowCowState runs every list handler and
     // with that applies the visibility and enabled rules. `cmbFetus` starts
     // disabled. The model must outlive the strip.
+    // The object is a child of `form` and goes with it; an owner that holds it
+    // otherwise must delete it before the form.
     CowStrip(Model& model, QWidget* form);
     ~CowStrip() override;
 

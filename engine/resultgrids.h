@@ -22,6 +22,8 @@ public:
     // Creates both grids on `form` at their places: GrdResult 9 x 5 with one
     // fixed row and column, GrdResult2 7 x 2 with one fixed column, no scroll
     // bars, disabled for input. The model must outlive the grids.
+    // The object is a child of `form` and goes with it; an owner that holds it
+    // otherwise must delete it before the form.
     ResultGrids(Model& model, QWidget* form);
     ~ResultGrids() override;
 

@@ -33,6 +33,8 @@ class RationGrids : public QObject {
 public:
     // Creates both grids, the hidden editor and the popup menu on `form`.
     // The model must outlive the grids.
+    // The object is a child of `form` and goes with it; an owner that holds it
+    // otherwise must delete it before the form.
     RationGrids(Model& model, QWidget* form);
     ~RationGrids() override;
 

@@ -13,5 +13,6 @@ function(mavrel_qtest name)
 endfunction()
 
 # Window suites (one line each).
+mavrel_qtest(test_mainparts test_cowstrip.cpp test_resultgrids.cpp test_rationgrids.cpp)
 mavrel_qtest(test_clipwindows test_clipwindows.cpp)
 mavrel_qtest(test_platform test_platform.cpp)
