@@ -122,7 +122,7 @@ IoResult WriteDesignRecords(const std::string& path, int n, const std::string& r
 
 // Reads design n's 21 records; records beyond the end read as empty.
 IoResult ReadDesignRecords(const std::string& path, int n, std::array<DesignRecord, kRecordsPerDesign>& out) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe must not hang
     if (fd < 0) return FileError(path, errno);
     std::string bytes(static_cast<std::size_t>(kDesignBytes), '\0');
     const off_t offset = DesignRecordOffset(DesignHeaderRecord(n));
@@ -203,11 +203,11 @@ IoResult CreateEmptyDesignFile(const std::string& path) {
 }
 
 IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesignCount>& titles) {
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe must not hang
     if (fd < 0 && errno == ENOENT && !path.empty() && FolderExists(path)) {
         // A missing design file is created empty; every title reads blank.
         fd = ::open(path.c_str(), O_RDONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     }
     if (fd < 0) return FileError(path, errno);
     // Only the 300 header texts are needed: read just those.

@@ -84,15 +84,27 @@ bool FileExists(const std::string& path) {
 }
 
 IoResult ReadWholeFile(const std::string& path, std::string& bytes) {
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Not blocking on open: a pipe or device in place of the file must not
+    // hang the program; only regular files are read.
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         return IoResult::failure("ファイルを開けません: " + path + " (" + ErrorReason(errno) + ")");
     }
-    std::string data;
     struct stat st {};
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
-        data.reserve(static_cast<std::size_t>(st.st_size));
+    std::string reason;
+    if (::fstat(fd, &st) != 0) {
+        reason = ErrorReason(errno);
+    } else if (S_ISDIR(st.st_mode)) {
+        reason = ErrorReason(EISDIR);
+    } else if (!S_ISREG(st.st_mode)) {
+        reason = "通常のファイルではありません";
     }
+    if (!reason.empty()) {
+        ::close(fd);
+        return IoResult::failure("ファイルを読み込めません: " + path + " (" + reason + ")");
+    }
+    std::string data;
+    if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     const bool ok = ReadAll(fd, data, SIZE_MAX);
     const int error = errno;
     ::close(fd);

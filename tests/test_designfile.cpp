@@ -1,6 +1,8 @@
 // Design file: record layout, offsets, reading rules and failures.
 #include "shell/designfile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -322,6 +324,13 @@ TEST_F(DesignFile, ListingAMissingFileCreatesItEmpty) {
     EXPECT_TRUE(fs::exists(m->ActiveDesignFile));
     EXPECT_EQ(fs::file_size(m->ActiveDesignFile), 0u);
     for (const auto& t : titles) EXPECT_EQ(t, Blanks(34));
+
+    // A pipe in place of the file does not hang the listing.
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mvp").c_str(), 0600), 0);
+    ListDesignTitles(dir.file("pipe.mvp"), titles);
+    std::string title;
+    m->ActiveDesignFile = dir.file("pipe.mvp");
+    EXPECT_FALSE(ReadDesign(*m, 1, title));
 
     // No folder: nothing is created, the failure is reported.
     const std::string nowhere = dir.file("gone/d.mvp");

@@ -1,6 +1,8 @@
 // Feed composition file: exact bytes, foreign forms, failures.
 #include "shell/feedfile.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -221,7 +223,8 @@ TEST_F(FeedListFile, WriteThenReadClearsTheFlag) {
 TEST_F(FeedListFile, FailedReadKeepsTableAndFlag) {
     std::filesystem::create_directory(dir.path() / "folder");
     Spit(dir.file("bad.mvf"), kHayLine + "\"b\",1,2");
-    const std::string paths[] = {dir.file("missing.mvf"), dir.file("folder"), dir.file("bad.mvf")};
+    ASSERT_EQ(::mkfifo(dir.file("pipe.mvf").c_str(), 0600), 0);
+    const std::string paths[] = {dir.file("missing.mvf"), dir.file("folder"), dir.file("bad.mvf"), dir.file("pipe.mvf")};
     PutFeed(m->feeds, 1, "mine", kHayValues, false);
     m->FeedTableModified = 1;
     const auto before = std::make_unique<FeedTable>(m->feeds);

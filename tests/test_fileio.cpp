@@ -1,6 +1,8 @@
 // Whole-file reading and crash-safe replacement.
 #include "shell/fileio.h"
 
+#include <sys/stat.h>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -70,9 +72,10 @@ TEST(ReplaceFile, FailureKeepsTheOldFileAndNamesThePath) {
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
 }
 
-TEST(ReadWholeFile, FailsOnMissingFileOrFolder) {
+TEST(ReadWholeFile, FailsOnMissingFileFolderOrPipe) {
     ScratchDir dir;
-    for (const std::string& path : {dir.file("none.txt"), dir.path().string()}) {
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);  // would block a plain open
+    for (const std::string& path : {dir.file("none.txt"), dir.path().string(), dir.file("pipe")}) {
         SCOPED_TRACE(path);
         std::string bytes = "kept";
         IoResult r = ReadWholeFile(path, bytes);
