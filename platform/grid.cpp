@@ -7,6 +7,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
@@ -39,6 +40,19 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
+    void paint(QPainter* painter, const QStyleOptionViewItem& option,
+               const QModelIndex& index) const override {
+        if ((option.state & QStyle::State_Selected) && !showsSelection(index)) {
+            // The view has already filled the row panel with the highlight.
+            QStyleOptionViewItem plain = option;
+            plain.state &= ~QStyle::State_Selected;
+            painter->fillRect(option.rect, option.palette.brush(QPalette::Base));
+            QStyledItemDelegate::paint(painter, plain, index);
+            return;
+        }
+        QStyledItemDelegate::paint(painter, option, index);
+    }
+
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override {
         QStyledItemDelegate::initStyleOption(option, index);
@@ -53,11 +67,15 @@ protected:
             option->state &= ~(QStyle::State_Selected | QStyle::State_HasFocus);
             return;
         }
-        if (!grid_->highLight_ || !grid_->inputEnabled_) option->state &= ~QStyle::State_Selected;
+        if (!showsSelection(index)) option->state &= ~QStyle::State_Selected;
         if (!grid_->inputEnabled_) option->state &= ~QStyle::State_HasFocus;
     }
 
 private:
+    bool showsSelection(const QModelIndex& index) const {
+        return grid_->highLight_ && grid_->inputEnabled_ && !grid_->isFixedCell(index.row(), index.column());
+    }
+
     Grid* grid_;
 };
 
@@ -470,7 +488,9 @@ void Grid::mouseDoubleClickEvent(QMouseEvent* event) {
     event->accept();
     if (!inputEnabled_ || event->button() != Qt::LeftButton) return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && !isFixedCell(index.row(), index.column())) emit dblClick();
+    if (!index.isValid() || isFixedCell(index.row(), index.column())) return;
+    setCurrent(index.row(), index.column());  // normally done by the press before
+    emit dblClick();
 }
 
 void Grid::wheelEvent(QWheelEvent* event) {

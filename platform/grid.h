@@ -108,8 +108,10 @@ public:
 signals:
     void selChange();
     void dblClick();
-    // Key codes are Qt::Key values; raised before the grid moves its current
-    // cell. A handler that moves the focus elsewhere stops that move.
+    // The grid consumes every key it is given (a form that sees keys first
+    // uses an event filter). Key codes are Qt::Key values; raised before the
+    // grid moves its current cell. A handler that moves the focus elsewhere
+    // stops that move.
     void keyDown(int key, Qt::KeyboardModifiers modifiers);
     // Character code by reference: 13 Enter, 8 Backspace, 27 Esc or the
     // printable character; set to 0 to swallow it.

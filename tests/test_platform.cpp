@@ -9,6 +9,11 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QImage>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -17,6 +22,9 @@
 #include <QTemporaryDir>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <vector>
 
 namespace ui = mavrel::ui;
 using mavrel::test::DialogKind;
@@ -53,6 +61,578 @@ TEST(Twips, At96DpiFifteenTwipsPerPixel) {
     EXPECT_EQ(ui::TwipsToPixelsX(4108 + 4 * 15), 278);
     EXPECT_EQ(ui::PixelsToTwipsY(11), 165);
     EXPECT_EQ(ui::TwipsRect(120, 3360, 4108, 2500), QRect(8, 224, 274, 167));
+}
+
+// ---------------------------------------------------------------- grid
+
+// A form with grids laid out as the windows do: the ration grid (10 x 3, no
+// headings) and the prices grid (21 x 4, heading row and column, scroll bar).
+class GridTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        form.resize(900, 700);
+        form.move(0, 0);
+    }
+
+    ui::Grid* rationGrid(double left = 120, double top = 3360) {
+        auto* g = new ui::Grid(&form);
+        g->setRows(10);
+        g->setCols(3);
+        g->setFixedRows(0);
+        g->setFixedCols(0);
+        const int widths[] = {300, 3200, 600};
+        for (int c = 0; c < 3; ++c) g->setColWidth(c, widths[c]);
+        for (int r = 0; r < 10; ++r) g->setRowHeight(r, 240);
+        g->setColAlignment(2, ui::kAlignRight);
+        g->setTwipsGeometry(left, top, 4108 + 4 * ui::TwipsPerPixelX(),
+                            10 * g->RowHeight(0) + 11 * ui::TwipsPerPixelY() + 8);
+        return g;
+    }
+
+    ui::Grid* pricesGrid() {
+        auto* g = new ui::Grid(&form);
+        g->setRows(21);
+        g->setCols(4);
+        g->setFixedRows(1);
+        g->setFixedCols(1);
+        g->setScrollBars(ui::ScrollBars::Vertical);
+        const int widths[] = {500, 3200, 700, 700};
+        for (int c = 0; c < 4; ++c) g->setColWidth(c, widths[c]);
+        for (int r = 0; r < 21; ++r) g->setRowHeight(r, 240);
+        for (int c : {0, 2, 3}) g->setColAlignment(c, ui::kAlignRight);
+        g->setFixedAlignment(0, ui::kAlignRight);
+        const double tpx = ui::TwipsPerPixelX(), tpy = ui::TwipsPerPixelY();
+        g->setTwipsGeometry(300, 200, ui::VerticalScrollBarWidth() * tpx + 6 * tpx + 5108,
+                            11 * g->RowHeight(0) + 12 * tpy + 8);
+        return g;
+    }
+
+    void showActive() {
+        form.show();
+        form.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    }
+
+    static QPoint cellCentre(ui::Grid* g, int r, int c) {
+        return g->visualRect(g->model()->index(r, c)).center();
+    }
+
+    QWidget form;
+};
+
+TEST_F(GridTest, PositionsInTwipsMatchTheDrawnCells) {
+    ui::Grid* g = rationGrid();
+    form.show();
+    struct Case { int col, pos; };
+    // Whole pixels: 300 twips = 20 px, 3200 = 213.3 -> 213 px.
+    const Case cols[] = {{0, 0}, {1, 300}, {2, 3495}};
+    for (const Case& c : cols) {
+        EXPECT_EQ(g->ColPos(c.col), c.pos) << c.col;
+        EXPECT_EQ(g->ColPos(c.col), ui::PixelsToTwipsX(g->columnViewportPosition(c.col)));
+    }
+    for (int r = 0; r < 10; ++r) {
+        EXPECT_EQ(g->RowPos(r), r * 240) << r;
+        EXPECT_EQ(g->RowPos(r), ui::PixelsToTwipsY(g->rowViewportPosition(r)));
+    }
+    EXPECT_EQ(g->ColWidth(1), 3200);
+    EXPECT_EQ(g->RowHeight(9), 240);
+    EXPECT_EQ(g->VisibleRows(), 10);
+    EXPECT_EQ(g->Left(), 120);
+    EXPECT_EQ(g->Top(), 3360);
+}
+
+TEST_F(GridTest, HeadingRowStaysWhileRowsScroll) {
+    ui::Grid* g = pricesGrid();
+    form.show();
+    EXPECT_EQ(g->VisibleRows(), 10);
+    EXPECT_EQ(g->TopRow(), 1);
+    struct Case { int set, top; };
+    const Case tops[] = {{5, 5}, {99, 11}, {11, 11}, {0, 1}, {-3, 1}};
+    for (const Case& c : tops) {
+        g->setTopRow(c.set);
+        EXPECT_EQ(g->TopRow(), c.top) << c.set;
+    }
+    g->setTopRow(5);
+    EXPECT_EQ(g->rowViewportPosition(0), 0);  // the heading row is still drawn on top
+    EXPECT_EQ(g->rowViewportPosition(5), ui::TwipsToPixelsY(240));
+    EXPECT_TRUE(g->isRowHidden(3));
+    EXPECT_EQ(g->RowPos(5), 240);
+    EXPECT_EQ(g->RowPos(6), 480);
+    EXPECT_EQ(g->RowPos(3), -240);
+    EXPECT_EQ(g->RowPos(6), ui::PixelsToTwipsY(g->rowViewportPosition(6)));
+
+    // The scroll bar follows TopRow and moves it.
+    QScrollBar* bar = nullptr;
+    for (QScrollBar* b : g->findChildren<QScrollBar*>())
+        if (b->isVisible() && b->orientation() == Qt::Vertical) bar = b;
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->value(), 4);
+    EXPECT_EQ(bar->maximum(), 10);
+    bar->setValue(8);
+    EXPECT_EQ(g->TopRow(), 9);
+}
+
+TEST_F(GridTest, ArrowKeysMoveBetweenScrollableCellsAndKeepTheRowVisible) {
+    ui::Grid* g = pricesGrid();
+    form.show();
+    struct Case { int top, row, col; Qt::Key key; int row2, col2, top2; };
+    const Case cases[] = {
+        {1, 10, 2, Qt::Key_Down, 11, 2, 2},   // off the last visible row: scrolls one
+        {1, 9, 2, Qt::Key_Down, 10, 2, 1},
+        {5, 5, 2, Qt::Key_Up, 4, 2, 4},       // up from the top row
+        {5, 7, 2, Qt::Key_Up, 6, 2, 5},
+        {1, 1, 2, Qt::Key_Up, 1, 2, 1},       // never into the heading row
+        {11, 20, 3, Qt::Key_Down, 20, 3, 11},
+        {1, 4, 1, Qt::Key_Left, 4, 1, 1},     // nor into the heading column
+        {1, 4, 2, Qt::Key_Left, 4, 1, 1},
+        {1, 4, 3, Qt::Key_Right, 4, 3, 1},
+        {1, 1, 1, Qt::Key_PageDown, 11, 1, 2},
+        {8, 12, 1, Qt::Key_PageUp, 2, 1, 2},
+    };
+    for (const Case& c : cases) {
+        g->setTopRow(c.top);
+        g->setCurrent(c.row, c.col);
+        QTest::keyClick(g, c.key);
+        EXPECT_EQ(g->Row(), c.row2) << c.row << " key " << c.key;
+        EXPECT_EQ(g->Col(), c.col2) << c.row << " key " << c.key;
+        EXPECT_EQ(g->TopRow(), c.top2) << c.row << " key " << c.key;
+    }
+}
+
+TEST_F(GridTest, SelChangeOnlyWhenTheCurrentCellChanges) {
+    ui::Grid* g = pricesGrid();
+    form.show();
+    g->setCurrent(1, 1);
+    QSignalSpy spy(g, &ui::Grid::selChange);
+    g->setRow(1);
+    EXPECT_EQ(spy.count(), 0);
+    g->setRow(2);
+    g->setCol(3);
+    QTest::keyClick(g, Qt::Key_Down);
+    QTest::keyClick(g, Qt::Key_Right);  // already in the last column
+    EXPECT_EQ(spy.count(), 3);
+}
+
+TEST_F(GridTest, MouseDownComesBeforeTheMoveAndHeadingsCannotBeChosen) {
+    ui::Grid* g = pricesGrid();
+    showActive();
+    g->setCurrent(1, 1);
+    std::vector<std::pair<int, int>> downs;  // (button, row at that moment)
+    QObject::connect(g, &ui::Grid::mouseDown, g,
+                     [&](int button, Qt::KeyboardModifiers) { downs.push_back({button, g->Row()}); });
+    QSignalSpy dbl(g, &ui::Grid::dblClick);
+
+    struct Case { Qt::MouseButton button; int r, c; int button2, row2, col2; };
+    const Case cases[] = {
+        {Qt::LeftButton, 3, 2, 1, 3, 2},
+        {Qt::LeftButton, 0, 2, 1, 3, 2},   // heading row
+        {Qt::LeftButton, 5, 0, 1, 3, 2},   // heading column
+        {Qt::RightButton, 6, 3, 2, 3, 2},  // the right button leaves the current cell
+        {Qt::LeftButton, 6, 3, 1, 6, 3},
+    };
+    int before = g->Row();
+    for (const Case& c : cases) {
+        downs.clear();
+        QTest::mouseClick(g->viewport(), c.button, {}, cellCentre(g, c.r, c.c));
+        ASSERT_EQ(downs.size(), 1u);
+        EXPECT_EQ(downs[0].first, c.button2);
+        EXPECT_EQ(downs[0].second, before) << "raised after the move";
+        EXPECT_EQ(g->Row(), c.row2);
+        EXPECT_EQ(g->Col(), c.col2);
+        before = g->Row();
+    }
+    EXPECT_EQ(g->selectedItems().size(), 1);
+    EXPECT_EQ(g->selectedItems().front(), g->item(6, 3));
+
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 8, 2));
+    EXPECT_EQ(dbl.count(), 1);
+    EXPECT_EQ(g->Row(), 8);
+    QTest::mouseDClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 0, 2));
+    EXPECT_EQ(dbl.count(), 1);
+}
+
+TEST_F(GridTest, KeyPressDeliversCharacterCodesByReference) {
+    ui::Grid* g = rationGrid();
+    form.show();
+    std::vector<int> seen, seenAfter;
+    // The first handler swallows digits; the second sees what is left.
+    QObject::connect(g, &ui::Grid::keyPress, g, [&](int& ch) {
+        seen.push_back(ch);
+        if (ch >= '0' && ch <= '9') ch = 0;
+    });
+    QObject::connect(g, &ui::Grid::keyPress, g, [&](int& ch) { seenAfter.push_back(ch); });
+
+    struct Case { Qt::Key key; char text; Qt::KeyboardModifiers mods; int code; };  // code -1: none
+    const Case cases[] = {
+        {Qt::Key_Return, 0, {}, 13}, {Qt::Key_Enter, 0, {}, 13}, {Qt::Key_Backspace, 0, {}, 8},
+        {Qt::Key_Escape, 0, {}, 27}, {Qt::Key_7, '7', {}, '7'},  {Qt::Key_Period, '.', {}, '.'},
+        {Qt::Key_A, 'a', {}, 'a'},   {Qt::Key_Left, 0, {}, -1},  {Qt::Key_Delete, 0, {}, -1},
+        {Qt::Key_F1, 0, {}, -1},     {Qt::Key_A, 'a', Qt::ControlModifier, -1},
+    };
+    for (const Case& c : cases) {
+        seen.clear();
+        seenAfter.clear();
+        if (c.text) QTest::keyClick(g, c.text, c.mods);
+        else QTest::keyClick(g, c.key, c.mods);
+        if (c.code < 0) {
+            EXPECT_TRUE(seen.empty()) << c.key;
+            continue;
+        }
+        ASSERT_EQ(seen.size(), 1u) << c.key;
+        EXPECT_EQ(seen[0], c.code);
+        ASSERT_EQ(seenAfter.size(), 1u);
+        EXPECT_EQ(seenAfter[0], c.code >= '0' && c.code <= '9' ? 0 : c.code);
+    }
+}
+
+TEST_F(GridTest, KeyDownBeforeTheMoveAndKeyUpOncePerRelease) {
+    ui::Grid* g = rationGrid();
+    form.show();
+    g->setCurrent(4, 2);
+    std::vector<std::pair<int, int>> downs;  // (key, row then)
+    std::vector<int> ups;
+    QObject::connect(g, &ui::Grid::keyDown, g,
+                     [&](int key, Qt::KeyboardModifiers) { downs.push_back({key, g->Row()}); });
+    QObject::connect(g, &ui::Grid::keyUp, g, [&](int key, Qt::KeyboardModifiers) { ups.push_back(key); });
+    QTest::keyClick(g, Qt::Key_Down);
+    ASSERT_EQ(downs.size(), 1u);
+    EXPECT_EQ(downs[0], std::make_pair(int(Qt::Key_Down), 4));
+    EXPECT_EQ(g->Row(), 5);
+
+    ups.clear();
+    QTest::keyClick(g, Qt::Key_Delete);
+    QKeyEvent repeat(QEvent::KeyRelease, Qt::Key_Delete, Qt::NoModifier, QString(), true);
+    QApplication::sendEvent(g, &repeat);
+    EXPECT_EQ(ups, std::vector<int>{Qt::Key_Delete});
+}
+
+TEST_F(GridTest, KeyDownHandlerThatPassesTheFocusStopsTheMove) {
+    ui::Grid* left = rationGrid(120, 3360);
+    ui::Grid* right = rationGrid(4440, 3360);
+    showActive();
+    // The two grids as one table: Right from the last column goes over.
+    QObject::connect(left, &ui::Grid::keyDown, left, [&](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Right && left->Col() == 2) {
+            right->setCurrent(left->Row(), 0);
+            right->setFocus();
+        }
+    });
+    QSignalSpy gotFocus(right, &ui::Grid::gotFocus);
+    left->setFocus();
+    left->setCurrent(6, 1);
+    QTest::keyClick(left, Qt::Key_Right);
+    EXPECT_EQ(left->Col(), 2);
+    EXPECT_TRUE(left->hasFocus());
+    QTest::keyClick(left, Qt::Key_Right);
+    EXPECT_EQ(left->Col(), 2);
+    EXPECT_TRUE(right->hasFocus());
+    EXPECT_EQ(gotFocus.count(), 1);
+    EXPECT_EQ(right->Row(), 6);
+    EXPECT_EQ(right->Col(), 0);
+
+    // Also where the grid could have moved: the key was taken by the handler.
+    QObject::connect(right, &ui::Grid::keyDown, right, [&](int key, Qt::KeyboardModifiers) {
+        if (key == Qt::Key_Down) left->setFocus();
+    });
+    QTest::keyClick(right, Qt::Key_Down);
+    EXPECT_TRUE(left->hasFocus());
+    EXPECT_EQ(right->Row(), 6);
+}
+
+TEST_F(GridTest, GridDisabledForInputTakesNothing) {
+    ui::Grid* g = pricesGrid();
+    g->setInputEnabled(false);
+    showActive();
+    QSignalSpy down(g, &ui::Grid::mouseDown), key(g, &ui::Grid::keyDown), sel(g, &ui::Grid::selChange);
+    QTest::mouseClick(g->viewport(), Qt::LeftButton, {}, cellCentre(g, 4, 2));
+    QTest::keyClick(g, Qt::Key_Down);
+    EXPECT_EQ(down.count(), 0);
+    EXPECT_EQ(key.count(), 0);
+    EXPECT_EQ(sel.count(), 0);
+    EXPECT_EQ(g->focusPolicy(), Qt::NoFocus);
+    EXPECT_FALSE(g->hasFocus());
+    // It still looks like an enabled grid and code still writes its cells.
+    EXPECT_TRUE(g->isEnabled());
+    g->setCurrent(3, 2);
+    g->setText(QStringLiteral("12.5"));
+    EXPECT_EQ(g->TextMatrix(3, 2), QStringLiteral("12.5"));
+    EXPECT_TRUE(g->selectedItems().isEmpty());
+}
+
+TEST_F(GridTest, TextOfNumbersIsPlainDecimal) {
+    ui::Grid* g = rationGrid();
+    g->setCurrent(2, 2);
+    struct Case { double value; QString text; };
+    const Case cases[] = {
+        {2.5, QStringLiteral("2.5")}, {10.0, QStringLiteral("10")}, {0.1, QStringLiteral("0.1")},
+        {1234567.5, QStringLiteral("1234567.5")}, {-0.25, QStringLiteral("-0.25")}, {0, QStringLiteral("0")},
+    };
+    for (const Case& c : cases) {
+        g->setText(c.value);
+        EXPECT_EQ(g->Text(), c.text) << c.value;
+        EXPECT_EQ(g->TextMatrix(2, 2), c.text);
+    }
+    g->setText(0.1f);  // a single-precision value keeps its 7 digits
+    EXPECT_EQ(g->Text(), QStringLiteral("0.1"));
+    g->setText(20);
+    EXPECT_EQ(g->Text(), QStringLiteral("20"));
+    g->setTextMatrix(9, 1, 66.7f);
+    EXPECT_EQ(g->TextMatrix(9, 1), QStringLiteral("66.7"));
+    // Outside the grid nothing is written and nothing read.
+    g->setTextMatrix(10, 0, QStringLiteral("x"));
+    EXPECT_EQ(g->TextMatrix(10, 0), QString());
+}
+
+TEST_F(GridTest, CodeWritesHeadingsThroughTheCurrentCell) {
+    ui::Grid* g = pricesGrid();
+    const QString headings[] = {QString(), QStringLiteral("   飼 料 名"), QStringLiteral(" 規格"),
+                                QStringLiteral(" 価格")};
+    g->setRow(0);
+    for (int c = 0; c < 4; ++c) {
+        g->setCol(c);
+        g->setText(headings[c]);
+    }
+    for (int c = 0; c < 4; ++c) EXPECT_EQ(g->TextMatrix(0, c), headings[c]);
+    for (int r = 1; r <= 20; ++r) g->setTextMatrix(r, 0, r);
+    EXPECT_EQ(g->TextMatrix(20, 0), QStringLiteral("20"));
+    // Heading cells are never selectable.
+    EXPECT_FALSE(g->item(0, 2)->flags() & Qt::ItemIsSelectable);
+    EXPECT_FALSE(g->item(7, 0)->flags() & Qt::ItemIsSelectable);
+    EXPECT_TRUE(g->item(7, 1)->flags() & Qt::ItemIsSelectable);
+}
+
+// Colour in the middle of a cell as drawn, and the horizontal extent of its text.
+struct CellPaint {
+    QColor middle;
+    int inkLeft = -1, inkRight = -1;  // relative to the cell's left edge
+};
+
+// Styles shade the highlight slightly.
+bool Near(const QColor& a, const QColor& b) {
+    return std::abs(a.red() - b.red()) < 16 && std::abs(a.green() - b.green()) < 16 &&
+           std::abs(a.blue() - b.blue()) < 16;
+}
+
+CellPaint Paint(ui::Grid* g, int r, int c) {
+    const QImage img = g->viewport()->grab().toImage();
+    const QRect cell = g->visualRect(g->model()->index(r, c));
+    CellPaint p;
+    p.middle = img.pixelColor(cell.center().x(), cell.top() + 2);
+    for (int x = cell.left(); x < cell.right(); ++x) {
+        for (int y = cell.top(); y < cell.bottom(); ++y) {
+            if (qGray(img.pixel(x, y)) < 100) {
+                if (p.inkLeft < 0) p.inkLeft = x - cell.left();
+                p.inkRight = x - cell.left();
+                break;
+            }
+        }
+    }
+    return p;
+}
+
+TEST_F(GridTest, HighLightHeadingsAndAlignmentAsDrawn) {
+    ui::Grid* g = pricesGrid();
+    showActive();
+    g->setFocus();
+    g->setCurrent(2, 1);
+    const QColor base = g->palette().color(QPalette::Base);
+    const QColor highlight = g->palette().color(QPalette::Active, QPalette::Highlight);
+    g->setHighLight(true);
+    EXPECT_TRUE(Near(Paint(g, 2, 1).middle, highlight));
+    g->setHighLight(false);
+    EXPECT_FALSE(Near(Paint(g, 2, 1).middle, highlight));  // at most a focus mark remains
+    EXPECT_EQ(Paint(g, 3, 1).middle, base);
+    EXPECT_EQ(Paint(g, 0, 2).middle, g->palette().color(QPalette::Button));
+    EXPECT_EQ(Paint(g, 6, 0).middle, g->palette().color(QPalette::Button));
+
+    // Column 2 is right-aligned, column 1 left-aligned; the fixed column right.
+    g->setCurrent(1, 1);
+    g->setTextMatrix(4, 1, QStringLiteral("1"));
+    g->setTextMatrix(4, 2, QStringLiteral("1"));
+    g->setTextMatrix(4, 0, QStringLiteral("4"));
+    const int wide = g->columnWidth(1), narrow = g->columnWidth(2), fixed = g->columnWidth(0);
+    const CellPaint left = Paint(g, 4, 1), right = Paint(g, 4, 2), heading = Paint(g, 4, 0);
+    ASSERT_GE(left.inkLeft, 0);
+    ASSERT_GE(right.inkLeft, 0);
+    ASSERT_GE(heading.inkLeft, 0);
+    EXPECT_LT(left.inkRight, wide / 4);
+    EXPECT_GT(right.inkLeft, narrow / 2);
+    EXPECT_GT(heading.inkLeft, fixed / 2);
+    g->setColAlignment(2, ui::kAlignLeft);
+    EXPECT_LT(Paint(g, 4, 2).inkRight, narrow / 2);
+}
+
+// ---------------------------------------------------------------- cell editor
+
+// Types each character as a key press (Backspace for "\b"; characters
+// beyond ASCII arrive as text, as from an input method).
+void TypeText(QWidget* w, const QString& text) {
+    for (const QChar ch : text) {
+        if (ch == QChar(8)) {
+            QTest::keyClick(w, Qt::Key_Backspace);
+        } else if (ch.unicode() < 128) {
+            QTest::keyClick(w, char(ch.unicode()));
+        } else {
+            QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(ch));
+            QApplication::sendEvent(w, &press);
+        }
+    }
+}
+
+class EditorTest : public GridTest {
+protected:
+    // The editor's text after typing `keys` into it, opened with `text`.
+    QString typed(const QString& start, QChar first, const QString& keys) {
+        editor->begin(start, first);
+        TypeText(editor, keys);
+        return editor->text();
+    }
+    ui::CellEditor* editor = new ui::CellEditor(&form);
+};
+
+TEST_F(EditorTest, LiesOverTheCellItEdits) {
+    ui::Grid* ration = rationGrid();
+    ui::Grid* prices = pricesGrid();
+    form.show();
+    prices->setTopRow(5);
+    struct Case { ui::Grid* g; int r, c, height; };
+    const Case cases[] = {{ration, 0, 2, 240}, {ration, 9, 2, 240}, {ration, 3, 1, 240},
+                          {prices, 7, 3, 240}, {prices, 5, 2, 240}, {prices, 15, 3, 240}};
+    for (const Case& c : cases) {
+        editor->placeOver(*c.g, c.r, c.c, c.height);
+        const QRect cell = c.g->visualRect(c.g->model()->index(c.r, c.c));
+        // Grid left + ColPos + 1 px: the border, so exactly on the drawn cell.
+        EXPECT_EQ(editor->geometry().topLeft(), c.g->viewport()->mapTo(&form, cell.topLeft()))
+            << c.r << "," << c.c;
+        EXPECT_EQ(editor->geometry().topLeft(),
+                  QPoint(c.g->x() + ui::TwipsToPixelsX(c.g->ColPos(c.c)) + 1,
+                         c.g->y() + ui::TwipsToPixelsY(c.g->RowPos(c.r)) + 1));
+        EXPECT_EQ(editor->width(), ui::TwipsToPixelsX(c.g->ColWidth(c.c)));
+        EXPECT_EQ(editor->height(), ui::TwipsToPixelsY(c.height));
+    }
+    // Editor and grid on different parents of one form.
+    auto* frame = new QWidget(&form);
+    frame->setGeometry(40, 30, 600, 500);
+    ui::Grid* inner = new ui::Grid(frame);
+    inner->setGeometry(10, 20, 300, 200);
+    frame->show();
+    inner->show();
+    editor->placeOver(*inner, 1, 1, 240);
+    EXPECT_EQ(editor->geometry().topLeft(),
+              inner->viewport()->mapTo(&form, inner->visualRect(inner->model()->index(1, 1)).topLeft()));
+}
+
+TEST_F(EditorTest, OnlyDigitsOnePointAndBackspaceGetIn) {
+    struct Case { QString start; QChar first; QString keys; QString result; };
+    const QChar none;
+    const Case cases[] = {
+        {QString(), none, QStringLiteral("12a3"), QStringLiteral("123")},
+        {QString(), none, QStringLiteral("1.2.3"), QStringLiteral("1.23")},
+        {QString(), none, QStringLiteral("-5+e"), QStringLiteral("5")},
+        {QString(), none, QStringLiteral("1234567"), QStringLiteral("123456")},
+        {QString(), none, QStringLiteral("７ab "), QString()},
+        {QString(), none, QStringLiteral("12\b"), QStringLiteral("1")},
+        // Opened on a cell: the whole text is selected and typing replaces it,
+        // also with a point while the old text had one.
+        {QStringLiteral("2.5"), none, QStringLiteral("7"), QStringLiteral("7")},
+        {QStringLiteral("2.5"), none, QStringLiteral(".5"), QStringLiteral(".5")},
+        // Opened by a typed character: it is the content, the caret behind it.
+        {QStringLiteral("2.5"), u'7', QStringLiteral("5"), QStringLiteral("75")},
+        {QStringLiteral("2.5"), u'.', QStringLiteral("5."), QStringLiteral(".5")},
+        {QStringLiteral("2.5"), QChar(8), QStringLiteral("3"), QStringLiteral("3")},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(typed(c.start, c.first, c.keys), c.result) << c.start.toStdString() << " + " << c.keys.toStdString();
+}
+
+TEST_F(EditorTest, EnterEscAndArrowsAreReported) {
+    QSignalSpy enter(editor, &ui::CellEditor::enterPressed), esc(editor, &ui::CellEditor::escapePressed),
+        arrow(editor, &ui::CellEditor::arrowPressed);
+    // caret -1: whole text selected
+    struct Case { QString text; int caret; Qt::Key key; bool reported; };
+    const Case cases[] = {
+        {QStringLiteral("12"), 2, Qt::Key_Right, true},  {QStringLiteral("12"), 1, Qt::Key_Right, false},
+        {QStringLiteral("12"), 0, Qt::Key_Left, true},   {QStringLiteral("12"), 1, Qt::Key_Left, false},
+        {QStringLiteral("12"), -1, Qt::Key_Left, true},  {QStringLiteral("12"), -1, Qt::Key_Right, false},
+        {QString(), 0, Qt::Key_Right, true},             {QString(), 0, Qt::Key_Left, true},
+        {QStringLiteral("12"), 1, Qt::Key_Up, true},     {QStringLiteral("12"), 1, Qt::Key_Down, true},
+    };
+    for (const Case& c : cases) {
+        arrow.clear();
+        editor->begin(c.text);
+        if (c.caret >= 0) editor->setCursorPosition(c.caret);
+        QTest::keyClick(editor, c.key);
+        ASSERT_EQ(arrow.count(), c.reported ? 1 : 0) << c.text.toStdString() << " caret " << c.caret << " key " << c.key;
+        if (c.reported) {
+            EXPECT_EQ(arrow.front().front().toInt(), int(c.key));
+        }
+        EXPECT_EQ(editor->text(), c.text);
+    }
+    EXPECT_EQ(enter.count(), 0);
+    editor->begin(QStringLiteral("3.5"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QTest::keyClick(editor, Qt::Key_Enter);
+    QTest::keyClick(editor, Qt::Key_Escape);
+    EXPECT_EQ(enter.count(), 2);
+    EXPECT_EQ(esc.count(), 1);
+    EXPECT_EQ(editor->text(), QStringLiteral("3.5"));
+}
+
+// Counts the keys that reach the form.
+class KeyCountingForm : public QWidget {
+public:
+    int keys = 0;
+protected:
+    void keyPressEvent(QKeyEvent* e) override {
+        ++keys;
+        QWidget::keyPressEvent(e);
+    }
+};
+
+TEST_F(EditorTest, SwallowedKeysDoNotReachTheForm) {
+    KeyCountingForm counting;
+    auto* ed = new ui::CellEditor(&counting);
+    ed->begin(QStringLiteral("1"));
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up, Qt::Key_A, Qt::Key_Minus})
+        QTest::keyClick(ed, key);
+    EXPECT_EQ(counting.keys, 0);
+}
+
+TEST_F(EditorTest, FocusGainedAndLostOnlyBetweenWidgets) {
+    ui::Grid* g = rationGrid();
+    showActive();
+    QSignalSpy got(editor, &ui::CellEditor::gotFocus), lost(editor, &ui::CellEditor::focusLost);
+    editor->openOver(*g, 4, 2, 240, QStringLiteral("2.46"));
+    ASSERT_TRUE(editor->isVisible());
+    ASSERT_TRUE(editor->hasFocus());
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("2.46"));
+
+    // Another window coming to the front is no commit.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_EQ(lost.count(), 0);
+    other.hide();
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_EQ(got.count(), 1);
+    EXPECT_EQ(editor->selectedText(), QStringLiteral("2.46"));
+
+    g->setFocus();
+    EXPECT_EQ(lost.count(), 1);
+    editor->close();
+    EXPECT_FALSE(editor->isVisible());
+    EXPECT_TRUE(editor->text().isEmpty());
+
+    // Opened by a typed digit: no selection, the caret behind it.
+    editor->openOver(*g, 4, 2, 240, QStringLiteral("2.46"), u'7');
+    EXPECT_EQ(editor->text(), QStringLiteral("7"));
+    EXPECT_FALSE(editor->hasSelectedText());
+    EXPECT_EQ(editor->cursorPosition(), 1);
+    EXPECT_EQ(editor->alignment() & Qt::AlignHorizontal_Mask, Qt::AlignRight);
+    EXPECT_FALSE(editor->hasFrame());
 }
 
 // ---------------------------------------------------------------- dialog seam
