@@ -6,6 +6,7 @@
 #include <QFocusEvent>
 #include <QKeyEvent>
 #include <QValidator>
+#include <algorithm>
 
 namespace mavrel::ui {
 
@@ -63,13 +64,17 @@ void CellEditor::placeOver(const Grid& grid, int row, int col, int heightTwips) 
 }
 
 void CellEditor::begin(const QString& text, QChar firstChar) {
+    setMaxLength(kMaxLength);
     if (!firstChar.isNull()) {
         // Backspace as the first key simply starts with an empty box.
         setText(firstChar == QChar(8) ? QString() : QString(firstChar));
         end(false);
         selectOnFocus_ = false;
     } else {
-        setText(text.left(kMaxLength));
+        // A longer stored value is shown whole: cutting it to the typing
+        // limit would store a different number on Enter.
+        setMaxLength(std::max<int>(kMaxLength, static_cast<int>(text.size())));
+        setText(text);
         selectAll();
         selectOnFocus_ = true;
     }

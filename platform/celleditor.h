@@ -1,6 +1,6 @@
 // The floating editor laid over one grid cell to type a number: borderless,
-// right-aligned, at most 6 characters, only digits, one "." and Backspace.
-// The owning window decides what a commit means; the editor only reports.
+// right-aligned, at most 6 characters typed, only digits, one "." and
+// Backspace. The owning window decides what a commit means; the editor only reports.
 #pragma once
 
 #include <QLineEdit>

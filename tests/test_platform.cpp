@@ -540,6 +540,11 @@ TEST_F(EditorTest, OnlyDigitsOnePointAndBackspaceGetIn) {
         {QStringLiteral("2.5"), u'7', QStringLiteral("5"), QStringLiteral("75")},
         {QStringLiteral("2.5"), u'.', QStringLiteral("5."), QStringLiteral(".5")},
         {QStringLiteral("2.5"), QChar(8), QStringLiteral("3"), QStringLiteral("3")},
+        // A stored value longer than the typing limit is shown whole, and
+        // the limit is back for the next edit.
+        {QStringLiteral("1234.5678"), none, QString(), QStringLiteral("1234.5678")},
+        {QStringLiteral("123456789"), none, QStringLiteral("\b"), QString()},
+        {QString(), none, QStringLiteral("98765432"), QStringLiteral("987654")},
     };
     for (const Case& c : cases)
         EXPECT_EQ(typed(c.start, c.first, c.keys), c.result) << c.start.toStdString() << " + " << c.keys.toStdString();
