@@ -16,3 +16,13 @@ endfunction()
 mavrel_qtest(test_mainparts test_cowstrip.cpp test_resultgrids.cpp test_rationgrids.cpp)
 mavrel_qtest(test_clipwindows test_clipwindows.cpp)
 mavrel_qtest(test_platform test_platform.cpp)
+
+# Benchmarks on the Qt windows (Google Benchmark), one executable `bench_gui`.
+if(MAVREL_BENCH)
+  set(MAVREL_BENCH_GUI_SOURCES
+    bench_gui_main.cpp
+    bench_cowstrip.cpp
+  )
+  add_executable(bench_gui ${MAVREL_BENCH_GUI_SOURCES})
+  target_link_libraries(bench_gui PRIVATE mavrel_ui benchmark::benchmark)
+endif()
