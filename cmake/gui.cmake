@@ -17,6 +17,9 @@ set(MAVREL_UI_SOURCES
   # feeds windows
   feeds/rationgrids.cpp
   # output windows
+  output/printerport.cpp
+  output/frmprint.cpp
+  output/frmpreview.cpp
   output/toolplace.cpp
   output/frmgraph.cpp
   output/frmhojohyou.cpp

@@ -16,6 +16,7 @@ endfunction()
 mavrel_qtest(test_mainparts test_cowstrip.cpp test_resultgrids.cpp test_rationgrids.cpp)
 mavrel_qtest(test_clipwindows test_clipwindows.cpp)
 mavrel_qtest(test_platform test_platform.cpp)
+mavrel_qtest(test_print test_print.cpp)
 
 # Benchmarks on the Qt windows (Google Benchmark), one executable `bench_gui`.
 if(MAVREL_BENCH)

@@ -1,0 +1,479 @@
+// The print dialog, the preview and the printer seam, on a fake printer that
+// keeps every document as text lines.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDate>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+
+#include "engine/calc.h"
+#include "engine/model.h"
+#include "output/frmpreview.h"
+#include "output/frmprint.h"
+#include "output/printerport.h"
+#include "output/resultreport.h"
+#include "platform/textsurface.h"
+#include "platform/twips.h"
+#include "scripted_responder.h"
+
+namespace mavrel {
+namespace {
+
+using test::ScriptedResponder;
+
+class RecordingSurface : public TextSurface {
+public:
+    void setFontSize(float points) override { sizes.push_back(points); }
+    std::vector<float> sizes;
+};
+
+class FakePrinter : public ui::PrinterPort {
+public:
+    struct Doc {
+        QString title;
+        std::vector<std::string> lines;
+        std::vector<float> sizes;
+    };
+
+    bool isReady = true;
+    bool refuseDoc = false;
+    QSizeF page{10800, 15600};
+    int setups = 0;
+    std::vector<Doc> docs;
+
+    bool ready() override { return isReady; }
+    QSizeF pageTwips() override { return page; }
+    void setup(QWidget*) override {
+        ++setups;
+        page.transpose();  // the user chose landscape
+    }
+    PrintSurface* beginDoc(QWidget*, const QString& title) override {
+        if (refuseDoc) return nullptr;
+        surface_ = std::make_unique<RecordingSurface>();
+        title_ = title;
+        return surface_.get();
+    }
+    void endDoc() override {
+        docs.push_back({title_, surface_->lines(), surface_->sizes});
+        surface_.reset();
+    }
+
+private:
+    std::unique_ptr<RecordingSurface> surface_;
+    QString title_;
+};
+
+bool Contains(const std::vector<std::string>& lines, std::string_view text) {
+    for (const std::string& l : lines)
+        if (l.find(text) != std::string::npos) return true;
+    return false;
+}
+
+class PrintWindows : public ::testing::Test {
+protected:
+    PrintWindows() : install(printer) {
+        m.cow.BW = 600;
+        m.cow.San = 2;
+        m.cow.Milk = 30;
+        m.cow.Fat = 3.8;
+        m.cow.DairyStage = kMidLateLactation;
+        m.cow.Nin = kNoPregnancy;
+        m.DesignerName = "山田";
+        RationSlot& hay = m.ration[1];
+        hay.Name = "チモシー乾草";
+        hay.Values[kDM] = 88;
+        hay.Amount = 8;
+        hay.PackSize = 1;
+        hay.PackPrice = 60;
+        Recalculate(m);
+        mainWindow.setGeometry(120, 80, 900, 700);
+        ui::SetRememberedPreviewPlace({});
+    }
+
+    // Runs `act` on the modal window that opens next, once it is shown.
+    template <typename W>
+    void OnModal(std::function<void(W&)> act) {
+        QTimer::singleShot(0, [act] {
+            W* w = qobject_cast<W*>(QApplication::activeModalWidget());
+            ASSERT_NE(w, nullptr);
+            act(*w);
+        });
+    }
+
+    Model m;
+    FakePrinter printer;
+    ui::ScopedPrinter install;
+    QWidget mainWindow;
+};
+
+QString Today(const char* format) { return QDate::currentDate().toString(QString::fromLatin1(format)); }
+
+TEST_F(PrintWindows, DialogShowsTodayAndTheOwnerTypedLastTime) {
+    struct Case {
+        std::int16_t kind;
+        const char* caption;
+    } cases[] = {{kResultReport, "結果印刷"}, {kCompositionReport, "成分印刷"}};
+    m.printHeader = {"1999", "01", "02", "前の畜主"};
+    for (const Case& c : cases) {
+        m.ReportKind = c.kind;
+        ui::FrmPrint dialog(m, &mainWindow);
+        EXPECT_EQ(dialog.windowTitle(), QString::fromUtf8(c.caption));
+        EXPECT_EQ(dialog.txtYear()->text(), Today("yyyy"));
+        EXPECT_EQ(dialog.txtMonth()->text(), Today("MM"));
+        EXPECT_EQ(dialog.txtDay()->text(), Today("dd"));
+        EXPECT_EQ(dialog.txtName()->text().toStdString(), m.printHeader.Owner);
+        EXPECT_EQ(dialog.pos(), mainWindow.pos() + QPoint(ui::TwipsToPixelsX(300), ui::TwipsToPixelsY(550)));
+        dialog.show();
+        dialog.txtName()->setText(QString::fromUtf8(c.caption) + "の畜主");
+        dialog.txtYear()->setText("2030");
+        QTest::keyClick(dialog.txtName(), Qt::Key_Escape);  // cancelled, owner kept all the same
+        EXPECT_FALSE(dialog.isVisible());
+        EXPECT_EQ(dialog.result(), QDialog::Rejected);
+        EXPECT_EQ(m.printHeader.Owner, std::string(c.caption) + "の畜主");
+        EXPECT_EQ(m.printHeader.Year, "1999") << "the date is taken only by Print and Preview";
+        EXPECT_EQ(m.PrintChoice, 0);
+    }
+}
+
+TEST_F(PrintWindows, DateBoxesTakeDigitsAndBackspaceOnly) {
+    ui::FrmPrint dialog(m, &mainWindow);
+    dialog.show();
+    struct Case {
+        QLineEdit* box;
+        const char* typed;
+        const char* result;
+    } cases[] = {
+        {dialog.txtYear(), "2a-0.b2 4", "2024"},
+        {dialog.txtYear(), "123456", "1234"},
+        {dialog.txtMonth(), "x1y2z3", "12"},
+        {dialog.txtDay(), "+5,", "5"},
+    };
+    for (const Case& c : cases) {
+        c.box->clear();
+        QTest::keyClicks(c.box, QString::fromUtf8(c.typed));
+        EXPECT_EQ(c.box->text(), QString::fromUtf8(c.result)) << c.typed;
+    }
+    QTest::keyClick(dialog.txtYear(), Qt::Key_Backspace);
+    EXPECT_EQ(dialog.txtYear()->text(), "123");
+    dialog.txtName()->clear();
+    QTest::keyClicks(dialog.txtName(), "Owner 1.5");
+    EXPECT_EQ(dialog.txtName()->text(), "Owner 1.5");
+}
+
+TEST_F(PrintWindows, EnterPrintsFromEveryBoxAndTakesTheHeader) {
+    for (int which = 0; which < 4; ++which) {
+        m.printHeader = {};
+        m.PrintChoice = 0;
+        ui::FrmPrint dialog(m, &mainWindow);
+        dialog.show();
+        dialog.txtYear()->setText("2023");
+        dialog.txtMonth()->setText("");
+        dialog.txtDay()->setText("9");
+        dialog.txtName()->setText("佐藤");
+        QLineEdit* boxes[] = {dialog.txtYear(), dialog.txtMonth(), dialog.txtDay(), dialog.txtName()};
+        QTest::keyClick(boxes[which], Qt::Key_Return);
+        EXPECT_EQ(dialog.result(), QDialog::Accepted) << which;
+        EXPECT_FALSE(dialog.previewChosen());
+        EXPECT_EQ(m.PrintChoice, 1);
+        EXPECT_EQ(m.printHeader.Year, "2023");
+        EXPECT_EQ(m.printHeader.Month, "") << "an empty box is printed as it is";
+        EXPECT_EQ(m.printHeader.Day, "9");
+        EXPECT_EQ(m.printHeader.Owner, "佐藤");
+    }
+}
+
+TEST_F(PrintWindows, NoPrinterAndNoPdfKeepsTheDialogOpenAndChangesNothing) {
+    printer.isReady = false;
+    m.printHeader = {"2001", "02", "03", "元"};
+    m.PrintChoice = 1;
+    ui::FrmPrint dialog(m, &mainWindow);
+    dialog.show();
+    dialog.txtYear()->setText("2024");
+    dialog.txtName()->setText("新");
+    ScriptedResponder responder;
+    responder.expectMessage("プリンタが組み込まれていません。", ui::Answer::Ok)
+        .expectMessage("プリンタが組み込まれていません。", ui::Answer::Ok)
+        .expectMessage("プリンタが組み込まれていません。", ui::Answer::Ok);
+    QTest::mouseClick(dialog.cmdPrint(), Qt::LeftButton);
+    QTest::mouseClick(dialog.cmdPreview(), Qt::LeftButton);
+    QTest::keyClick(dialog.txtDay(), Qt::Key_Enter);
+    EXPECT_TRUE(dialog.isVisible());
+    EXPECT_EQ(m.printHeader.Year, "2001");
+    EXPECT_EQ(m.printHeader.Owner, "元");
+    EXPECT_EQ(m.PrintChoice, 1);
+    ASSERT_EQ(responder.shown().size(), 3u);
+    EXPECT_EQ(responder.shown()[0].buttons, ui::Buttons::Ok);
+    dialog.close();  // the close box: owner kept, nothing printed
+    EXPECT_EQ(m.printHeader.Owner, "新");
+    EXPECT_EQ(m.PrintChoice, 0);
+    EXPECT_TRUE(printer.docs.empty());
+}
+
+TEST_F(PrintWindows, MenuEntryPrintsTheChosenReportInPrinterSizes) {
+    struct Case {
+        std::int16_t kind;
+        const char* title;
+        const char* other;
+    } cases[] = {{kResultReport, "乳牛飼料計算", "給与飼料成分"}, {kCompositionReport, "給与飼料成分", "乳牛飼料計算"}};
+    for (const Case& c : cases) {
+        printer.docs.clear();
+        OnModal<ui::FrmPrint>([](ui::FrmPrint& d) {
+            d.txtName()->setText("佐藤");
+            QTest::mouseClick(d.cmdPrint(), Qt::LeftButton);
+        });
+        ui::RunPrintCommand(m, &mainWindow, c.kind);
+        ASSERT_EQ(printer.docs.size(), 1u);
+        const FakePrinter::Doc& doc = printer.docs[0];
+        EXPECT_EQ(doc.title, QString::fromUtf8(c.title));
+        EXPECT_TRUE(Contains(doc.lines, c.title));
+        EXPECT_FALSE(Contains(doc.lines, c.other));
+        EXPECT_NE(doc.lines.at(0).find("佐藤  様"), std::string::npos);
+        EXPECT_EQ(doc.sizes.front(), 9.75f);
+        EXPECT_NE(std::find(doc.sizes.begin(), doc.sizes.end(), 13.0f), doc.sizes.end());
+        EXPECT_EQ(m.ReportKind, c.kind);
+    }
+    // Closed with the close box after that print: nothing more is printed.
+    printer.docs.clear();
+    OnModal<ui::FrmPrint>([](ui::FrmPrint& d) { d.close(); });
+    ui::RunPrintCommand(m, &mainWindow, kResultReport);
+    EXPECT_TRUE(printer.docs.empty());
+    EXPECT_EQ(m.PrintChoice, 0);
+}
+
+TEST_F(PrintWindows, PreviewFromTheDialogDrawsTheReportAndPrintsFromThere) {
+    bool previewSeen = false;
+    OnModal<ui::FrmPrint>([&](ui::FrmPrint& d) {
+        OnModal<ui::FrmPreview>([&](ui::FrmPreview& p) {
+            previewSeen = true;
+            EXPECT_EQ(p.windowTitle(), "Preview");
+            bool title = false;
+            for (const ui::DrawnText& t : p.drawn())
+                if (t.text == "乳牛飼料計算") {
+                    title = true;
+                    EXPECT_TRUE(t.bold);
+                    EXPECT_FLOAT_EQ(t.points, 13 * 0.6f);
+                    EXPECT_EQ(t.line, 3);
+                }
+            EXPECT_TRUE(title);
+            EXPECT_TRUE(printer.docs.empty());
+            QTest::mouseClick(p.cmdPrint(), Qt::LeftButton);
+            EXPECT_EQ(printer.docs.size(), 1u);
+            EXPECT_TRUE(p.isVisible()) << "the preview stays open after printing";
+            QTest::mouseClick(p.cmdClose(), Qt::LeftButton);
+        });
+        QTest::mouseClick(d.cmdPreview(), Qt::LeftButton);
+    });
+    ui::RunPrintCommand(m, &mainWindow, kResultReport);
+    EXPECT_TRUE(previewSeen);
+    EXPECT_EQ(m.PrintChoice, 0);
+    ASSERT_EQ(printer.docs.size(), 1u);
+    EXPECT_EQ(printer.docs[0].sizes.front(), 9.75f);
+}
+
+TEST_F(PrintWindows, ZoomStepsAndButtons) {
+    ui::FrmPreview p(m, &mainWindow);
+    struct Step {
+        std::function<void()> act;
+        double zoom;
+        const char* label;
+    } steps[] = {
+        {[] {}, 0.6, "60%"},
+        {[&] { QTest::mouseClick(p.cmdZoomOut(), Qt::LeftButton); }, 0.6, "60%"},
+        {[&] { p.zoomIn(); }, 0.75, "75%"},
+        {[&] { p.zoomIn(); }, 1, "100%"},
+        {[&] { p.zoomIn(); }, 1, "100%"},
+        {[&] { p.zoomOut(); }, 0.75, "75%"},
+        {[&] { p.zoomOut(); }, 0.6, "60%"},
+        {[&] { QTest::mouseClick(p.picture(), Qt::LeftButton); }, 0.75, "75%"},
+        {[&] { QTest::mouseClick(p.picture(), Qt::LeftButton); }, 1, "100%"},
+        {[&] { QTest::mouseClick(p.picture(), Qt::LeftButton); }, 0.6, "60%"},
+    };
+    int i = 0;
+    for (const Step& s : steps) {
+        SCOPED_TRACE(i++);
+        s.act();
+        EXPECT_DOUBLE_EQ(p.zoom(), s.zoom);
+        EXPECT_EQ(p.zoomLabel()->text(), s.label);
+        EXPECT_EQ(p.cmdZoomIn()->isEnabled(), s.zoom < 1);
+        EXPECT_EQ(p.cmdZoomOut()->isEnabled(), s.zoom > 0.6);
+        // The picture is the page at the zoom, and the report is drawn on it
+        // in the preview's sizes.
+        EXPECT_EQ(p.picture()->size(), QSize(ui::TwipsToPixelsX(s.zoom * printer.page.width()),
+                                             ui::TwipsToPixelsY(s.zoom * printer.page.height())));
+        EXPECT_EQ(p.image().size(), p.picture()->size());
+        ASSERT_FALSE(p.drawn().empty());
+        EXPECT_FLOAT_EQ(p.drawn().front().points, static_cast<float>(10 * s.zoom));
+    }
+}
+
+TEST_F(PrintWindows, ScrollBarsAppearWhenThePictureOutgrowsTheFrame) {
+    const double tx = ui::TwipsPerPixelX(), ty = ui::TwipsPerPixelY();
+    struct Case {
+        QSize window;  // pixels
+        int zoomSteps;
+        bool vertical, horizontal;
+    } cases[] = {
+        {{1000, 1000}, 0, false, false},
+        {{1000, 1000}, 2, true, false},
+        {{600, 900}, 2, true, true},
+        {{600, 1400}, 2, false, true},
+        {{300, 300}, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.window.width() * 10000 + c.window.height() + c.zoomSteps);
+        ui::FrmPreview p(m, &mainWindow);
+        p.show();
+        p.resize(c.window);
+        QCoreApplication::processEvents();
+        ASSERT_EQ(p.size(), c.window);
+        for (int i = 0; i < c.zoomSteps; ++i) p.zoomIn();
+        EXPECT_EQ(p.verticalBar()->isVisibleTo(&p), c.vertical);
+        EXPECT_EQ(p.horizontalBar()->isVisibleTo(&p), c.horizontal);
+        EXPECT_EQ(p.toolStrip()->geometry(), ui::TwipsRect(0, 0, std::round(c.window.width() * tx), 400));
+        // A 100-twip border above and left of the picture at value 0.
+        EXPECT_EQ(p.picture()->pos(), QPoint(ui::TwipsToPixelsX(100), ui::TwipsToPixelsY(100)));
+        const double frameHeight = std::round(p.frame()->height() * ty);
+        const double frameWidth = std::round(p.frame()->width() * tx);
+        if (c.vertical) {
+            QScrollBar* v = p.verticalBar();
+            EXPECT_EQ(v->value(), 0);
+            EXPECT_EQ(v->minimum(), 0);
+            EXPECT_EQ(v->maximum(), std::lround(p.zoom() * printer.page.height() - frameHeight + 250));
+            EXPECT_EQ(v->pageStep(), frameHeight);
+            EXPECT_EQ(v->singleStep(), std::lround(v->maximum() * 0.05));
+            v->setValue(v->maximum());
+            EXPECT_EQ(p.picture()->y(), ui::TwipsToPixelsY(100 - v->maximum()));
+            // 150 twips of the frame show below the page at the end.
+            EXPECT_NEAR((p.frame()->height() - p.picture()->geometry().bottom() - 1) * ty, 150, 2 * ty);
+        } else {
+            EXPECT_LE(p.zoom() * printer.page.height(), std::round(c.window.height() * ty) - 400 - 100);
+        }
+        if (c.horizontal) {
+            QScrollBar* h = p.horizontalBar();
+            EXPECT_EQ(h->maximum(), std::lround(p.zoom() * printer.page.width() - frameWidth + 250));
+            h->setValue(300);
+            EXPECT_EQ(p.picture()->x(), ui::TwipsToPixelsX(100 - 300));
+        }
+        // The frame leaves room for the bars that are shown.
+        EXPECT_EQ(p.frame()->width() + (c.vertical ? p.verticalBar()->width() : 0), c.window.width());
+    }
+}
+
+TEST_F(PrintWindows, PreviewReopensWhereItWasLeft) {
+    {
+        ui::FrmPreview p(m, &mainWindow);
+        EXPECT_EQ(p.pos(), mainWindow.pos()) << "the first preview covers the main window";
+        EXPECT_EQ(p.size(), mainWindow.size());
+        p.show();
+        p.move(40, 30);
+        p.resize(640, 480);
+        QTest::keyClick(&p, Qt::Key_Escape);
+        EXPECT_FALSE(p.isVisible());
+    }
+    ui::FrmPreview again(m, &mainWindow);
+    EXPECT_EQ(again.pos(), QPoint(40, 30));
+    EXPECT_EQ(again.size(), QSize(640, 480));
+    again.reject();
+
+    // A remembered size too small to use falls back to the main window's.
+    ui::SetRememberedPreviewPlace({0, 0, 1500, 900});
+    ui::FrmPreview small(m, &mainWindow);
+    EXPECT_EQ(small.pos(), mainWindow.pos());
+    EXPECT_EQ(small.size(), mainWindow.size());
+}
+
+TEST_F(PrintWindows, PrinterSetupToLandscapeRedrawsOnAWidePicture) {
+    m.ReportKind = kCompositionReport;
+    ui::FrmPreview p(m, &mainWindow);
+    ASSERT_GT(p.picture()->height(), p.picture()->width());
+    QTest::mouseClick(p.cmdSetup(), Qt::LeftButton);
+    EXPECT_EQ(printer.setups, 1);
+    EXPECT_GT(p.picture()->width(), p.picture()->height());
+    EXPECT_EQ(p.image().size(), p.picture()->size());
+    bool title = false;
+    for (const ui::DrawnText& t : p.drawn()) title = title || t.text == "給与飼料成分";
+    EXPECT_TRUE(title);
+}
+
+TEST_F(PrintWindows, PreviewColumnsMatchTheTextSurface) {
+    ui::FrmPreview p(m, &mainWindow);
+    TextSurface text;
+    m.PrintTarget = &text;
+    PrintReport(m);
+    m.PrintTarget = nullptr;
+    const std::vector<std::string> lines = text.lines();
+    ASSERT_FALSE(p.drawn().empty());
+    for (const ui::DrawnText& t : p.drawn()) {
+        // Cells are counted in the body size; the title has its own.
+        if (t.text.find_first_not_of(' ') == std::string::npos || t.points != p.drawn().front().points) continue;
+        ASSERT_LT(static_cast<std::size_t>(t.line), lines.size());
+        EXPECT_EQ(TextSurface::Columns(lines[static_cast<std::size_t>(t.line)], t.column,
+                                       t.column + CellCount(t.text) - 1),
+                  t.text)
+            << t.line << ":" << t.column;
+    }
+}
+
+// ---- the PDF file standing in for a missing printer ------------------------
+
+TEST(PdfStandIn, PrintAsksForTheFileAndWritesTheReport) {
+    ui::SystemPrinter pdf(true);
+    ui::ScopedPrinter install(pdf);
+    ASSERT_TRUE(pdf.ready());
+    const QSizeF page = pdf.pageTwips();
+    EXPECT_GT(page.height(), page.width()) << "A4 portrait";
+    EXPECT_NEAR(page.width() + 2 * 12 / 25.4 * 1440, 210 / 25.4 * 1440, 10);
+
+    QTemporaryDir dir;
+    const QString path = dir.filePath("結果.pdf");
+    Model m;
+    m.cow.BW = 600;
+    m.DesignerName = "山田";
+    m.ReportKind = kResultReport;
+    {
+        ScriptedResponder responder;
+        responder.expectSave("乳牛飼料計算", path);
+        EXPECT_TRUE(ui::PrintReportOnPrinter(m, nullptr));
+        ASSERT_EQ(responder.shown().size(), 1u);
+        const ui::FileDialogSpec& spec = responder.shown()[0].spec;
+        EXPECT_EQ(spec.title, "乳牛飼料計算");
+        EXPECT_EQ(spec.fileName, "新規.PDF");
+        EXPECT_EQ(spec.defaultExt, "PDF");
+        EXPECT_TRUE(spec.flags & ui::OFN_OVERWRITEPROMPT);
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.read(5).startsWith("%PDF"));
+    file.close();
+    const QString pdftotext = QStandardPaths::findExecutable("pdftotext");
+    if (!pdftotext.isEmpty()) {
+        QProcess run;
+        run.start(pdftotext, {path, "-"});
+        ASSERT_TRUE(run.waitForFinished(30000));
+        const QString text = QString::fromUtf8(run.readAllStandardOutput());
+        EXPECT_TRUE(text.contains("乳牛飼料計算")) << text.toStdString();
+        EXPECT_TRUE(text.contains("設計:山田")) << text.toStdString();
+    }
+
+    // Cancel in the save dialog prints nothing.
+    const QString other = dir.filePath("other.pdf");
+    ScriptedResponder responder;
+    responder.expectSave("", std::nullopt);
+    EXPECT_FALSE(ui::PrintReportOnPrinter(m, nullptr));
+    EXPECT_FALSE(QFile::exists(other));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+}  // namespace
+}  // namespace mavrel
