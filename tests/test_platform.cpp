@@ -9,11 +9,13 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
 #include <QImage>
 #include <QKeyEvent>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QMessageBox>
@@ -847,6 +849,70 @@ TEST_F(FileDialogs, OpenRequiresAnExistingFileOnlyWhenFlagged) {
         .expectOpen(QString(), std::nullopt);
     s.flags = ui::OFN_PATHMUSTEXIST;
     EXPECT_FALSE(ui::OpenFileDialog(nullptr, s));
+}
+
+// Without a responder the real dialogs come up; a timer answers them here.
+TEST(RealDialogs, MessageBoxButtonsMapToAnswers) {
+    ASSERT_EQ(ui::CurrentResponder(), nullptr);
+    struct Case { ui::Buttons buttons; QMessageBox::StandardButton press; bool escape; ui::Answer answer; };
+    const Case cases[] = {
+        {ui::Buttons::Ok, QMessageBox::Ok, false, ui::Answer::Ok},
+        {ui::Buttons::OkCancel, QMessageBox::Ok, false, ui::Answer::Ok},
+        {ui::Buttons::OkCancel, QMessageBox::Cancel, false, ui::Answer::Cancel},
+        {ui::Buttons::OkCancel, QMessageBox::NoButton, true, ui::Answer::Cancel},
+        {ui::Buttons::YesNo, QMessageBox::Yes, false, ui::Answer::Yes},
+        {ui::Buttons::YesNo, QMessageBox::No, false, ui::Answer::No},
+        {ui::Buttons::YesNo, QMessageBox::NoButton, true, ui::Answer::No},
+    };
+    for (const Case& c : cases) {
+        QString title, text;
+        QMessageBox::Icon icon = QMessageBox::NoIcon;
+        int buttonCount = 0;
+        QTimer::singleShot(0, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            ASSERT_NE(box, nullptr);
+            title = box->windowTitle();
+            text = box->text();
+            icon = box->icon();
+            buttonCount = static_cast<int>(box->buttons().size());
+            if (c.escape) QTest::keyClick(box, Qt::Key_Escape);
+            else box->button(c.press)->click();
+        });
+        const ui::Answer answer = ui::MessageBox(nullptr, QStringLiteral("<b>1</b> 削除"), QString(), c.buttons,
+                                                 ui::Icon::Question);
+        EXPECT_EQ(answer, c.answer);
+        EXPECT_EQ(title, QStringLiteral("MAVREL"));
+        EXPECT_EQ(text, QStringLiteral("<b>1</b> 削除"));
+        EXPECT_EQ(icon, QMessageBox::Question);
+        EXPECT_EQ(buttonCount, c.buttons == ui::Buttons::Ok ? 1 : 2);
+    }
+}
+
+TEST(RealDialogs, SaveDialogShowsTheConvertedFilterAndAppendsTheExtension) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ui::FileDialogSpec spec;
+    spec.title = QStringLiteral("クリップファイルの保存");
+    spec.filter = QStringLiteral("クリップファイル(MVC)|*.mvc|全てのファイル|*.*|");
+    spec.defaultExt = QStringLiteral("MVC");
+    spec.fileName = dir.filePath(QStringLiteral("新規.MVC"));
+    QStringList filters;
+    QString title, preset;
+    QTimer::singleShot(0, [&] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        ASSERT_NE(dialog, nullptr);
+        filters = dialog->nameFilters();
+        title = dialog->windowTitle();
+        preset = dialog->selectedFiles().value(0);
+        dialog->selectFile(QStringLiteral("clips"));
+        QMetaObject::invokeMethod(dialog, "accept");
+    });
+    const auto chosen = ui::SaveFileDialog(nullptr, spec);
+    EXPECT_EQ(filters, ui::QtNameFilters(spec.filter));
+    EXPECT_EQ(title, spec.title);
+    EXPECT_EQ(preset, spec.fileName);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(*chosen, dir.filePath(QStringLiteral("clips.MVC")));
 }
 
 // ---------------------------------------------------------------- application set-up
