@@ -500,6 +500,7 @@ constexpr Command kCommands[] = {
     {"designs", RunDesignsCommand, "designs FILE.mvp\n      the 300 designs, one a line: number, a blank, the title"},
     {"balance", RunBalanceCommand, "balance FILE.mvp N [--json]\n      nutrient balance of design N (1 to 300) as the main window shows it;\n      --json: every input and result at full precision"},
     {"feeds", RunFeedsCommand, "feeds FILE.mvf [--json]\n      the feed list: number, name and the 12 values (tab-separated)"},
+    {"report", RunReportCommand, "report FILE.mvp N [--kind result|composition] [--owner NAME] [--designer NAME]\n             [--date YYYY-MM-DD] [--pdf OUT.pdf]\n      the printed report of design N as text lines (UTF-8), or as a PDF page"},
 };
 
 std::string HelpText() {

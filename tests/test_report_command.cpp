@@ -1,0 +1,187 @@
+// mavrel-calc report run as a separate process on the sample design file:
+// the same lines as the report on the character-cell surface, and a PDF page.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <ctime>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/calc.h"
+#include "engine/model.h"
+#include "output/resultreport.h"
+#include "platform/textsurface.h"
+#include "shell/designfile.h"
+
+namespace mavrel {
+namespace {
+
+std::string Quote(const std::string& s) {
+    std::string out = "'";
+    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return out + "'";
+}
+
+std::string Slurp(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+std::string Data(const char* name) { return std::string(MAVREL_TEST_DATA) + "/" + name; }
+
+struct Result {
+    int status = -1;
+    std::string out, err;
+};
+
+class ReportCommand : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        char tmpl[] = "/tmp/mavrel-report-XXXXXX";
+        ASSERT_NE(mkdtemp(tmpl), nullptr);
+        dir_ = tmpl;
+    }
+    static void TearDownTestSuite() { std::system(("rm -rf " + Quote(dir_)).c_str()); }
+
+    static Result Run(const std::vector<std::string>& args) {
+        const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
+        std::string cmd = Quote(MAVREL_CALC_PATH) + " report";
+        for (const std::string& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+        const int rc = std::system(cmd.c_str());
+        Result r;
+        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        r.out = Slurp(out);
+        r.err = Slurp(err);
+        return r;
+    }
+
+    // The report of design n on the text surface, read the way the design
+    // book reads it.
+    static std::string Expected(int n, std::int16_t kind, const PrintHeader& header, const std::string& designer) {
+        Model m;
+        m.ActiveDesignFile = Data("sample.mvp");
+        std::string title;
+        EXPECT_TRUE(ReadDesign(m, n, title));
+        Recalculate(m);
+        m.printHeader = header;
+        m.DesignerName = designer;
+        m.ReportKind = kind;
+        m.ReportFontSizes = {13, 9.75f};
+        TextSurface s;
+        m.PrintTarget = &s;
+        PrintReport(m);
+        return s.text();
+    }
+
+    static inline std::string dir_;
+};
+
+TEST_F(ReportCommand, PrintsTheSameLinesAsTheReport) {
+    struct Case {
+        std::vector<std::string> options;
+        int design;
+        std::int16_t kind;
+        PrintHeader header;
+        std::string designer;
+    } cases[] = {
+        {{"--date", "2024-03-07", "--owner", "佐藤牧場", "--designer", "山田"}, 1, kResultReport,
+         {"2024", "03", "07", "佐藤牧場"}, "山田"},
+        {{"--kind", "composition", "--date", "2023-12-31"}, 3, kCompositionReport, {"2023", "12", "31", ""},
+         "ユーザー"},
+        {{"--kind", "result", "--date", "2024-02-29", "--designer", ""}, 2, kResultReport, {"2024", "02", "29", ""},
+         ""},
+        {{"--date", "2024-01-05"}, 300, kResultReport, {"2024", "01", "05", ""}, "ユーザー"},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::string> args{Data("sample.mvp"), std::to_string(c.design)};
+        args.insert(args.end(), c.options.begin(), c.options.end());
+        const Result r = Run(args);
+        SCOPED_TRACE(c.design);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.err, "");
+        EXPECT_EQ(r.out, Expected(c.design, c.kind, c.header, c.designer));
+        EXPECT_NE(r.out.find(c.kind == kResultReport ? "乳牛飼料計算" : "給与飼料成分"), std::string::npos);
+    }
+}
+
+TEST_F(ReportCommand, DateDefaultsToToday) {
+    const std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char today[32];
+    std::strftime(today, sizeof today, "  %Y年%m月%d日", &local);
+    const Result r = Run({Data("sample.mvp"), "1"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.substr(0, r.out.find('\n')),
+              std::string(today) + std::string(12, ' ') + "設計:ユーザー (By MVS WIN)");
+}
+
+TEST_F(ReportCommand, BadCommandLinesAndFiles) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    } cases[] = {
+        {{Data("sample.mvp")}, 2},
+        {{Data("sample.mvp"), "0"}, 2},
+        {{Data("sample.mvp"), "301"}, 2},
+        {{Data("sample.mvp"), "1", "2"}, 2},
+        {{Data("sample.mvp"), "1", "--kind", "graph"}, 2},
+        {{Data("sample.mvp"), "1", "--kind"}, 2},
+        {{Data("sample.mvp"), "1", "--date", "2024-02-30"}, 2},
+        {{Data("sample.mvp"), "1", "--date", "24-3-7"}, 2},
+        {{Data("sample.mvp"), "1", "--color", "red"}, 2},
+        {{Data("sample.mvp"), "1", "--pdf", ""}, 2},
+        {{dir_ + "/missing.mvp", "1"}, 1},
+        {{dir_, "1"}, 1},
+        {{Data("sample.mvp"), "1", "--pdf", dir_ + "/no/such/folder/out.pdf"}, 1},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += a + " ";
+        SCOPED_TRACE(shown);
+        const Result r = Run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "") << "no half report on a failure";
+        EXPECT_EQ(r.err.rfind("mavrel-calc: ", 0), 0u) << r.err;
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << "one line";
+    }
+}
+
+TEST_F(ReportCommand, PdfHoldsTheReportText) {
+    struct Case {
+        const char* kind;
+        const char* title;
+    } cases[] = {{"result", "乳牛飼料計算"}, {"composition", "給与飼料成分"}};
+    for (const Case& c : cases) {
+        const std::string pdf = dir_ + "/" + c.kind + " 報告.pdf";
+        const Result r = Run({Data("sample.mvp"), "1", "--kind", c.kind, "--owner", "佐藤牧場", "--pdf", pdf});
+        ASSERT_EQ(r.status, 0) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "");
+        const std::string bytes = Slurp(pdf);
+        ASSERT_EQ(bytes.rfind("%PDF", 0), 0u);
+        // Extract the text when poppler's tool is at hand.
+        if (std::system("command -v pdftotext >/dev/null 2>&1") != 0) {
+            EXPECT_NE(bytes.find("IPAGothic"), std::string::npos) << "the fixed-pitch substitute is embedded";
+            continue;
+        }
+        const std::string txt = dir_ + "/out.txt";
+        ASSERT_EQ(std::system(("pdftotext " + Quote(pdf) + " " + Quote(txt)).c_str()), 0);
+        const std::string text = Slurp(txt);
+        EXPECT_NE(text.find(c.title), std::string::npos) << text;
+        EXPECT_NE(text.find("佐藤牧場"), std::string::npos) << text;
+        EXPECT_NE(text.find("チモシー乾草"), std::string::npos) << text;
+    }
+}
+
+}  // namespace
+}  // namespace mavrel
