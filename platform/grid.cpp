@@ -504,7 +504,8 @@ void Grid::focusInEvent(QFocusEvent* event) {
     // Skip the item view's own handling: it would move the current cell.
     QWidget::focusInEvent(event);
     viewport()->update();
-    emit gotFocus();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
+        emit gotFocus();
 }
 
 void Grid::resizeEvent(QResizeEvent* event) {

@@ -120,6 +120,7 @@ signals:
     // Button 1 left, 2 right; raised before the press changes the selection.
     // The right button does not move the current cell.
     void mouseDown(int button, Qt::KeyboardModifiers modifiers);
+    // Focus arrived from another widget (not the window coming to the front).
     void gotFocus();
 
 protected:

@@ -341,6 +341,24 @@ TEST_F(GridTest, KeyDownHandlerThatPassesTheFocusStopsTheMove) {
     EXPECT_EQ(right->Row(), 6);
 }
 
+TEST_F(GridTest, GotFocusFromWidgetsNotFromWindowActivation) {
+    ui::Grid* g = rationGrid();
+    auto* other = rationGrid(4440, 3360);
+    showActive();
+    QSignalSpy got(g, &ui::Grid::gotFocus);
+    other->setFocus();
+    g->setFocus();
+    EXPECT_EQ(got.count(), 1);
+    QWidget window;
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    EXPECT_TRUE(g->hasFocus());
+    EXPECT_EQ(got.count(), 1);
+}
+
 TEST_F(GridTest, GridDisabledForInputTakesNothing) {
     ui::Grid* g = pricesGrid();
     g->setInputEnabled(false);
