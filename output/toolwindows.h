@@ -1,0 +1,31 @@
+// The three tool windows of the View menu on the main window: the auxiliary
+// index table, the sufficiency graph and the clip.
+#pragma once
+
+#include "engine/model.h"
+
+namespace mavrel::ui {
+
+class FrmMain;
+class FrmClip;
+class FrmGraph;
+class FrmHojohyou;
+
+// Registers the windows with their View items ("MnuHojo", "MnuGraph",
+// "MnuClip"; the clip is only hidden, never closed) and the refresh hook
+// that redraws the graph and refills the table after each calculation.
+void InstallToolWindows(FrmMain& main, Model& m);
+
+// The loaded windows, or null.
+FrmClip* ClipWindow(const FrmMain& main);
+FrmGraph* GraphWindow(const FrmMain& main);
+FrmHojohyou* HojohyouWindow(const FrmMain& main);
+
+// Brings the shown graph and table up to date (after RefreshResults has
+// rewritten the main window's grids).
+void RefreshToolWindows(const FrmMain& main);
+
+// After the settings dialog: the shown clip's check box follows ClipOption.
+void ApplyClipOptionAfterSettings(const FrmMain& main);
+
+}  // namespace mavrel::ui
