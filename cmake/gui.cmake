@@ -8,14 +8,19 @@ set(MAVREL_UI_SOURCES
   platform/celleditor.cpp
   platform/dialogs.cpp
   platform/appsetup.cpp
+  platform/entrybox.cpp
+  platform/dialogplace.cpp
   # engine windows
   engine/cowstrip.cpp
   engine/resultgrids.cpp
+  engine/frmcowmvs.cpp
   # shell windows
   shell/frmend.cpp
   shell/frmaboutmvs.cpp
   # feeds windows
   feeds/rationgrids.cpp
+  feeds/frmfoodedit.cpp
+  feeds/frmfoodselect.cpp
   # output windows
   output/printerport.cpp
   output/frmprint.cpp
