@@ -10,14 +10,17 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "dialog_testutil.h"
 #include "engine/feedops.h"
+#include "engine/frmcowmvs.h"
 #include "engine/numtext.h"
 #include "feeds/frmfoodedit.h"
 #include "feeds/frmfoodselect.h"
 #include "platform/entrybox.h"
+#include "platform/twips.h"
 #include "scripted_responder.h"
 
 using namespace mavrel;
@@ -654,6 +657,37 @@ TEST(FeedDisplay, ShowsRationSlotZero) {
         if (key) QTest::keyClick(&show, Qt::Key(key));
         else QTest::mouseClick(show.CmdOk(), Qt::LeftButton);
         EXPECT_FALSE(show.isVisible()) << key;
+    }
+}
+
+// ------------------------------------------------------------------ placement
+
+// Each dialog stands at its offset (twips down and right) from the main
+// window's corner, also when opened from another dialog.
+TEST(DialogPlaces, OffsetsFromTheMainWindow) {
+    ScriptedResponder guard(false);
+    QWidget mainWindow;
+    mainWindow.move(200, 120);
+    auto model = std::make_unique<Model>();
+    FillFeeds(*model);
+    ASSERT_TRUE(CopyFeedToScratch(*model, 6));
+    FrmFoodSelect select(*model, &mainWindow);
+    struct Case {
+        const char* what;
+        std::function<std::unique_ptr<QWidget>()> make;
+        double down, right;
+    };
+    const Case cases[] = {
+        {"cow settings", [&] { return std::make_unique<FrmCowMvs>(*model, &mainWindow); }, 550, 1500},
+        {"feed selection", [&] { return std::make_unique<FrmFoodSelect>(*model, &mainWindow); }, 550, 100},
+        {"feed editor", [&] { return std::make_unique<FrmFoodEdit>(*model, &mainWindow); }, 550, 2700},
+        {"feed editor from the selection", [&] { return std::make_unique<FrmFoodEdit>(*model, &select); }, 550, 2700},
+        {"feed display", [&] { return std::make_unique<FrmFoodShow>(*model, &mainWindow); }, 800, 3000},
+    };
+    const QPoint corner = mainWindow.frameGeometry().topLeft();
+    for (const Case& c : cases) {
+        const auto dialog = c.make();
+        EXPECT_EQ(dialog->pos(), corner + QPoint(TwipsToPixelsX(c.right), TwipsToPixelsY(c.down))) << c.what;
     }
 }
 
