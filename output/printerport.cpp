@@ -1,5 +1,6 @@
 #include "output/printerport.h"
 
+#include <QCoreApplication>
 #include <QPageSetupDialog>
 #include <QPrinterInfo>
 
@@ -68,8 +69,17 @@ void SystemPrinter::endDoc() {
 
 PrinterPort& Printer() {
     if (g_installed) return *g_installed;
-    static SystemPrinter system;
-    return system;
+    // Made on first use and let go while the application still stands: the
+    // print support a QPrinter relies on is gone after that.
+    static SystemPrinter* system = nullptr;
+    if (system == nullptr) {
+        system = new SystemPrinter;
+        qAddPostRoutine([] {
+            delete system;
+            system = nullptr;
+        });
+    }
+    return *system;
 }
 
 ScopedPrinter::ScopedPrinter(PrinterPort& printer) : previous_(g_installed) { g_installed = &printer; }

@@ -8,6 +8,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
@@ -426,6 +427,20 @@ TEST_F(PrintWindows, PreviewColumnsMatchTheTextSurface) {
 }
 
 // ---- the PDF file standing in for a missing printer ------------------------
+
+TEST(PdfStandIn, ThePrinterOfAMachineWithoutPrintersIsAPdfFile) {
+    auto* system = dynamic_cast<ui::SystemPrinter*>(&ui::Printer());
+    ASSERT_NE(system, nullptr) << "no test printer is installed here";
+    EXPECT_EQ(system->printsToPdf(), QPrinterInfo::availablePrinterNames().isEmpty());
+    EXPECT_TRUE(system->ready());
+    EXPECT_GT(system->pageTwips().width(), 0);
+    FakePrinter fake;
+    {
+        ui::ScopedPrinter install(fake);
+        EXPECT_EQ(&ui::Printer(), &fake);
+    }
+    EXPECT_EQ(&ui::Printer(), system);
+}
 
 TEST(PdfStandIn, PrintAsksForTheFileAndWritesTheReport) {
     ui::SystemPrinter pdf(true);
