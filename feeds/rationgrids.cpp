@@ -115,6 +115,12 @@ void RationGrids::SetUpLayout(int index) {
 }
 
 void RationGrids::RefreshRationGrids() {
+    // An edit still open here was left for a dialog that may have changed the
+    // ration under it: its text no longer belongs to a known feed.
+    if (editing_) {
+        editing_ = false;
+        editor_->close();
+    }
     for (int s = 1; s <= kSlotCount; ++s) {
         const RationSlot& slot = m_.ration[s];
         Grid& g = *grdKyuyo(s <= kBasalLast ? 1 : 2);

@@ -45,7 +45,8 @@ public:
 
     // Writes names (with the nutritive ratio in front while
     // Model::ShowNutritiveRatio is 1) and amounts of slots 1..20 and sets
-    // both grids' current cells to (0, 0).
+    // both grids' current cells to (0, 0). An amount edit still open (the
+    // window was left for a dialog meanwhile) is dropped unstored.
     void RefreshRationGrids();
 
     // Acts on the current cell of grid ActiveRationGrid(): column 0 opens the

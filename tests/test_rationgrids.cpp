@@ -271,6 +271,19 @@ TEST_F(RationGridsTest, KeyOnEmptyAmountCellIsDropped) {
     QTest::keyClick(editor(), Qt::Key_Escape);
 }
 
+TEST_F(RationGridsTest, RedrawFromTheModelDropsAnOpenEdit) {
+    // A dialog opened by a shortcut over an open edit changed the ration.
+    focusCell(1, 1, 2);
+    QTest::keyClick(&grid(1), '9');
+    h.model.ration[2] = mavrel::RationSlot{};
+    h.ration->RefreshRationGrids();
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_FALSE(h.ration->editing());
+    h.elsewhere->setFocus();
+    EXPECT_DOUBLE_EQ(h.model.ration[2].Amount, 0);
+    EXPECT_EQ(grid(1).TextMatrix(1, 2), QString());
+}
+
 TEST_F(RationGridsTest, AmountGoesToTheEditedSlot) {
     focusCell(1, 0, 2);
     QTest::keyClick(&grid(1), '6');
