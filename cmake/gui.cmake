@@ -15,8 +15,10 @@ set(MAVREL_UI_SOURCES
   engine/resultgrids.cpp
   engine/frmcowmvs.cpp
   # shell windows
+  shell/frmmain.cpp
   shell/frmend.cpp
   shell/frmaboutmvs.cpp
+  shell/startup.cpp
   # feeds windows
   feeds/rationgrids.cpp
   feeds/frmfoodedit.cpp

@@ -1,0 +1,731 @@
+// The main window as a whole: start-up from the settings, tool windows of the
+// View menu across minimise and restore, the quit sequence with its exit
+// dialog, the feed-file commands, help and the about box. Every message box
+// and file dialog is answered by the scripted responder; the two modal
+// windows of this shell (exit dialog, about box) by a driver that fails the
+// test when one appears unasked.
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QApplication>
+#include <QDesktopServices>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSignalSpy>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+#include <deque>
+#include <functional>
+#include <memory>
+
+#include "engine/cowstrip.h"
+#include "engine/resultgrids.h"
+#include "feeds/rationgrids.h"
+#include "platform/grid.h"
+#include "platform/twips.h"
+#include "scripted_responder.h"
+#include "shell/feedfile.h"
+#include "shell/fileio.h"
+#include "shell/frmaboutmvs.h"
+#include "shell/frmend.h"
+#include "shell/frmmain.h"
+#include "shell/settingsfile.h"
+#include "shell/startup.h"
+
+using namespace mavrel;
+using namespace mavrel::ui;
+using mavrel::test::ScriptedResponder;
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+QByteArray Slurp(const QString& path) {
+    QFile f(path);
+    if (!f.open(QIODevice::ReadOnly)) return {};
+    return f.readAll();
+}
+
+// Acts on the modal dialogs of this shell as they appear, one queued action
+// per appearance; a dialog nobody asked for fails the test and is rejected.
+class ModalDriver : public QObject {
+public:
+    ModalDriver() {
+        timer_.setInterval(2);
+        connect(&timer_, &QTimer::timeout, this, &ModalDriver::tick);
+        timer_.start();
+    }
+    ~ModalDriver() override { EXPECT_TRUE(actions_.empty()) << actions_.size() << " modal action(s) never ran"; }
+
+    ModalDriver& then(std::function<void(QDialog&)> act) {
+        actions_.push_back(std::move(act));
+        return *this;
+    }
+    int seen() const { return seen_; }
+
+private:
+    void tick() {
+        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (!d || !d->isVisible()) return;
+        ++seen_;
+        if (actions_.empty()) {
+            ADD_FAILURE() << "unexpected modal window " << d->objectName().toStdString();
+            d->reject();
+            return;
+        }
+        auto act = std::move(actions_.front());
+        actions_.pop_front();
+        act(*d);
+    }
+
+    QTimer timer_;
+    std::deque<std::function<void(QDialog&)>> actions_;
+    int seen_ = 0;
+};
+
+FrmEnd& AsExitDialog(QDialog& d) {
+    auto* e = qobject_cast<FrmEnd*>(&d);
+    if (!e) throw std::runtime_error("not the exit dialog: " + d.objectName().toStdString());
+    return *e;
+}
+
+// Records the documents the desktop was asked to open.
+class UrlRecorder : public QObject {
+    Q_OBJECT
+public:
+    UrlRecorder() { QDesktopServices::setUrlHandler(QStringLiteral("file"), this, "open"); }
+    ~UrlRecorder() override { QDesktopServices::unsetUrlHandler(QStringLiteral("file")); }
+    QList<QUrl> opened;
+public slots:
+    void open(const QUrl& url) { opened.push_back(url); }
+};
+
+class MainWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        oldCwd = QDir::currentPath();
+        // Bare file names of a first run resolve against the working folder.
+        QDir::setCurrent(dir.path());
+        m = std::make_unique<Model>();
+    }
+    void TearDown() override {
+        main.reset();
+        QDir::setCurrent(oldCwd);
+    }
+
+    QString path(const char* name) const { return dir.filePath(QString::fromUtf8(name)); }
+
+    static Settings Defaults() {
+        Settings s;
+        ApplyFirstRunValues(s);
+        return s;
+    }
+    void writeSettings(const Settings& s) {
+        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+    }
+    // A feed file of n feeds; its bytes are returned.
+    QByteArray writeFeeds(const QString& file, int n) {
+        Model src;
+        for (int i = 1; i <= n; ++i) {
+            FeedRecord& r = src.feeds[i];
+            r.Name = "飼料" + std::to_string(i);
+            r.Values[kDM] = 80 + i % 10;
+            r.Values[kCP] = 10 + i % 7;
+            r.Values[kDCP] = 6 + i % 5;
+            r.Values[kTDN] = 60 + i % 9;
+            r.Values[kPrice] = 40 + i;
+        }
+        std::string bytes = FormatFeedFile(src.feeds);
+        EXPECT_TRUE(ReplaceFile(file.toStdString(), bytes).ok);
+        return QByteArray::fromStdString(bytes);
+    }
+    int usedFeeds() const {
+        int n = 0;
+        for (int i = 1; i <= kFeedCount; ++i) n += m->feeds[i].used() ? 1 : 0;
+        return n;
+    }
+    // Settings naming feeds.mvf in the test folder, which holds n feeds.
+    QByteArray startWithFeeds(int n, int foodFileSave = 0) {
+        Settings s = Defaults();
+        s.FoodFile = path("feeds.mvf").toStdString();
+        s.SekkeiFile = path("designs.mvp").toStdString();
+        s.FoodFileSave = static_cast<std::int16_t>(foodFileSave);
+        writeSettings(s);
+        QByteArray bytes = writeFeeds(path("feeds.mvf"), n);
+        main = StartUp(*m, dir.path(), dir.path());
+        EXPECT_TRUE(main);
+        return bytes;
+    }
+
+    QTemporaryDir dir;
+    QString oldCwd;
+    std::unique_ptr<Model> m;
+    std::unique_ptr<FrmMain> main;
+};
+
+bool AnyTopLevelVisible() {
+    for (QWidget* w : QApplication::topLevelWidgets())
+        if (w->isVisible()) return true;
+    return false;
+}
+
+}  // namespace
+
+// ------------------------------------------------------------------ start-up
+
+TEST_F(MainWindow, FirstRunWelcomeOkCreatesTheFilesAndCancelEndsBeforeAnyWindow) {
+    for (bool ok : {false, true}) {
+        SCOPED_TRACE(ok ? "OK" : "Cancel");
+        ScriptedResponder r;
+        r.expectMessage(U("MAVREL へようこそ"), ok ? Answer::Ok : Answer::Cancel);
+        main = StartUp(*m, dir.path(), dir.path());
+        ASSERT_EQ(r.shown().size(), 1u);
+        EXPECT_EQ(r.shown()[0].title, U("MVS Win"));
+        EXPECT_EQ(r.shown()[0].buttons, Buttons::OkCancel);
+        EXPECT_EQ(static_cast<bool>(main), ok);
+        EXPECT_EQ(QFile::exists(path("mavrel.ini")), ok);
+        EXPECT_EQ(QFile::exists(path("MvlFood.mvf")), ok);
+        EXPECT_EQ(QFile::exists(path("MvlFeed.mvp")), ok);
+        if (!ok) {
+            EXPECT_FALSE(AnyTopLevelVisible());
+            continue;
+        }
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(main->windowTitle(), U("乳牛飼料計算"));
+        EXPECT_EQ(main->pos(), QPoint(TwipsToPixelsX(1000), TwipsToPixelsY(1000)));
+        EXPECT_EQ(Slurp(path("MvlFood.mvf")).size(), 0);
+        // No splash left behind: the main window is the only window shown.
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (w != main.get()) {
+                EXPECT_FALSE(w->isVisible()) << w->objectName().toStdString();
+            }
+        }
+        main.reset();
+    }
+}
+
+TEST_F(MainWindow, StartsAtTheStoredPlaceWithTheCowAndFilledGrids) {
+    Settings s = Defaults();
+    s.FoodFile = path("feeds.mvf").toStdString();
+    s.SekkeiFile = path("designs.mvp").toStdString();
+    s.Ml = 2400;
+    s.Mt = 1800;
+    s.Cow.BW = 650;
+    s.Cow.Milk = 32;
+    s.UserName = "検査員";
+    writeSettings(s);
+    writeFeeds(path("feeds.mvf"), 7);
+    ScriptedResponder r;
+    main = StartUp(*m, dir.path(), dir.path());
+    ASSERT_TRUE(main);
+    EXPECT_EQ(main->pos(), QPoint(TwipsToPixelsX(2400), TwipsToPixelsY(1800)));
+    EXPECT_EQ(usedFeeds(), 7);
+    EXPECT_EQ(m->DesignerName, "検査員");
+    EXPECT_EQ(m->cow.BW, 650);
+    EXPECT_EQ(main->cowStrip()->TxtBW()->text(), U("650"));
+    EXPECT_EQ(main->cowStrip()->TxtMilk()->text(), U("32"));
+    // The requirement column holds the calculated requirement, the price row 0.
+    Grid* g = main->resultGrids()->GrdResult();
+    EXPECT_TRUE(g->TextMatrix(1, 1).endsWith(U("kg")));
+    EXPECT_GT(m->balance.at(nDM, kRequirement), 10);
+    EXPECT_EQ(main->resultGrids()->GrdResult2()->TextMatrix(6, 1), U("0.0"));
+    EXPECT_EQ(main->rationGrids()->grdKyuyo(2)->TextMatrix(0, 0), U("11"));
+    for (const char* item : {"MnuHojo", "MnuGraph", "MnuClip", "MnuNR"}) EXPECT_FALSE(main->action(item)->isChecked());
+    EXPECT_EQ(m->FeedTableModified, 0);
+}
+
+TEST_F(MainWindow, MissingOrUnreadableFeedFileIsReportedAndGivesAnEmptyList) {
+    QDir(dir.path()).mkdir(U("afolder.mvf"));
+    QFile cut(path("cut.mvf"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write(QByteArray("\"\x94\x5f", 3));  // a record that ends after its name
+    cut.close();
+    for (const char* name : {"missing.mvf", "afolder.mvf", "cut.mvf"}) {
+        SCOPED_TRACE(name);
+        const QByteArray before = Slurp(path(name));
+        m = std::make_unique<Model>();
+        Settings s = Defaults();
+        s.FoodFile = path(name).toStdString();
+        s.SekkeiFile = path("designs.mvp").toStdString();
+        writeSettings(s);
+        {
+            ScriptedResponder r;
+            r.expectMessage(U(name), Answer::Ok);
+            main = StartUp(*m, dir.path(), dir.path());
+            ASSERT_TRUE(main);
+            ASSERT_EQ(r.shown().size(), 1u);
+            EXPECT_TRUE(r.shown()[0].text.contains(path(name))) << r.shown()[0].text.toStdString();
+            EXPECT_EQ(r.shown()[0].icon, Icon::Exclamation);
+        }
+        EXPECT_TRUE(main->isVisible());
+        EXPECT_EQ(usedFeeds(), 0);
+        EXPECT_EQ(m->ActiveFeedFile, path(name).toStdString());
+        // Quitting with automatic saving on must leave the file as it was.
+        QSignalSpy ended(main.get(), &FrmMain::programEnded);
+        ScriptedResponder quiet;
+        EXPECT_TRUE(main->quit());
+        EXPECT_EQ(ended.count(), 1);
+        EXPECT_EQ(QFile::exists(path(name)), std::string(name) != "missing.mvf");
+        EXPECT_EQ(Slurp(path(name)), before);
+        main.reset();
+    }
+}
+
+// ------------------------------------------------------------------ tool windows
+
+TEST_F(MainWindow, ToolWindowsFollowTheirItemsAndTheMainWindowsState) {
+    startWithFeeds(3);
+    int graphsMade = 0;
+    int clipsMade = 0;
+    auto make = [this](int& counter, const char* name) {
+        return [this, &counter, name]() -> QWidget* {
+            ++counter;
+            auto* w = new QWidget(main.get(), Qt::Tool);
+            w->setObjectName(name);
+            return w;
+        };
+    };
+    EXPECT_FALSE(main->action("MnuGraph")->isEnabled());
+    main->registerToolWindow("MnuGraph", make(graphsMade, "graph"), false);
+    main->registerToolWindow("MnuClip", make(clipsMade, "clip"), true);
+    EXPECT_TRUE(main->action("MnuGraph")->isEnabled());
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+
+    // The View shortcuts switch them on, even with the focus in a cow field.
+    main->cowStrip()->TxtBW()->setFocus();
+    QTest::keyClick(main.get(), Qt::Key_G, Qt::ControlModifier);
+    QTest::keyClick(main.get(), Qt::Key_L, Qt::ControlModifier);
+    QPointer<QWidget> graph = main->toolWindow("MnuGraph");
+    QPointer<QWidget> clip = main->toolWindow("MnuClip");
+    ASSERT_TRUE(graph && clip);
+    EXPECT_TRUE(main->action("MnuGraph")->isChecked());
+    EXPECT_TRUE(graph->isVisible() && clip->isVisible());
+
+    main->showMinimized();
+    EXPECT_FALSE(graph->isVisible());
+    EXPECT_FALSE(clip->isVisible());
+    main->showNormal();
+    EXPECT_TRUE(graph->isVisible());
+    EXPECT_TRUE(clip->isVisible());
+
+    // Closed by the user while the main window is minimised: it stays closed.
+    main->showMinimized();
+    graph->close();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_FALSE(main->action("MnuGraph")->isChecked());
+    main->showNormal();
+    EXPECT_TRUE(graph.isNull() || !graph->isVisible());
+    EXPECT_TRUE(clip->isVisible());
+
+    // Unchecking the clip only hides it: the same window comes back.
+    QWidget* sameClip = clip.data();
+    main->action("MnuClip")->trigger();
+    EXPECT_FALSE(clip->isVisible());
+    main->action("MnuClip")->trigger();
+    EXPECT_EQ(main->toolWindow("MnuClip"), sameClip);
+    EXPECT_TRUE(sameClip->isVisible());
+    EXPECT_EQ(clipsMade, 1);
+
+    // Unchecking the graph closes it; checking again makes a new one.
+    main->action("MnuGraph")->trigger();
+    EXPECT_TRUE(main->action("MnuGraph")->isChecked());
+    EXPECT_EQ(graphsMade, 2);
+    main->action("MnuGraph")->trigger();
+    EXPECT_EQ(main->toolWindow("MnuGraph"), nullptr);
+
+    // The end sequence closes the hidden clip too.
+    main->action("MnuClip")->trigger();
+    bool clipClosed = false;
+    struct CloseSpy : QObject {
+        bool* flag;
+        explicit CloseSpy(bool* f) : flag(f) {}
+        bool eventFilter(QObject*, QEvent* e) override {
+            if (e->type() == QEvent::Close) *flag = true;
+            return false;
+        }
+    } spy(&clipClosed);
+    sameClip->installEventFilter(&spy);
+    ScriptedResponder quiet;
+    EXPECT_TRUE(main->quit());
+    EXPECT_TRUE(clipClosed);
+}
+
+TEST_F(MainWindow, RefreshHooksRunAfterEveryResultRefresh) {
+    startWithFeeds(2);
+    int runs = 0;
+    double requirementSeen = -1;
+    main->addRefreshHook([&] {
+        ++runs;
+        requirementSeen = m->balance.at(nDM, kRequirement);
+    });
+    QLineEdit* bw = main->cowStrip()->TxtBW();
+    bw->setFocus();
+    bw->selectAll();
+    QTest::keyClicks(bw, "700");
+    QTest::keyClick(bw, Qt::Key_Return);
+    EXPECT_GT(runs, 0);
+    EXPECT_EQ(m->cow.BW, 700);
+    EXPECT_DOUBLE_EQ(requirementSeen, m->balance.at(nDM, kRequirement));
+}
+
+TEST_F(MainWindow, NutritiveRatioSwitchByShortcut) {
+    startWithFeeds(2);
+    m->ration[1].Name = "乾草";
+    m->ration[1].Values[kDM] = 88;
+    m->ration[1].Values[kDCP] = 10;
+    m->ration[1].Values[kTDN] = 70;
+    main->refreshRationGrids();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(m->ShowNutritiveRatio, 1);
+    EXPECT_EQ(main->rationGrids()->grdKyuyo(1)->TextMatrix(0, 1), U("[06.0] 乾草"));
+    QTest::keyClick(main.get(), Qt::Key_R, Qt::ControlModifier);
+    EXPECT_EQ(m->ShowNutritiveRatio, 0);
+    EXPECT_EQ(main->rationGrids()->grdKyuyo(1)->TextMatrix(0, 1), U("乾草"));
+}
+
+// ------------------------------------------------------------------ quit
+
+TEST_F(MainWindow, QuitOverBothFlagsAndTheSavingOption) {
+    struct Case {
+        int modified, design, foodFileSave;
+        bool okInDialog;
+    };
+    std::vector<Case> cases;
+    for (int mod = 0; mod <= 1; ++mod)
+        for (int des = 0; des <= 1; ++des)
+            for (int save = 0; save <= 1; ++save)
+                for (bool ok : {true, false}) cases.push_back({mod, des, save, ok});
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << "modified " << c.modified << " design " << c.design << " FoodFileSave "
+                                        << c.foodFileSave << (c.okInDialog ? " OK" : " Cancel"));
+        m = std::make_unique<Model>();
+        const QByteArray original = startWithFeeds(4, c.foodFileSave);
+        ASSERT_TRUE(main);
+        if (c.modified) {
+            m->feeds[5].Name = "追加飼料";
+            m->feeds[5].Values[kDM] = 90;
+            m->FeedTableModified = 1;
+        }
+        m->DesignUnsaved = static_cast<std::int16_t>(c.design);
+        const QByteArray inMemory = QByteArray::fromStdString(FormatFeedFile(m->feeds));
+        main->move(main->pos() + QPoint(10 + n, 20));
+        const QPoint placed = main->pos();
+        ++n;
+
+        const bool autoSave = c.foodFileSave == 0;
+        const bool feedQuestion = !autoSave && c.modified;
+        const bool dialog = feedQuestion || c.design;
+        ModalDriver driver;
+        if (dialog) {
+            driver.then([&](QDialog& d) {
+                FrmEnd& e = AsExitDialog(d);
+                EXPECT_EQ(e.optEnd(1)->isVisible(), feedQuestion);
+                EXPECT_EQ(e.optEnd(0)->isVisible(), feedQuestion);
+                if (feedQuestion) {
+                    EXPECT_TRUE(e.optEnd(1)->isChecked());
+                    EXPECT_EQ(e.lblEnd()->text(), U("次の方法で終了してもよろしいですか？"));
+                } else {
+                    EXPECT_EQ(e.lblEnd()->text(), U("設計内容を保存していません。"));
+                    EXPECT_EQ(e.lblHidden()->text(), U("このまま終了してもよろしいですか？"));
+                }
+                QTest::keyClick(&d, c.okInDialog ? Qt::Key_Return : Qt::Key_Escape);
+            });
+        }
+        QSignalSpy ended(main.get(), &FrmMain::programEnded);
+        ScriptedResponder r;
+        // Half the cases quit by the close box, half by the menu.
+        if (n % 2)
+            main->close();
+        else
+            main->action("MnuQuite")->trigger();
+
+        const bool ends = !dialog || c.okInDialog;
+        EXPECT_EQ(driver.seen(), dialog ? 1 : 0);
+        EXPECT_EQ(ended.count(), ends ? 1 : 0);
+        EXPECT_EQ(main->hasEnded(), ends);
+        EXPECT_TRUE(main->isVisible());  // the window never closes by itself
+        const bool savedInDialog = feedQuestion && c.okInDialog;
+        EXPECT_EQ(Slurp(path("feeds.mvf")), autoSave || savedInDialog ? inMemory : original);
+        if (ends) {
+            Settings back;
+            std::string bytes;
+            ASSERT_TRUE(ReadWholeFile(m->SettingsFilePath, bytes).ok);
+            ParseSettings(bytes, back);
+            EXPECT_NEAR(back.Ml, PixelsToTwipsX(placed.x()), 1);
+            EXPECT_NEAR(back.Mt, PixelsToTwipsY(placed.y()), 1);
+        } else {
+            EXPECT_EQ(m->DesignUnsaved, c.design);
+            EXPECT_EQ(m->FeedTableModified, autoSave ? 0 : c.modified);
+        }
+        main.reset();
+    }
+}
+
+TEST_F(MainWindow, QuitWithoutSavingChoiceLeavesTheFile) {
+    const QByteArray original = startWithFeeds(3, 1);
+    m->feeds[4].Name = "追加";
+    m->feeds[4].Values[kDM] = 50;
+    m->FeedTableModified = 1;
+    ModalDriver driver;
+    driver.then([](QDialog& d) {
+        FrmEnd& e = AsExitDialog(d);
+        QTest::mouseClick(e.optEnd(0), Qt::LeftButton);
+        QTest::mouseClick(e.cmdOk(), Qt::LeftButton);
+    });
+    ScriptedResponder r;
+    EXPECT_TRUE(main->quit());
+    EXPECT_EQ(Slurp(path("feeds.mvf")), original);
+}
+
+TEST_F(MainWindow, FailedWriteOnQuitIsReportedAndTheProgramStaysUntilTheUserDecides) {
+    QDir(dir.path()).mkdir(U("sub"));
+    Settings s = Defaults();
+    s.FoodFile = path("sub/feeds.mvf").toStdString();
+    s.SekkeiFile = path("designs.mvp").toStdString();
+    writeSettings(s);
+    writeFeeds(path("sub/feeds.mvf"), 3);
+    main = StartUp(*m, dir.path(), dir.path());
+    ASSERT_TRUE(main);
+    QDir(path("sub")).removeRecursively();  // every write now fails
+
+    QSignalSpy ended(main.get(), &FrmMain::programEnded);
+    {
+        ModalDriver driver;
+        driver.then([](QDialog& d) {
+            // Saving again fails again: the dialog stays for another choice.
+            QTest::mouseClick(AsExitDialog(d).cmdOk(), Qt::LeftButton);
+        });
+        driver.then([](QDialog& d) {
+            EXPECT_TRUE(d.isVisible());
+            QTest::mouseClick(AsExitDialog(d).cmdCancel(), Qt::LeftButton);
+        });
+        ScriptedResponder r;
+        r.expectMessage(U("feeds.mvf"), Answer::Ok);  // automatic save failed
+        r.expectMessage(U("feeds.mvf"), Answer::Ok);  // save chosen in the dialog failed
+        EXPECT_FALSE(main->quit());
+        EXPECT_EQ(r.pending(), 0u);
+    }
+    EXPECT_EQ(ended.count(), 0);
+    EXPECT_FALSE(main->hasEnded());
+    {
+        ModalDriver driver;
+        driver.then([](QDialog& d) {
+            FrmEnd& e = AsExitDialog(d);
+            e.optEnd(0)->setChecked(true);
+            QTest::mouseClick(e.cmdOk(), Qt::LeftButton);
+        });
+        ScriptedResponder r;
+        r.expectMessage(U("feeds.mvf"), Answer::Ok);
+        EXPECT_TRUE(main->quit());
+    }
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_FALSE(QFile::exists(path("sub/feeds.mvf")));
+}
+
+// ------------------------------------------------------------------ feed-file commands
+
+TEST_F(MainWindow, FeedFileCommandsAskFirstAndEndSilentlyOnCancel) {
+    enum Command { New, Change };
+    struct Case {
+        Command command;
+        bool modified;
+        Answer question;           // when modified
+        bool chooseFile;           // false: Cancel in the file dialog
+        bool expectSwitch;
+    };
+    const std::vector<Case> cases = {
+        {New, false, Answer::Yes, true, true},    {New, false, Answer::Yes, false, false},
+        {New, true, Answer::No, true, false},     {New, true, Answer::Yes, true, true},
+        {Change, false, Answer::Yes, true, true}, {Change, false, Answer::Yes, false, false},
+        {Change, true, Answer::No, true, false},  {Change, true, Answer::Yes, true, true},
+    };
+    int n = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << (c.command == New ? "new" : "change") << " modified " << c.modified
+                                        << " file " << c.chooseFile);
+        m = std::make_unique<Model>();
+        startWithFeeds(5);
+        ASSERT_TRUE(main);
+        const QString target = path(("target" + std::to_string(n++) + ".mvf").c_str());
+        const QByteArray targetBytes = writeFeeds(target, 2);
+        if (c.modified) m->FeedTableModified = 1;
+        m->ration[1].Name = "給与中";  // the ration never changes with the feed file
+        m->ration[1].Values[kDM] = 50;
+        m->ration[1].Amount = 3;
+        m->FeedTableModified = c.modified ? 1 : 0;
+        {
+            ScriptedResponder r;
+            if (c.modified) r.expectMessage(U("飼料成分の変更を記憶してません."), c.question);
+            const bool dialogShown = !c.modified || c.question == Answer::Yes;
+            const std::optional<QString> chosen = c.chooseFile ? std::optional<QString>(target) : std::nullopt;
+            if (dialogShown) {
+                if (c.command == New) {
+                    r.expectSave(U("新規飼料成分ファイル作成"), chosen);
+                    // The target exists: the dialog asks before replacing it.
+                    if (c.chooseFile) r.expectMessage(U("既に存在します"), Answer::Yes);
+                } else {
+                    r.expectOpen(U("飼料成分ファイル読込"), chosen);
+                }
+            }
+            main->action(c.command == New ? "MnuNewFoodFIle" : "MnuChangeFoodFile")->trigger();
+            EXPECT_EQ(r.pending(), 0u);
+            if (c.modified) {
+                EXPECT_EQ(r.shown()[0].title, U("確認"));
+                EXPECT_EQ(r.shown()[0].buttons, Buttons::YesNo);
+            }
+            if (dialogShown) {
+                const auto& spec = r.shown()[c.modified ? 1 : 0].spec;
+                EXPECT_EQ(spec.filter, U("飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|"));
+                EXPECT_EQ(spec.defaultExt, U("MVF"));
+                if (c.command == New) {
+                    EXPECT_EQ(spec.fileName, U("新規.MVF"));
+                    EXPECT_TRUE(spec.flags & OFN_OVERWRITEPROMPT);
+                } else {
+                    EXPECT_EQ(spec.fileName, path("feeds.mvf"));
+                    EXPECT_TRUE(spec.flags & OFN_FILEMUSTEXIST);
+                }
+            }
+        }
+        if (c.expectSwitch) {
+            EXPECT_EQ(m->ActiveFeedFile, target.toStdString());
+            EXPECT_EQ(usedFeeds(), c.command == New ? 0 : 2);
+            EXPECT_EQ(Slurp(target).size(), c.command == New ? 0 : targetBytes.size());
+            EXPECT_EQ(m->FeedTableModified, 0);
+            EXPECT_TRUE(main->feedList().fromActiveFile());
+        } else {
+            EXPECT_EQ(m->ActiveFeedFile, path("feeds.mvf").toStdString());
+            EXPECT_EQ(usedFeeds(), 5);
+            EXPECT_EQ(Slurp(target), targetBytes);
+            EXPECT_EQ(m->FeedTableModified, c.modified ? 1 : 0);
+        }
+        EXPECT_EQ(m->ration[1].Name, "給与中");
+        EXPECT_EQ(m->settings.FoodFile, path("feeds.mvf").toStdString());
+        m->FeedTableModified = 0;
+        ScriptedResponder quiet;
+        main->quit();
+        main.reset();
+    }
+}
+
+TEST_F(MainWindow, ChangeToAnUnreadableFileIsReportedAndKeepsTheList) {
+    startWithFeeds(5);
+    QFile cut(path("notafile.mvf"));
+    ASSERT_TRUE(cut.open(QIODevice::WriteOnly));
+    cut.write("\"abc\",1,2");  // a record cut short
+    cut.close();
+    {
+        ScriptedResponder r;
+        r.expectOpen(QString(), path("notafile.mvf"));
+        r.expectMessage(U("notafile.mvf"), Answer::Ok);
+        main->action("MnuChangeFoodFile")->trigger();
+    }
+    EXPECT_EQ(m->ActiveFeedFile, path("feeds.mvf").toStdString());
+    EXPECT_EQ(usedFeeds(), 5);
+}
+
+TEST_F(MainWindow, SaveCommandWritesOnOkOnly) {
+    for (Answer a : {Answer::Cancel, Answer::Ok}) {
+        SCOPED_TRACE(a == Answer::Ok ? "OK" : "Cancel");
+        m = std::make_unique<Model>();
+        const QByteArray original = startWithFeeds(3);
+        m->feeds[2].Name = "改名";
+        m->FeedTableModified = 1;
+        const QByteArray inMemory = QByteArray::fromStdString(FormatFeedFile(m->feeds));
+        {
+            ScriptedResponder r;
+            r.expectMessage(U("飼料成分ファイルを更新します。"), a);
+            main->action("MnuWriteFood")->trigger();
+            ASSERT_EQ(r.shown().size(), 1u);
+            EXPECT_EQ(r.shown()[0].title, U("成分ファイル更新"));
+            EXPECT_EQ(r.shown()[0].buttons, Buttons::OkCancel);
+        }
+        EXPECT_EQ(Slurp(path("feeds.mvf")), a == Answer::Ok ? inMemory : original);
+        EXPECT_EQ(m->FeedTableModified, a == Answer::Ok ? 0 : 1);
+        m->FeedTableModified = 0;
+        m->settings.FoodFileSave = 1;
+        ScriptedResponder quiet;
+        main->quit();
+        main.reset();
+    }
+}
+
+// ------------------------------------------------------------------ help and about
+
+TEST_F(MainWindow, HelpOpensTheDocumentsAsFilesAndReportsAMissingOne) {
+    startWithFeeds(1);
+    UrlRecorder urls;
+    {
+        ScriptedResponder r;
+        r.expectMessage(U("mavrel.html"), Answer::Ok);
+        main->action("MnuHelp")->trigger();
+        EXPECT_TRUE(urls.opened.isEmpty());
+    }
+    for (const char* name : {"mavrel.html", "mvl.html"}) {
+        QFile f(path(name));
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<html></html>");
+    }
+    ScriptedResponder r;
+    main->action("MnuHelp")->trigger();
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QTest::keyClick(main.get(), Qt::Key_F1);
+    ASSERT_EQ(urls.opened.size(), 2);
+    EXPECT_EQ(urls.opened[0], QUrl::fromLocalFile(path("mavrel.html")));
+    EXPECT_EQ(urls.opened[1], QUrl::fromLocalFile(path("mvl.html")));
+}
+
+TEST_F(MainWindow, AboutBoxClosesOnEnterEscOrAClickOnItsPicture) {
+    startWithFeeds(1);
+    enum How { Enter, Esc, Click };
+    for (How how : {Enter, Esc, Click}) {
+        SCOPED_TRACE(static_cast<int>(how));
+        ModalDriver driver;
+        bool framedWhilePressed = false;
+        driver.then([&](QDialog& d) {
+            auto& about = dynamic_cast<FrmAboutMvs&>(d);
+            EXPECT_EQ(about.windowTitle(), U("About MVS WIN32"));
+            if (how == Click) {
+                QTest::mousePress(about.imgOk(), Qt::LeftButton);
+                framedWhilePressed = about.imgOk()->frameShape() == QFrame::Box;
+                QTest::mouseRelease(about.imgOk(), Qt::LeftButton);
+            } else {
+                QTest::keyClick(&about, how == Enter ? Qt::Key_Return : Qt::Key_Escape);
+            }
+        });
+        main->action("MnuAbout")->trigger();
+        EXPECT_EQ(driver.seen(), 1);
+        if (how == Click) {
+            EXPECT_TRUE(framedWhilePressed);
+        }
+    }
+}
+
+TEST_F(MainWindow, CtrlXQuitsEvenFromACowField) {
+    startWithFeeds(1);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    QLineEdit* bw = main->cowStrip()->TxtBW();
+    bw->setFocus();
+    bw->selectAll();
+    const QString before = bw->text();
+    QSignalSpy ended(main.get(), &FrmMain::programEnded);
+    ScriptedResponder r;
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
+    EXPECT_EQ(ended.count(), 1);
+    EXPECT_EQ(bw->text(), before);  // not cut
+}
+
+#include "test_mainwindow.moc"
