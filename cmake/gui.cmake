@@ -23,6 +23,9 @@ set(MAVREL_UI_SOURCES
   feeds/rationgrids.cpp
   feeds/frmfoodedit.cpp
   feeds/frmfoodselect.cpp
+  feeds/frmkyuyo.cpp
+  feeds/frmkakaku.cpp
+  feeds/rationwindows.cpp
   # output windows
   output/printerport.cpp
   output/frmprint.cpp

@@ -20,6 +20,7 @@
 #include "engine/resultgrids.h"
 #include "feeds/dialogwiring.h"
 #include "feeds/rationgrids.h"
+#include "feeds/rationwindows.h"
 #include "platform/appsetup.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -81,6 +82,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
 
     buildMenus();
     ConnectCowAndFeedDialogs(*this, m_);
+    ConnectRationWindows(*this, m_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Menu shortcuts win over the editing keys of the form's fields (Ctrl+X

@@ -29,7 +29,7 @@ if(MAVREL_BENCH)
   add_executable(bench_gui ${MAVREL_BENCH_GUI_SOURCES})
   target_link_libraries(bench_gui PRIVATE mavrel_ui benchmark::benchmark)
 endif()
-mavrel_qtest(test_feeddialogs test_cowmvs.cpp test_feeddialogs.cpp dialog_testutil.h)
+mavrel_qtest(test_feeddialogs test_cowmvs.cpp test_feeddialogs.cpp test_dialogwiring.cpp dialog_testutil.h)
 target_sources(test_mainwindow PRIVATE ${CMAKE_SOURCE_DIR}/resources/mavrel.qrc)
 # The README's picture of the main window (run by hand under Xvfb).
 add_executable(mavrel-shot EXCLUDE_FROM_ALL shot_main.cpp ${CMAKE_SOURCE_DIR}/resources/mavrel.qrc)
