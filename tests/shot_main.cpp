@@ -2,6 +2,14 @@
 // on sample files in a temporary folder, puts design 3 of the samples into
 // the ration and saves the window's picture. Run under a real X server
 // (xvfb-run -a mavrel-shot docs/screenshot-main.png).
+// The sample data first: its member named `slots` must not meet Qt's macro.
+#include "sample_data.h"
+
+namespace {
+const mavrel::sample::SampleDesign kDesign = mavrel::sample::Designs()[2];
+std::vector<std::pair<int, mavrel::RationSlot>> DesignSlots() { return kDesign.slots; }
+}  // namespace
+
 #include <QApplication>
 #include <QDir>
 #include <QPixmap>
@@ -12,7 +20,6 @@
 #include "engine/calc.h"
 #include "platform/appsetup.h"
 #include "platform/dialogs.h"
-#include "sample_data.h"
 #include "shell/fileio.h"
 #include "shell/frmmain.h"
 #include "shell/settingsfile.h"
@@ -36,7 +43,7 @@ int main(int argc, char** argv) {
     s.FoodFileSave = 1;
     s.Mt = 300;
     s.Ml = 300;
-    const mavrel::sample::SampleDesign design = mavrel::sample::Designs()[2];
+    const mavrel::sample::SampleDesign& design = kDesign;
     s.Cow.BW = design.cow.BW;
     s.Cow.San = design.cow.San;
     s.Cow.Milk = design.cow.Milk;
@@ -47,7 +54,7 @@ int main(int argc, char** argv) {
 
     std::unique_ptr<mavrel::ui::FrmMain> main = mavrel::ui::StartUp(m, dir.path(), dir.path());
     if (!main) return 1;
-    for (const auto& [slot, contents] : design.slots) m.ration[slot] = contents;
+    for (const auto& [slot, contents] : DesignSlots()) m.ration[slot] = contents;
     main->refreshRationGrids();
     main->recalculateAndRefresh();
     main->raise();
