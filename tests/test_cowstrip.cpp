@@ -212,8 +212,7 @@ struct Visibility {
     bool milk, days, pregnancy, tmr;
 };
 
-Visibility Shown(MainPartsHost& h) {
-    const ui::CowStrip& s = *h.strip;
+Visibility Shown(const ui::CowStrip& s) {
     Visibility v{!s.TxtMilk()->isHidden(), !s.txtAfter()->isHidden(), !s.cmbNinsin()->isHidden(),
                  !s.chkTMR()->isHidden()};
     // Each group shows or hides as one.
@@ -246,17 +245,21 @@ TEST(CowStripLoad, FirstShowAppliesTheStageRules) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.stage);
-        MainPartsHost h;
-        h.model.cow = mavrel::sample::Cow(600, 3, 25, 3.5, c.stage, c.nin, 0, 1, 10);
-        h.strip->ShowCowState();
-        const Visibility v = Shown(h);
+        mavrel::Model m;
+        m.cow = mavrel::sample::Cow(600, 3, 25, 3.5, c.stage, c.nin, 0, 1, 10);
+        QWidget form;
+        ui::CowStrip strip(m, &form);
+        strip.ShowCowState();
+        const Visibility v = Shown(strip);
         EXPECT_EQ(v.milk, c.expected.milk);
         EXPECT_EQ(v.days, c.expected.days);
         EXPECT_EQ(v.pregnancy, c.expected.pregnancy);
         EXPECT_EQ(v.tmr, c.expected.tmr);
-        EXPECT_EQ(h.strip->cmbFetus()->isEnabled(), c.fetusEnabled);
-        EXPECT_EQ(h.strip->cmbDairyStage()->currentIndex(), c.stage);
-        EXPECT_EQ(h.strip->cmbNinsin()->currentIndex(), c.nin);
+        EXPECT_EQ(strip.cmbFetus()->isEnabled(), c.fetusEnabled);
+        EXPECT_EQ(strip.cmbDairyStage()->currentIndex(), c.stage);
+        EXPECT_EQ(strip.cmbNinsin()->currentIndex(), c.nin);
+        EXPECT_EQ(m.cow.TMR, c.stage == mavrel::kDry ? 0 : 1);
+        EXPECT_EQ(m.cow.Milk, c.stage == mavrel::kDry ? 0 : 25);
     }
 }
 
@@ -271,7 +274,7 @@ TEST_F(CowStripTest, ChoosingDryThenEarlyLactation) {
     EXPECT_EQ(h.model.cow.Milk, 0);
     EXPECT_EQ(h.model.cow.TMR, 0);
     EXPECT_FALSE(h.strip->chkTMR()->isChecked());
-    Visibility v = Shown(h);
+    Visibility v = Shown(*h.strip);
     EXPECT_FALSE(v.milk);
     EXPECT_FALSE(v.tmr);
     EXPECT_TRUE(v.pregnancy);
@@ -285,7 +288,7 @@ TEST_F(CowStripTest, ChoosingDryThenEarlyLactation) {
     EXPECT_EQ(h.model.cow.Nin, 0);
     EXPECT_EQ(h.model.cow.Fetus, 0);
     EXPECT_EQ(h.strip->TxtMilk()->text(), QStringLiteral("0"));
-    v = Shown(h);
+    v = Shown(*h.strip);
     EXPECT_TRUE(v.milk);
     EXPECT_TRUE(v.days);
     EXPECT_FALSE(v.pregnancy);
