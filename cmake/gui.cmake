@@ -34,6 +34,7 @@ set(MAVREL_UI_SOURCES
   output/frmgraph.cpp
   output/frmhojohyou.cpp
   output/frmclip.cpp
+  output/toolwindows.cpp
 )
 
 add_library(mavrel_ui STATIC ${MAVREL_UI_SOURCES})

@@ -14,6 +14,7 @@ class FrmHojohyou;
 // Registers the windows with their View items ("MnuHojo", "MnuGraph",
 // "MnuClip"; the clip is only hidden, never closed) and the refresh hook
 // that redraws the graph and refills the table after each calculation.
+// Installing again on the same main window does nothing.
 void InstallToolWindows(FrmMain& main, Model& m);
 
 // The loaded windows, or null.

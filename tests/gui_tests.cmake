@@ -15,6 +15,7 @@ endfunction()
 # Window suites (one line each).
 mavrel_qtest(test_mainparts test_cowstrip.cpp test_resultgrids.cpp test_rationgrids.cpp)
 mavrel_qtest(test_clipwindows test_clipwindows.cpp)
+mavrel_qtest(test_toolwindows test_toolwindows.cpp)
 mavrel_qtest(test_platform test_platform.cpp)
 mavrel_qtest(test_print test_print.cpp)
 mavrel_qtest(test_mainwindow test_mainwindow.cpp)

@@ -1,0 +1,26 @@
+#include "output/printmenu.h"
+
+#include <QAction>
+
+#include "output/frmprint.h"
+#include "output/resultreport.h"
+#include "shell/frmmain.h"
+
+namespace mavrel::ui {
+
+void InstallPrintMenu(FrmMain& main, Model& m) {
+    const struct {
+        const char* name;
+        std::int16_t kind;
+    } entries[] = {{"MnuPrintResult", kResultReport}, {"MnuPrintSeibun", kCompositionReport}};
+    for (const auto& e : entries) {
+        QAction* item = main.action(e.name);
+        if (!item) continue;
+        const std::int16_t kind = e.kind;
+        FrmMain* window = &main;
+        QObject::connect(item, &QAction::triggered, window, [&m, window, kind] { RunPrintCommand(m, window, kind); });
+        item->setEnabled(true);
+    }
+}
+
+}  // namespace mavrel::ui
