@@ -19,6 +19,8 @@ set(MAVREL_UI_SOURCES
   shell/frmend.cpp
   shell/frmaboutmvs.cpp
   shell/startup.cpp
+  shell/frmsekkei.cpp
+  shell/frmini.cpp
   # feeds windows
   feeds/rationgrids.cpp
   feeds/frmfoodedit.cpp

@@ -26,6 +26,8 @@
 #include "platform/twips.h"
 #include "shell/frmaboutmvs.h"
 #include "shell/frmend.h"
+#include "shell/frmini.h"
+#include "shell/frmsekkei.h"
 #include "shell/settingsfile.h"
 
 namespace mavrel::ui {
@@ -83,6 +85,8 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     buildMenus();
     ConnectCowAndFeedDialogs(*this, m_);
     ConnectRationWindows(*this, m_);
+    ConnectDesignBook(*this, m_);
+    ConnectSettingsDialog(*this, m_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Menu shortcuts win over the editing keys of the form's fields (Ctrl+X

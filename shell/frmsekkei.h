@@ -1,0 +1,100 @@
+// The design book FrmSekkei ("給与設計書"): the 300 designs of the active
+// design file, read, written and deleted one at a time; and the File menu
+// commands that open it, create a new design file and switch to another.
+#pragma once
+
+#include <QDialog>
+#include <QString>
+#include <string>
+#include <string_view>
+
+#include "engine/model.h"
+
+class QLabel;
+class QListWidget;
+class QPushButton;
+
+namespace mavrel::ui {
+
+class EntryBox;
+class FrmMain;
+class NameBox;
+
+// "007 乳牛A": the number as "000", a blank and the title without its
+// trailing blanks.
+QString DesignListEntry(int n, std::string_view title);
+// "乳牛飼料計算     ( 5) 乳牛A": the main window's caption naming design n.
+QString DesignCaption(int n, std::string_view title);
+// The title as the design file keeps it: cut to the bytes of the record,
+// trailing blanks removed.
+std::string StoredDesignTitle(std::string_view typed);
+
+class FrmSekkei : public QDialog {
+    Q_OBJECT
+public:
+    // Lists the designs of m.ActiveDesignFile; placed 550 twips below and 300
+    // right of mainWindow's corner. mainWindow's caption names the design
+    // read or written. The model must outlive the dialog.
+    FrmSekkei(Model& m, QWidget* mainWindow);
+    ~FrmSekkei() override;
+
+    EntryBox* TxtNumber() const { return number_; }
+    NameBox* TxtName() const { return name_; }
+    QListWidget* LstSekkei() const { return list_; }
+    QLabel* LblNumber() const { return lblNumber_; }
+    QLabel* LblTitle() const { return lblTitle_; }
+    QPushButton* CmdRead() const { return read_; }
+    QPushButton* CmdWright() const { return write_; }
+    QPushButton* CmdDel() const { return delete_; }
+    QPushButton* CmdCancel() const { return cancel_; }
+
+    // Index of the list's first visible entry.
+    int firstVisibleEntry() const;
+
+    void readDesign();
+    void writeDesign();
+    void deleteDesign();
+
+    // Every way of closing stores the list position in SekkeiTop.
+    void done(int result) override;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+
+private:
+    // The design number typed, or 0 after telling the user it is not one.
+    int checkedNumber(const char* message);
+    void copyFromList(bool number, bool title);
+    void setUnderlines(bool number, bool title);
+    void showFileError(const std::string& message);
+    // Puts the file's own title of design n back into its entry (after a
+    // failure, when nobody knows what reached the disk).
+    void reloadEntry(int n);
+
+    Model& m_;
+    QWidget* mainWindow_;
+    QLabel* lblNumber_ = nullptr;
+    QLabel* lblTitle_ = nullptr;
+    EntryBox* number_ = nullptr;
+    NameBox* name_ = nullptr;
+    QListWidget* list_ = nullptr;
+    QPushButton* read_ = nullptr;
+    QPushButton* write_ = nullptr;
+    QPushButton* delete_ = nullptr;
+    QPushButton* cancel_ = nullptr;
+    bool shown_ = false;
+};
+
+// MnuSekkei: the design book modally, then the main window brought up to
+// date whatever happened inside.
+void ShowDesignBook(FrmMain& main, Model& m);
+// MnuNewSekkeiFile: an empty design file at a chosen path becomes the active
+// one. MnuChangeSekkeiFile: a chosen existing file becomes the active one.
+// Cancel in the file dialog ends either silently.
+void NewDesignFile(QWidget* parent, Model& m);
+void ChangeDesignFile(QWidget* parent, Model& m);
+// Enables and connects MnuSekkei, MnuNewSekkeiFile and MnuChangeSekkeiFile.
+void ConnectDesignBook(FrmMain& main, Model& m);
+
+}  // namespace mavrel::ui
