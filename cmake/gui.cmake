@@ -32,6 +32,7 @@ set(MAVREL_UI_SOURCES
   output/printerport.cpp
   output/frmprint.cpp
   output/frmpreview.cpp
+  output/printmenu.cpp
   output/toolplace.cpp
   output/frmgraph.cpp
   output/frmhojohyou.cpp

@@ -18,6 +18,7 @@ mavrel_qtest(test_clipwindows test_clipwindows.cpp)
 mavrel_qtest(test_toolwindows test_toolwindows.cpp)
 mavrel_qtest(test_platform test_platform.cpp)
 mavrel_qtest(test_print test_print.cpp)
+mavrel_qtest(test_printmenu test_printmenu.cpp)
 mavrel_qtest(test_mainwindow test_mainwindow.cpp)
 
 # Benchmarks on the Qt windows (Google Benchmark), one executable `bench_gui`.
