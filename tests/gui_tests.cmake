@@ -20,6 +20,7 @@ mavrel_qtest(test_platform test_platform.cpp)
 mavrel_qtest(test_print test_print.cpp)
 mavrel_qtest(test_printmenu test_printmenu.cpp)
 mavrel_qtest(test_mainwindow test_mainwindow.cpp)
+mavrel_qtest(test_rationwindows test_rationwindows.cpp)
 
 # Benchmarks on the Qt windows (Google Benchmark), one executable `bench_gui`.
 if(MAVREL_BENCH)
