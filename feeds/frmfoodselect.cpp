@@ -198,6 +198,8 @@ void FrmFoodSelect::onDelete() {
     if (MessageBox(this, txtNumber_->text() + U(" 番の給与飼料を削除します。"), U("削　除"), Buttons::OkCancel,
                    Icon::Question) != Answer::Ok)
         return;
+    // Emptying a slot changes the design as much as filling one does.
+    if (m_.ration[n].used()) m_.DesignUnsaved = 1;
     EmptyRationSlot(m_.ration[n]);
     lstKyuyo_->item(n - 1)->setText(U(FormatPattern(n, "00")));
 }
@@ -205,6 +207,8 @@ void FrmFoodSelect::onDelete() {
 void FrmFoodSelect::onAllDelete() {
     if (MessageBox(this, U("給与飼料を全部削除します。"), U("全削除"), Buttons::OkCancel, Icon::Question) != Answer::Ok)
         return;
+    for (int s = 1; s <= kSlotCount; ++s)
+        if (m_.ration[s].used()) m_.DesignUnsaved = 1;
     EmptyRation(m_);
     for (int s = 1; s <= kSlotCount; ++s) lstKyuyo_->item(s - 1)->setText(U(FormatPattern(s, "00")));
     lstKyuyo_->setCurrentRow(0);

@@ -217,9 +217,8 @@ void RationGrids::commitEdit() {
         // The amount belongs to the cell that was edited, whatever slot was
         // acted on since.
         const float amount = static_cast<float>(NumericValue(editor_->text().toStdString()));
-        m_.ration[slotOf(editGrid_, editRow_)].Amount = amount;
+        setAmount(slotOf(editGrid_, editRow_), amount);
         grdKyuyo(editGrid_)->setTextMatrix(editRow_, editCol_, AmountText(amount));
-        if (amount > 0) m_.DesignUnsaved = 1;
     }
     emit changed();
     editor_->close();
@@ -302,7 +301,7 @@ void RationGrids::onKeyUp(int, int key) {
     m_.CurrentRationSlot = static_cast<std::int16_t>(s);
     if (key != Qt::Key_Delete || !(m_.ration[s].Values[kDM] > 0)) return;
     if (actionCol_ == kAmountCol) {
-        m_.ration[s].Amount = 0;
+        setAmount(s, 0);
     } else {
         Grid& g = *grdKyuyo(activeGrid_);
         g.setHighLight(true);
@@ -328,9 +327,18 @@ bool RationGrids::askDelete(int slot) {
                       Icon::Question) == Answer::Ok;
 }
 
+// Any change of the ration marks the design unsaved, lowering an amount or
+// removing a feed included, so that quitting never drops it without asking.
+void RationGrids::setAmount(int slot, double amount) {
+    RationSlot& s = m_.ration[slot];
+    if (amount > 0 || s.Amount != amount) m_.DesignUnsaved = 1;
+    s.Amount = amount;
+}
+
 void RationGrids::deleteFeed(int slot) {
     // The price fields stay with the slot.
     RationSlot& s = m_.ration[slot];
+    if (s.used() || s.Amount != 0) m_.DesignUnsaved = 1;
     s.Name.clear();
     s.Values.fill(0);
     s.Amount = 0;
@@ -356,7 +364,7 @@ void RationGrids::onClear() {
     if (MessageBox(grdKyuyo(1)->window(), text, QStringLiteral("給与量クリア(L)"), Buttons::OkCancel,
                    Icon::Question) == Answer::Ok) {
         const int first = m_.CurrentRationSlot <= kBasalLast ? 1 : kBasalLast + 1;
-        for (int s = first; s < first + kRows; ++s) m_.ration[s].Amount = 0;
+        for (int s = first; s < first + kRows; ++s) setAmount(s, 0);
     }
     RefreshRationGrids();
     emit changed();

@@ -109,6 +109,7 @@ private:
     void showFeed(int slot);
     bool askDelete(int slot);
     void deleteFeed(int slot);
+    void setAmount(int slot, double amount);
     void restoreActionCell();
 
     void onSelect();

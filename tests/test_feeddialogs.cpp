@@ -276,7 +276,8 @@ TEST_F(FeedSelection, DeleteEmptiesTheSlotWithItsPrices) {
             EXPECT_EQ(s.Name, "ビートパルプ");
             EXPECT_EQ(s.PackPrice, 1000);
         }
-        EXPECT_EQ(m->DesignUnsaved, 0);  // only a selection marks the design
+        // Emptying a slot changes the design as much as filling one does.
+        EXPECT_EQ(m->DesignUnsaved, answer == Answer::Ok ? 1 : 0);
         EXPECT_TRUE(m->feeds[7].used());  // the feed list is not touched
     }
 }
@@ -289,6 +290,7 @@ TEST_F(FeedSelection, ClearEmptiesTheWholeRation) {
             m->ration[s].Name = "飼料";
             m->ration[s].PackSize = 5;
         }
+        m->DesignUnsaved = 0;
         open();
         Retype(dlg->TxtNumber(), "9");
         ScriptedResponder r;
@@ -302,6 +304,7 @@ TEST_F(FeedSelection, ClearEmptiesTheWholeRation) {
         }
         EXPECT_EQ(rationEntry(11), answer == Answer::Ok ? U("11") : U("11 飼料"));
         EXPECT_EQ(dlg->TxtNumber()->text(), answer == Answer::Ok ? U("1") : U("9"));
+        EXPECT_EQ(m->DesignUnsaved, answer == Answer::Ok ? 1 : 0);
     }
 }
 

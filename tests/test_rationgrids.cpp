@@ -157,7 +157,7 @@ TEST_F(RationGridsTest, EditorSessions) {
         {"E", "12E", 12, "12.0", 1},     // Enter shows 8 selected; typing replaces it
         {"E", "E", 8, "8.0", 1},         // committing the same amount
         {"5", "X", 8, "8.0", 0},         // Esc keeps the stored amount
-        {"E", "BE", 0, "", 0},           // an empty editor stores 0, leaves the flag
+        {"E", "BE", 0, "", 1},           // an empty editor stores 0: the ration changed
         {".", "5E", 0.5, "0.5", 1},
         {"2", ".456E", 2.456f, "2.46", 1},
         {".", ".5E", 0.5, "0.5", 1},     // a second point is refused
@@ -312,6 +312,7 @@ TEST_F(RationGridsTest, DeleteKey) {
         mavrel::test::LoadWorkedExample(h.model);
         h.model.ration[2].PackSize = 20;
         h.model.ration[2].PackPrice = 300;
+        h.model.DesignUnsaved = 0;
         h.ration->RefreshRationGrids();
         const mavrel::RationSlot before = h.model.ration[c.row + 1];
         h.recalculations = 0;
@@ -335,7 +336,8 @@ TEST_F(RationGridsTest, DeleteKey) {
         EXPECT_EQ(h.recalculations, before.Name.empty() ? 0 : 1);
         EXPECT_EQ(grid(1).Row(), c.row);
         EXPECT_EQ(grid(1).Col(), c.col);
-        EXPECT_EQ(h.model.DesignUnsaved, 0);
+        // Removing a feed or an amount changes the design as adding one does.
+        EXPECT_EQ(h.model.DesignUnsaved, c.feedGone || c.amountGone ? 1 : 0);
     }
 }
 
