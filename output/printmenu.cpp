@@ -1,6 +1,7 @@
 #include "output/printmenu.h"
 
 #include <QAction>
+#include <QVariant>
 
 #include "output/frmprint.h"
 #include "output/resultreport.h"
@@ -9,6 +10,10 @@
 namespace mavrel::ui {
 
 void InstallPrintMenu(FrmMain& main, Model& m) {
+    // Once per main window: a second connection would print twice.
+    static const char* const kInstalled = "mavrelPrintMenuInstalled";
+    if (main.property(kInstalled).toBool()) return;
+    main.setProperty(kInstalled, true);
     const struct {
         const char* name;
         std::int16_t kind;

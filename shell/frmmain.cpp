@@ -21,6 +21,8 @@
 #include "feeds/dialogwiring.h"
 #include "feeds/rationgrids.h"
 #include "feeds/rationwindows.h"
+#include "output/printmenu.h"
+#include "output/toolwindows.h"
 #include "platform/appsetup.h"
 #include "platform/dialogs.h"
 #include "platform/twips.h"
@@ -87,6 +89,8 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     ConnectRationWindows(*this, m_);
     ConnectDesignBook(*this, m_);
     ConnectSettingsDialog(*this, m_);
+    InstallToolWindows(*this, m_);
+    InstallPrintMenu(*this, m_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Menu shortcuts win over the editing keys of the form's fields (Ctrl+X

@@ -283,20 +283,8 @@ TEST_F(MainWindow, MissingOrUnreadableFeedFileIsReportedAndGivesAnEmptyList) {
 
 TEST_F(MainWindow, ToolWindowsFollowTheirItemsAndTheMainWindowsState) {
     startWithFeeds(3);
-    int graphsMade = 0;
-    int clipsMade = 0;
-    auto make = [this](int& counter, const char* name) {
-        return [this, &counter, name]() -> QWidget* {
-            ++counter;
-            auto* w = new QWidget(main.get(), Qt::Tool);
-            w->setObjectName(name);
-            return w;
-        };
-    };
-    EXPECT_FALSE(main->action("MnuGraph")->isEnabled());
-    main->registerToolWindow("MnuGraph", make(graphsMade, "graph"), false);
-    main->registerToolWindow("MnuClip", make(clipsMade, "clip"), true);
-    EXPECT_TRUE(main->action("MnuGraph")->isEnabled());
+    // The real tool windows are installed with the main window.
+    for (const char* item : {"MnuHojo", "MnuGraph", "MnuClip"}) EXPECT_TRUE(main->action(item)->isEnabled()) << item;
     main->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
 
@@ -333,13 +321,14 @@ TEST_F(MainWindow, ToolWindowsFollowTheirItemsAndTheMainWindowsState) {
     main->action("MnuClip")->trigger();
     EXPECT_EQ(main->toolWindow("MnuClip"), sameClip);
     EXPECT_TRUE(sameClip->isVisible());
-    EXPECT_EQ(clipsMade, 1);
 
     // Unchecking the graph closes it; checking again makes a new one.
     main->action("MnuGraph")->trigger();
     EXPECT_TRUE(main->action("MnuGraph")->isChecked());
-    EXPECT_EQ(graphsMade, 2);
+    EXPECT_NE(main->toolWindow("MnuGraph"), nullptr);
+    EXPECT_NE(main->toolWindow("MnuGraph"), graph.data());
     main->action("MnuGraph")->trigger();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_EQ(main->toolWindow("MnuGraph"), nullptr);
 
     // The end sequence closes the hidden clip too.
