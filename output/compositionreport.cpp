@@ -25,12 +25,7 @@ void PrintCompositionReport(const Model& m) {
     PrintSurface& s = *m.PrintTarget;
     const float body = m.ReportFontSizes[1];
 
-    s.setFontName(kReportFontName);
-    s.setFontSize(body);
-    PrintHeaderLine(m, s);
-    EmptyLines(s, 2);
-    PrintTitle(m, s, 44, "給与飼料成分");
-    EmptyLines(s, 2);
+    PrintPageHead(m, s, 44, "給与飼料成分");
     s.setFontSize(body);
 
     s.blanks(7);

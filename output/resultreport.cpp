@@ -52,6 +52,15 @@ void PrintHeaderLine(const Model& m, PrintSurface& s) {
     s.lineEnd();
 }
 
+void PrintPageHead(const Model& m, PrintSurface& s, int indent, std::string_view title) {
+    s.setFontName(kReportFontName);
+    s.setFontSize(m.ReportFontSizes[1]);
+    PrintHeaderLine(m, s);
+    EmptyLines(s, 2);
+    PrintTitle(m, s, indent, title);
+    EmptyLines(s, 2);
+}
+
 void PrintTitle(const Model& m, PrintSurface& s, int indent, std::string_view title) {
     s.blanks(indent);
     s.setFontSize(m.ReportFontSizes[0]);
@@ -250,12 +259,7 @@ void PrintResultReport(Model& m) {
     PrintSurface& s = *m.PrintTarget;
     const float body = m.ReportFontSizes[1];
 
-    s.setFontName(kReportFontName);
-    s.setFontSize(body);
-    PrintHeaderLine(m, s);
-    EmptyLines(s, 2);
-    PrintTitle(m, s, 40, "乳牛飼料計算");
-    EmptyLines(s, 2);
+    PrintPageHead(m, s, 40, "乳牛飼料計算");
     s.setFontSize(body);
 
     CowLines(m, s);

@@ -39,6 +39,9 @@ void RightAligned(PrintSurface& s, const std::string& text, int endColumn);
 // the size stays at the title size.
 void PrintTitle(const Model& m, PrintSurface& s, int indent, std::string_view title);
 void EmptyLines(PrintSurface& s, int n);
+// The head both reports open with: font, header line, the indented title,
+// each followed by two empty lines.
+void PrintPageHead(const Model& m, PrintSurface& s, int indent, std::string_view title);
 // Leading and trailing blanks removed.
 std::string Trimmed(std::string s);
 
