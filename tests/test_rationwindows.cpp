@@ -20,6 +20,7 @@
 #include <functional>
 #include <memory>
 
+#include "modal_driver.h"
 #include "engine/calc.h"
 #include "engine/numtext.h"
 #include "feeds/frmfoodedit.h"
@@ -47,41 +48,7 @@ namespace {
 QString U(const char* s) { return QString::fromUtf8(s); }
 QString U(const std::string& s) { return QString::fromStdString(s); }
 
-// Acts on modal windows as they appear, one queued action per appearance.
-class ModalDriver : public QObject {
-public:
-    ModalDriver() {
-        timer_.setInterval(2);
-        connect(&timer_, &QTimer::timeout, this, &ModalDriver::tick);
-        timer_.start();
-    }
-    ~ModalDriver() override { EXPECT_TRUE(actions_.empty()) << actions_.size() << " modal action(s) never ran"; }
-
-    ModalDriver& then(std::function<void(QDialog&)> act) {
-        actions_.push_back(std::move(act));
-        return *this;
-    }
-    int seen() const { return seen_; }
-
-private:
-    void tick() {
-        auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
-        ++seen_;
-        if (actions_.empty()) {
-            ADD_FAILURE() << "unexpected modal window " << d->objectName().toStdString();
-            d->reject();
-            return;
-        }
-        auto act = std::move(actions_.front());
-        actions_.pop_front();
-        act(*d);
-    }
-
-    QTimer timer_;
-    std::deque<std::function<void(QDialog&)>> actions_;
-    int seen_ = 0;
-};
+using mavrel::test::ModalDriver;
 
 FrmFoodEdit& AsEditor(QDialog& d) {
     auto* e = qobject_cast<FrmFoodEdit*>(&d);
