@@ -3,49 +3,49 @@
 
 set(MAVREL_UI_SOURCES
   # platform
-  platform/twips.cpp
-  platform/grid.cpp
-  platform/celleditor.cpp
-  platform/dialogs.cpp
-  platform/appsetup.cpp
-  platform/entrybox.cpp
-  platform/dialogplace.cpp
+  platform/ui/twips.cpp
+  platform/ui/grid.cpp
+  platform/ui/celleditor.cpp
+  platform/ui/dialogs.cpp
+  platform/ui/appsetup.cpp
+  platform/ui/entrybox.cpp
+  platform/ui/dialogplace.cpp
   # engine windows
-  engine/cowstrip.cpp
-  engine/resultgrids.cpp
-  engine/frmcowmvs.cpp
+  engine/ui/cowstrip.cpp
+  engine/ui/resultgrids.cpp
+  engine/ui/frmcowmvs.cpp
   # shell windows
-  shell/frmmain.cpp
-  shell/frmend.cpp
-  shell/frmaboutmvs.cpp
-  shell/startup.cpp
-  shell/frmsekkei.cpp
-  shell/frmini.cpp
+  shell/ui/frmmain.cpp
+  shell/ui/frmend.cpp
+  shell/ui/frmaboutmvs.cpp
+  shell/ui/startup.cpp
+  shell/ui/frmsekkei.cpp
+  shell/ui/frmini.cpp
   # feeds windows
-  feeds/rationgrids.cpp
-  feeds/frmfoodedit.cpp
-  feeds/frmfoodselect.cpp
-  feeds/frmkyuyo.cpp
-  feeds/frmkakaku.cpp
-  feeds/rationwindows.cpp
+  feeds/ui/rationgrids.cpp
+  feeds/ui/frmfoodedit.cpp
+  feeds/ui/frmfoodselect.cpp
+  feeds/ui/frmkyuyo.cpp
+  feeds/ui/frmkakaku.cpp
+  feeds/ui/rationwindows.cpp
   # output windows
-  output/printerport.cpp
-  output/frmprint.cpp
-  output/frmpreview.cpp
-  output/printmenu.cpp
-  output/toolplace.cpp
-  output/frmgraph.cpp
-  output/frmhojohyou.cpp
-  output/frmclip.cpp
-  output/toolwindows.cpp
+  output/ui/printerport.cpp
+  output/ui/frmprint.cpp
+  output/ui/frmpreview.cpp
+  output/ui/printmenu.cpp
+  output/ui/toolplace.cpp
+  output/ui/frmgraph.cpp
+  output/ui/frmhojohyou.cpp
+  output/ui/frmclip.cpp
+  output/ui/toolwindows.cpp
 )
 
 add_library(mavrel_ui STATIC ${MAVREL_UI_SOURCES})
 target_include_directories(mavrel_ui PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(mavrel_ui PUBLIC mavrel_core Qt6::Widgets Qt6::PrintSupport)
 
-if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/shell/main.cpp AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/resources/mavrel.qrc)
-  add_executable(mavrel shell/main.cpp resources/mavrel.qrc)
+if(EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/shell/ui/main.cpp AND EXISTS ${CMAKE_CURRENT_SOURCE_DIR}/resources/mavrel.qrc)
+  add_executable(mavrel shell/ui/main.cpp resources/mavrel.qrc)
   target_link_libraries(mavrel PRIVATE mavrel_ui)
 endif()
 

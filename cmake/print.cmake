@@ -1,7 +1,7 @@
 # Printing without widgets: the painter print surface and PDF pages. The
 # command-line tool links it for its PDF reports, the windows through
 # mavrel_ui.
-add_library(mavrel_print STATIC platform/paintersurface.cpp)
+add_library(mavrel_print STATIC platform/ui/paintersurface.cpp)
 target_include_directories(mavrel_print PUBLIC ${CMAKE_CURRENT_SOURCE_DIR})
 target_link_libraries(mavrel_print PUBLIC mavrel_core Qt6::Gui)
 

@@ -3,9 +3,9 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/calc.h"
-#include "engine/cowstrip.h"
+#include "engine/ui/cowstrip.h"
 #include "engine/model.h"
-#include "engine/resultgrids.h"
+#include "engine/ui/resultgrids.h"
 
 #include <QCoreApplication>
 #include <QKeyEvent>

@@ -8,9 +8,9 @@
 
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "shell/settingsfile.h"
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 
 namespace {
 

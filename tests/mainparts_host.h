@@ -24,12 +24,12 @@ inline void LoadWorkedExample(Model& m) {
 #pragma pop_macro("slots")
 
 #include "engine/calc.h"
-#include "engine/cowstrip.h"
+#include "engine/ui/cowstrip.h"
 #include "engine/model.h"
-#include "engine/resultgrids.h"
-#include "feeds/rationgrids.h"
-#include "platform/appsetup.h"
-#include "platform/grid.h"
+#include "engine/ui/resultgrids.h"
+#include "feeds/ui/rationgrids.h"
+#include "platform/ui/appsetup.h"
+#include "platform/ui/grid.h"
 
 #include <QApplication>
 #include <QLineEdit>

@@ -1,6 +1,6 @@
 // Main of the GoogleTest suites on Qt windows: one QApplication, set up like
 // the program's own, on the offscreen platform unless told otherwise.
-#include "platform/appsetup.h"
+#include "platform/ui/appsetup.h"
 
 #include <QApplication>
 #include <gtest/gtest.h>

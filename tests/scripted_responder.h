@@ -2,7 +2,7 @@
 // and fails the test on any other dialog. Every dialog shown is recorded.
 #pragma once
 
-#include "platform/dialogs.h"
+#include "platform/ui/dialogs.h"
 
 #include <QString>
 #include <deque>

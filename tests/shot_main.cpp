@@ -18,12 +18,12 @@ std::vector<std::pair<int, mavrel::RationSlot>> DesignSlots() { return kDesign.s
 #include <cstdio>
 
 #include "engine/calc.h"
-#include "platform/appsetup.h"
-#include "platform/dialogs.h"
+#include "platform/ui/appsetup.h"
+#include "platform/ui/dialogs.h"
 #include "shell/fileio.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 #include "shell/settingsfile.h"
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 
 int main(int argc, char** argv) {
     if (argc < 2) {

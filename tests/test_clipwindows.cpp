@@ -13,13 +13,13 @@
 #include <QTest>
 
 #include "output/auxtext.h"
-#include "output/frmclip.h"
-#include "output/frmgraph.h"
-#include "output/frmhojohyou.h"
+#include "output/ui/frmclip.h"
+#include "output/ui/frmgraph.h"
+#include "output/ui/frmhojohyou.h"
 #include "output/graphmodel.h"
 #include "platform/codepage.h"
-#include "platform/grid.h"
-#include "platform/twips.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
 using namespace mavrel;

@@ -11,9 +11,9 @@
 
 #include "dialog_testutil.h"
 #include "engine/calc.h"
-#include "engine/cowstrip.h"
-#include "engine/frmcowmvs.h"
-#include "platform/entrybox.h"
+#include "engine/ui/cowstrip.h"
+#include "engine/ui/frmcowmvs.h"
+#include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
 
 using namespace mavrel;

@@ -16,10 +16,10 @@
 #include <memory>
 
 #include "dialog_testutil.h"
-#include "platform/entrybox.h"
+#include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
 #include "shell/designfile.h"
-#include "shell/frmsekkei.h"
+#include "shell/ui/frmsekkei.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;

@@ -13,16 +13,16 @@
 
 #include "dialog_testutil.h"
 #include "engine/calc.h"
-#include "engine/cowstrip.h"
+#include "engine/ui/cowstrip.h"
 #include "engine/feedops.h"
-#include "engine/frmcowmvs.h"
-#include "feeds/frmfoodedit.h"
-#include "feeds/frmfoodselect.h"
-#include "feeds/rationgrids.h"
-#include "platform/entrybox.h"
-#include "platform/grid.h"
+#include "engine/ui/frmcowmvs.h"
+#include "feeds/ui/frmfoodedit.h"
+#include "feeds/ui/frmfoodselect.h"
+#include "feeds/ui/rationgrids.h"
+#include "platform/ui/entrybox.h"
+#include "platform/ui/grid.h"
 #include "scripted_responder.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;

@@ -15,12 +15,12 @@
 
 #include "dialog_testutil.h"
 #include "engine/feedops.h"
-#include "engine/frmcowmvs.h"
+#include "engine/ui/frmcowmvs.h"
 #include "engine/numtext.h"
-#include "feeds/frmfoodedit.h"
-#include "feeds/frmfoodselect.h"
-#include "platform/entrybox.h"
-#include "platform/twips.h"
+#include "feeds/ui/frmfoodedit.h"
+#include "feeds/ui/frmfoodselect.h"
+#include "platform/ui/entrybox.h"
+#include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
 using namespace mavrel;

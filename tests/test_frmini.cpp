@@ -14,12 +14,12 @@
 #include <vector>
 
 #include "dialog_testutil.h"
-#include "platform/entrybox.h"
+#include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
-#include "shell/frmini.h"
+#include "shell/ui/frmini.h"
 #include "shell/lifecycle.h"
 #include "shell/settingsfile.h"
 

@@ -26,19 +26,19 @@
 #include <memory>
 
 #include "modal_driver.h"
-#include "engine/cowstrip.h"
-#include "engine/resultgrids.h"
-#include "feeds/rationgrids.h"
-#include "platform/grid.h"
-#include "platform/twips.h"
+#include "engine/ui/cowstrip.h"
+#include "engine/ui/resultgrids.h"
+#include "feeds/ui/rationgrids.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/twips.h"
 #include "scripted_responder.h"
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
-#include "shell/frmaboutmvs.h"
-#include "shell/frmend.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmaboutmvs.h"
+#include "shell/ui/frmend.h"
+#include "shell/ui/frmmain.h"
 #include "shell/settingsfile.h"
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;

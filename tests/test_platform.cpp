@@ -1,10 +1,10 @@
 // The platform layer: twips, the grid control, the floating cell editor, the
 // dialog seam and the application set-up, on the offscreen platform.
-#include "platform/appsetup.h"
-#include "platform/celleditor.h"
-#include "platform/dialogs.h"
-#include "platform/grid.h"
-#include "platform/twips.h"
+#include "platform/ui/appsetup.h"
+#include "platform/ui/celleditor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
 #include <QApplication>

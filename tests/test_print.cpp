@@ -20,12 +20,12 @@
 
 #include "engine/calc.h"
 #include "engine/model.h"
-#include "output/frmpreview.h"
-#include "output/frmprint.h"
-#include "output/printerport.h"
+#include "output/ui/frmpreview.h"
+#include "output/ui/frmprint.h"
+#include "output/ui/printerport.h"
 #include "output/resultreport.h"
 #include "platform/textsurface.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
 namespace mavrel {

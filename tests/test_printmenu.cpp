@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "engine/model.h"
-#include "output/frmprint.h"
-#include "output/printerport.h"
-#include "output/printmenu.h"
+#include "output/ui/frmprint.h"
+#include "output/ui/printerport.h"
+#include "output/ui/printmenu.h"
 #include "output/resultreport.h"
 #include "platform/textsurface.h"
 #include "scripted_responder.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 
 namespace mavrel {
 namespace {

@@ -1,8 +1,8 @@
 // The ration grids of the main window: texts, the floating amount editor,
 // the Delete key and the popup menu.
 #include "mainparts_host.h"
-#include "platform/celleditor.h"
-#include "platform/twips.h"
+#include "platform/ui/celleditor.h"
+#include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
 #include <QAction>

@@ -2,7 +2,7 @@
 #include "mainparts_host.h"
 
 #include "engine/resulttext.h"
-#include "platform/twips.h"
+#include "platform/ui/twips.h"
 
 using mavrel::test::MainPartsHost;
 namespace ui = mavrel::ui;

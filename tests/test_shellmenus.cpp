@@ -13,20 +13,20 @@
 #include <memory>
 
 #include "dialog_testutil.h"
-#include "engine/cowstrip.h"
-#include "feeds/rationgrids.h"
-#include "output/frmclip.h"
-#include "platform/entrybox.h"
-#include "platform/grid.h"
+#include "engine/ui/cowstrip.h"
+#include "feeds/ui/rationgrids.h"
+#include "output/ui/frmclip.h"
+#include "platform/ui/entrybox.h"
+#include "platform/ui/grid.h"
 #include "scripted_responder.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
-#include "shell/frmini.h"
-#include "shell/frmmain.h"
-#include "shell/frmsekkei.h"
+#include "shell/ui/frmini.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/frmsekkei.h"
 #include "shell/settingsfile.h"
-#include "shell/startup.h"
+#include "shell/ui/startup.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;

@@ -10,15 +10,15 @@
 #include <QTest>
 
 #include "output/auxtext.h"
-#include "output/frmclip.h"
-#include "output/frmgraph.h"
-#include "output/frmhojohyou.h"
+#include "output/ui/frmclip.h"
+#include "output/ui/frmgraph.h"
+#include "output/ui/frmhojohyou.h"
 #include "output/graphmodel.h"
-#include "output/toolwindows.h"
-#include "platform/grid.h"
-#include "platform/twips.h"
+#include "output/ui/toolwindows.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/twips.h"
 #include "scripted_responder.h"
-#include "shell/frmmain.h"
+#include "shell/ui/frmmain.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;

@@ -12,7 +12,7 @@
 
 #include "engine/model.h"
 #include "output/resultreport.h"
-#include "platform/paintersurface.h"
+#include "platform/ui/paintersurface.h"
 #include "platform/textsurface.h"
 #include "tools/commands.h"
 

@@ -1,0 +1,392 @@
+#include "feeds/ui/rationgrids.h"
+
+#include "engine/model.h"
+#include "engine/numtext.h"
+#include "platform/ui/appsetup.h"
+#include "platform/ui/celleditor.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/twips.h"
+
+#include <QAction>
+#include <QCursor>
+#include <QMenu>
+#include <QPointer>
+
+namespace mavrel::ui {
+
+namespace {
+
+constexpr int kRows = 10;
+constexpr int kAmountCol = 2;
+constexpr double kGridLeft[2] = {120, 4440};
+constexpr double kGridTop = 3360;
+
+QString Q(const std::string& s) { return QString::fromStdString(s); }
+
+QString AmountText(double amount) { return amount > 0 ? Q(FormatPattern(amount, "#0.0#")) : QString(); }
+
+// Nutritive ratio of a feed, one decimal, ties to even.
+double FeedNR(const FeedValues& v) {
+    const double dcp = v[kDCP];
+    const double nr = dcp > 0 ? (v[kTDN] - dcp) / dcp : 0.0;
+    return RoundHalfEven(nr * 10) / 10;
+}
+
+std::string TrimSpaces(const std::string& s) {
+    const auto first = s.find_first_not_of(' ');
+    if (first == std::string::npos) return {};
+    return s.substr(first, s.find_last_not_of(' ') - first + 1);
+}
+
+bool IsEntryKey(int ch) {
+    return (ch >= '0' && ch <= '9') || ch == '.' || ch == 8;
+}
+
+}  // namespace
+
+RationGrids::RationGrids(Model& model, QWidget* form) : QObject(form), m_(model) {
+    for (int i = 1; i <= 2; ++i) {
+        auto* g = new Grid(form);
+        g->setObjectName(QStringLiteral("grdKyuyo%1").arg(i));
+        g->setRows(kRows);
+        g->setCols(3);
+        g->setFixedRows(0);
+        g->setFixedCols(0);
+        g->setScrollBars(ScrollBars::None);
+        g->setFont(FormFont(9));
+        g->setTwipsPos(kGridLeft[i - 1], kGridTop);
+        grid_[static_cast<std::size_t>(i - 1)] = g;
+
+        connect(g, &Grid::mouseDown, this, [this, i](int button, Qt::KeyboardModifiers) { onMouseDown(i, button); });
+        connect(g, &Grid::dblClick, this, [this, i] { onDblClick(i); });
+        connect(g, &Grid::keyDown, this, [this, i](int key, Qt::KeyboardModifiers) { onKeyDown(i, key); });
+        connect(g, &Grid::keyPress, this, [this, i](int& ch) { onKeyPress(i, ch); });
+        connect(g, &Grid::keyUp, this, [this, i](int key, Qt::KeyboardModifiers) { onKeyUp(i, key); });
+    }
+
+    editor_ = new CellEditor(form);
+    editor_->setObjectName(QStringLiteral("txtKyuyo"));
+    connect(editor_, &CellEditor::enterPressed, this, [this] { onEditorEnd(false); });
+    connect(editor_, &CellEditor::escapePressed, this, [this] { onEditorEnd(true); });
+    connect(editor_, &CellEditor::arrowPressed, this, &RationGrids::onEditorArrow);
+    connect(editor_, &CellEditor::focusLost, this, &RationGrids::commitEdit);
+
+    menu_ = new QMenu(QStringLiteral("給与飼料操作"), form);
+    menu_->setObjectName(QStringLiteral("R_menu"));
+    mnuSelect_ = menu_->addAction(QStringLiteral("飼料選択"), this, &RationGrids::onSelect);
+    mnuViewFood_ = menu_->addAction(QStringLiteral("成分表示"), this, &RationGrids::onViewFood);
+    menu_->addSeparator();
+    mnuClear_ = menu_->addAction(QStringLiteral("給与量ｸﾘｱ"), this, &RationGrids::onClear);
+    mnuDelete_ = menu_->addAction(QStringLiteral("飼料削除"), this, &RationGrids::onDelete);
+    mnuAllClear_ = menu_->addAction(QStringLiteral("全部削除"), this, &RationGrids::onAllClear);
+    mnuSelect_->setEnabled(false);
+    mnuViewFood_->setEnabled(false);
+
+    popup_ = [](QMenu& menu) { menu.exec(QCursor::pos()); };
+}
+
+RationGrids::~RationGrids() = default;
+
+void RationGrids::setPickerHandled(bool on) {
+    pickerHandled_ = on;
+    mnuSelect_->setEnabled(on);
+}
+
+void RationGrids::setFeedDisplayHandled(bool on) { feedDisplayHandled_ = on; }
+
+void RationGrids::setPopupRunner(PopupRunner runner) {
+    popup_ = runner ? std::move(runner) : PopupRunner([](QMenu& menu) { menu.exec(QCursor::pos()); });
+}
+
+int RationGrids::gridIndex(const Grid* g) const { return g == grid_[1] ? 2 : 1; }
+
+void RationGrids::SetUpLayout(int index) {
+    Grid& g = *grdKyuyo(index);
+    for (int r = 0; r < kRows; ++r) g.setRowHeight(r, 240);
+    g.setColWidth(0, 300);
+    g.setColWidth(1, 3200);
+    g.setColWidth(2, 600);
+    g.setColAlignment(kAmountCol, kAlignRight);
+    g.setTwipsGeometry(kGridLeft[index - 1], kGridTop, 4108 + 4 * TwipsPerPixelX(),
+                       10 * g.RowHeight(0) + 11 * TwipsPerPixelY() + 8);
+    for (int r = 0; r < kRows; ++r) g.setTextMatrix(r, 0, Q(FormatPattern(slotOf(index, r), "00")));
+    g.setCurrent(0, 0);
+}
+
+void RationGrids::RefreshRationGrids() {
+    // An edit still open here was left for a dialog that may have changed the
+    // ration under it: its text no longer belongs to a known feed.
+    if (editing_) {
+        editing_ = false;
+        editor_->close();
+    }
+    for (int s = 1; s <= kSlotCount; ++s) {
+        const RationSlot& slot = m_.ration[s];
+        Grid& g = *grdKyuyo(s <= kBasalLast ? 1 : 2);
+        const int r = (s - 1) % kRows;
+        QString name;
+        if (slot.Values[kDM] > 0) {
+            if (m_.ShowNutritiveRatio)
+                name = QStringLiteral("[") + Q(FormatPattern(FeedNR(slot.Values), "00.0")) + QStringLiteral("] ");
+            name += Q(slot.Name);
+        }
+        g.setTextMatrix(r, 1, name);
+        g.setTextMatrix(r, kAmountCol, AmountText(slot.Amount));
+    }
+    for (Grid* g : grid_) g->setCurrent(0, 0);
+}
+
+void RationGrids::ActOnRationCell() {
+    Grid& g = *grdKyuyo(activeGrid_);
+    const int c = g.Col();
+    const int r = g.Row();
+    actionCol_ = c;
+    actionRow_ = r;
+    const int s = slotOf(activeGrid_, r);
+    m_.CurrentRationSlot = static_cast<std::int16_t>(s);
+    const double dm = m_.ration[s].Values[kDM];
+
+    bool opened = false;
+    if (c == 1 && dm != 0) {
+        showFeed(s);
+    } else if (c == 0 && pickerHandled_) {
+        emit requestPicker(s);
+        RefreshRationGrids();
+        emit changed();
+    } else if (c == kAmountCol && dm > 0) {
+        openEditor(g, r, c);
+        opened = true;
+    }
+    // A key typed on an empty amount cell is dropped at once, so that it
+    // cannot turn up in a later edit of another cell.
+    if (!opened) pendingFirstKey_.clear();
+    g.setCurrent(r, c);
+}
+
+void RationGrids::openEditor(Grid& g, int row, int col) {
+    editGrid_ = activeGrid_;
+    editRow_ = row;
+    editCol_ = col;
+    editCancelled_ = false;
+    editing_ = true;
+    const double amount = m_.ration[slotOf(editGrid_, row)].Amount;
+    const QString text = amount > 0 ? Q(PlainSingle(static_cast<float>(amount))) : QString();
+    const QChar first = pendingFirstKey_.isEmpty() ? QChar() : pendingFirstKey_.at(0);
+    pendingFirstKey_.clear();
+    editor_->openOver(g, row, col, g.RowHeight(0), text, first);
+}
+
+void RationGrids::onEditorEnd(bool cancelled) {
+    if (!editing_) return;
+    if (cancelled) editCancelled_ = true;
+    Grid& g = *grdKyuyo(editGrid_);
+    g.setCurrent(editRow_, editCol_);
+    g.setFocus(Qt::OtherFocusReason);
+    // Without an active window the focus does not move: end the edit here.
+    if (editing_) commitEdit();
+}
+
+void RationGrids::onEditorArrow(int key) {
+    if (!editing_) return;
+    const double v = NumericValue(editor_->text().toStdString());
+    Grid& g = *grdKyuyo(editGrid_);
+    g.setTextMatrix(editRow_, editCol_, v);
+    m_.ration[slotOf(editGrid_, editRow_)].Amount = v;
+    editor_->setText(Q(PlainDouble(v)));
+    int r = editRow_;
+    int c = editCol_;
+    switch (key) {
+    case Qt::Key_Up: if (r > 0) --r; break;
+    case Qt::Key_Down: if (r < kRows - 1) ++r; break;
+    case Qt::Key_Left: c = 1; break;
+    default: break;
+    }
+    g.setCurrent(r, c);
+    g.setFocus(Qt::OtherFocusReason);
+    if (editing_) commitEdit();
+}
+
+void RationGrids::commitEdit() {
+    if (!editing_) return;
+    editing_ = false;
+    Grid& active = *grdKyuyo(activeGrid_);
+    const int row = active.Row();
+    const int col = active.Col();
+    if (!editCancelled_) {
+        // The amount belongs to the cell that was edited, whatever slot was
+        // acted on since.
+        const float amount = static_cast<float>(NumericValue(editor_->text().toStdString()));
+        setAmount(slotOf(editGrid_, editRow_), amount);
+        grdKyuyo(editGrid_)->setTextMatrix(editRow_, editCol_, AmountText(amount));
+    }
+    emit changed();
+    editor_->close();
+    active.setCurrent(row, col);
+}
+
+void RationGrids::onMouseDown(int index, int button) {
+    activeGrid_ = index;
+    Grid& g = *grdKyuyo(index);
+    g.setHighLight(true);
+    g.ReduceSelection();
+    if (button != 2) return;
+
+    actionCol_ = g.Col();
+    actionRow_ = g.Row();
+    const int s = slotOf(index, actionRow_);
+    m_.CurrentRationSlot = static_cast<std::int16_t>(s);
+    const bool filled = m_.ration[s].Values[kDM] > 0;
+    mnuViewFood_->setEnabled(filled && feedDisplayHandled_);
+    mnuDelete_->setEnabled(filled);
+    mnuSelect_->setEnabled(pickerHandled_);
+    const QPointer<Grid> self(&g);
+    popup_(*menu_);
+    if (!self) return;
+    if (m_.GridSelectPending == 1 && pickerHandled_) {
+        emit requestPicker(m_.CurrentRationSlot);
+        RefreshRationGrids();
+        emit changed();
+        restoreActionCell();
+    }
+    m_.GridSelectPending = 0;
+    g.setHighLight(false);
+}
+
+void RationGrids::onDblClick(int index) {
+    Grid& g = *grdKyuyo(index);
+    g.setHighLight(true);
+    ActOnRationCell();
+    g.setHighLight(false);
+}
+
+void RationGrids::onKeyDown(int index, int key) {
+    activeGrid_ = index;
+    Grid& g = *grdKyuyo(index);
+    actionRow_ = g.Row();
+    actionCol_ = g.Col();
+    // The two grids act as one table of ten rows.
+    if (key == Qt::Key_Right && index == 1 && actionCol_ == kAmountCol) {
+        grdKyuyo(2)->setCurrent(actionRow_, 0);
+        grdKyuyo(2)->setFocus(Qt::OtherFocusReason);
+    } else if (key == Qt::Key_Left && index == 2 && actionCol_ == 0) {
+        grdKyuyo(1)->setCurrent(actionRow_, kAmountCol);
+        grdKyuyo(1)->setFocus(Qt::OtherFocusReason);
+    }
+}
+
+void RationGrids::onKeyPress(int index, int& ch) {
+    Grid& g = *grdKyuyo(index);
+    g.ReduceSelection();
+    if (ch == 13) {
+        if (actionCol_ == kAmountCol) {
+            ActOnRationCell();
+        } else {
+            g.setHighLight(true);
+            ActOnRationCell();
+            g.setHighLight(false);
+        }
+    }
+    if (IsEntryKey(ch) && actionCol_ == kAmountCol) {
+        pendingFirstKey_ = QString(QChar(ch));
+        ch = 0;
+        ActOnRationCell();
+    } else {
+        pendingFirstKey_.clear();
+    }
+}
+
+void RationGrids::onKeyUp(int, int key) {
+    const int s = slotOf(activeGrid_, actionRow_);
+    m_.CurrentRationSlot = static_cast<std::int16_t>(s);
+    if (key != Qt::Key_Delete || !(m_.ration[s].Values[kDM] > 0)) return;
+    if (actionCol_ == kAmountCol) {
+        setAmount(s, 0);
+    } else {
+        Grid& g = *grdKyuyo(activeGrid_);
+        g.setHighLight(true);
+        if (askDelete(s)) deleteFeed(s);
+        g.setHighLight(false);
+    }
+    RefreshRationGrids();
+    emit changed();
+    restoreActionCell();
+}
+
+void RationGrids::showFeed(int slot) {
+    if (!feedDisplayHandled_) return;
+    m_.ration[0].Name = m_.ration[slot].Name;
+    m_.ration[0].Values = m_.ration[slot].Values;
+    emit requestFeedDisplay(slot);
+}
+
+bool RationGrids::askDelete(int slot) {
+    const QString title = QStringLiteral("(") + Q(FormatPattern(slot, "00")) + QStringLiteral(")  ") +
+                          Q(TrimSpaces(m_.ration[slot].Name));
+    return MessageBox(grdKyuyo(1)->window(), QStringLiteral("削除していいですか?"), title, Buttons::OkCancel,
+                      Icon::Question) == Answer::Ok;
+}
+
+// Any change of the ration marks the design unsaved, lowering an amount or
+// removing a feed included, so that quitting never drops it without asking.
+void RationGrids::setAmount(int slot, double amount) {
+    RationSlot& s = m_.ration[slot];
+    if (amount > 0 || s.Amount != amount) m_.DesignUnsaved = 1;
+    s.Amount = amount;
+}
+
+void RationGrids::deleteFeed(int slot) {
+    // The price fields stay with the slot.
+    RationSlot& s = m_.ration[slot];
+    if (s.used() || s.Amount != 0) m_.DesignUnsaved = 1;
+    s.Name.clear();
+    s.Values.fill(0);
+    s.Amount = 0;
+}
+
+void RationGrids::restoreActionCell() { grdKyuyo(activeGrid_)->setCurrent(actionRow_, actionCol_); }
+
+namespace {
+bool ValidSlot(int s) { return s >= 1 && s <= kSlotCount; }
+}  // namespace
+
+void RationGrids::onSelect() { m_.GridSelectPending = 1; }
+
+void RationGrids::onViewFood() {
+    const int s = m_.CurrentRationSlot;
+    if (ValidSlot(s) && m_.ration[s].Values[kDM] != 0) showFeed(s);
+    restoreActionCell();
+}
+
+void RationGrids::onClear() {
+    const QString text = activeGrid_ == 1 ? QStringLiteral("左の表の給与量を全部０にします。")
+                                          : QStringLiteral("右の表の給与量を全部０にします。");
+    if (MessageBox(grdKyuyo(1)->window(), text, QStringLiteral("給与量クリア(L)"), Buttons::OkCancel,
+                   Icon::Question) == Answer::Ok) {
+        const int first = m_.CurrentRationSlot <= kBasalLast ? 1 : kBasalLast + 1;
+        for (int s = first; s < first + kRows; ++s) setAmount(s, 0);
+    }
+    RefreshRationGrids();
+    emit changed();
+    restoreActionCell();
+}
+
+void RationGrids::onDelete() {
+    const int s = m_.CurrentRationSlot;
+    if (!ValidSlot(s) || !(m_.ration[s].Values[kDM] > 0)) return;
+    if (askDelete(s)) deleteFeed(s);
+    RefreshRationGrids();
+    emit changed();
+    restoreActionCell();
+}
+
+void RationGrids::onAllClear() {
+    if (MessageBox(grdKyuyo(1)->window(), QStringLiteral("給与飼料を全部削除します。"), QStringLiteral("全削除"),
+                   Buttons::OkCancel, Icon::Question) != Answer::Ok)
+        return;
+    for (int s = 1; s <= kSlotCount; ++s) deleteFeed(s);
+    RefreshRationGrids();
+    emit changed();
+}
+
+}  // namespace mavrel::ui

@@ -1,0 +1,66 @@
+#include "output/ui/frmhojohyou.h"
+
+#include <QCloseEvent>
+#include <QKeyEvent>
+
+#include "output/auxtext.h"
+#include "output/ui/toolplace.h"
+#include "platform/ui/appsetup.h"
+#include "platform/ui/grid.h"
+#include "platform/ui/twips.h"
+
+namespace mavrel::ui {
+
+namespace {
+constexpr double kMargin = 120;
+}
+
+FrmHojohyou::FrmHojohyou(Model& model, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool), m_(model), main_(mainWindow), grd_(new Grid(this)) {
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(QStringLiteral("補助表"));
+    setFont(FormFont());
+
+    grd_->setRows(kAuxRows + 1);
+    grd_->setCols(kAuxParts + 1);
+    grd_->setFixedRows(1);
+    grd_->setFixedCols(1);
+    grd_->setScrollBars(ScrollBars::None);
+    grd_->setInputEnabled(false);
+    for (int c = 1; c <= kAuxParts; ++c) grd_->setColAlignment(c, kAlignRight);
+    grd_->setTwipsPos(kMargin, kMargin);
+    PlaceAtTwips(*this, m_.settings.Kl, m_.settings.Kt);
+    fill();
+}
+
+void FrmHojohyou::fill() {
+    grd_->setTwipsSize(6100 + 5 * TwipsPerPixelX(),
+                       5 * grd_->RowHeight(0) + 6 * static_cast<int>(TwipsPerPixelY()));
+    grd_->setColWidth(0, 700);
+    for (int c = 1; c <= kAuxParts; ++c) grd_->setColWidth(c, 1800);
+    for (int c = 1; c <= kAuxParts; ++c) grd_->setTextMatrix(0, c, QString::fromUtf8(AuxPartHeading(c)));
+    for (int r = 1; r <= kAuxRows; ++r) {
+        grd_->setTextMatrix(r, 0, QString::fromUtf8(AuxRowLabel(r)));
+        for (int c = 1; c <= kAuxParts; ++c)
+            grd_->setTextMatrix(r, c, QString::fromStdString(AuxCellText(m_.aux, r, c)));
+    }
+    grd_->setCurrent(0, 0);
+    setFixedSize(TwipsToPixelsX(grd_->Left() + grd_->Width() + kMargin),
+                 TwipsToPixelsY(grd_->Top() + grd_->Height() + kMargin));
+}
+
+void FrmHojohyou::keyPressEvent(QKeyEvent* e) {
+    if (e->key() == Qt::Key_Escape) {
+        BringMainToFront(main_);
+        return;
+    }
+    QWidget::keyPressEvent(e);
+}
+
+void FrmHojohyou::closeEvent(QCloseEvent* e) {
+    StoreTwipsPlace(*this, m_.settings.Kl, m_.settings.Kt);
+    emit closed();
+    QWidget::closeEvent(e);
+}
+
+}  // namespace mavrel::ui

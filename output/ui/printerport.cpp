@@ -1,0 +1,105 @@
+#include "output/ui/printerport.h"
+
+#include <QCoreApplication>
+#include <QPageSetupDialog>
+#include <QPrinterInfo>
+
+#include "output/resultreport.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/paintersurface.h"
+
+namespace mavrel::ui {
+
+namespace {
+
+PrinterPort* g_installed = nullptr;
+
+}  // namespace
+
+SystemPrinter::SystemPrinter(bool pdfOnly) : printer_(QPrinter::HighResolution) {
+    pdf_ = pdfOnly || QPrinterInfo::availablePrinterNames().isEmpty();
+    if (pdf_) {
+        printer_.setOutputFormat(QPrinter::PdfFormat);
+        printer_.setPageLayout(DefaultReportPageLayout());
+    }
+}
+
+SystemPrinter::~SystemPrinter() {
+    if (painter_.isActive()) painter_.end();
+}
+
+bool SystemPrinter::ready() {
+    if (pdf_) return printer_.outputFormat() == QPrinter::PdfFormat;
+    return printer_.isValid() && !printer_.printerName().isEmpty();
+}
+
+QSizeF SystemPrinter::pageTwips() { return PrintableTwips(printer_.pageLayout()); }
+
+void SystemPrinter::setup(QWidget* parent) {
+    QPageSetupDialog dialog(&printer_, parent);
+    dialog.exec();
+}
+
+PrintSurface* SystemPrinter::beginDoc(QWidget* parent, const QString& title) {
+    if (painter_.isActive()) endDoc();
+    if (pdf_) {
+        FileDialogSpec spec;
+        spec.title = title;
+        spec.filter = QStringLiteral("PDFファイル(PDF)|*.pdf|全てのファイル|*.*|");
+        spec.defaultExt = QStringLiteral("PDF");
+        spec.fileName = QStringLiteral("新規.PDF");
+        spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+        const std::optional<QString> path = SaveFileDialog(parent, spec);
+        if (!path) return nullptr;
+        printer_.setOutputFileName(*path);
+    }
+    printer_.setDocName(title);
+    if (!painter_.begin(&printer_)) {
+        MessageBox(parent, QStringLiteral("印刷できませんでした。"), QString(), Buttons::Ok, Icon::Exclamation);
+        return nullptr;
+    }
+    surface_ = std::make_unique<PainterSurface>(painter_);
+    return surface_.get();
+}
+
+void SystemPrinter::endDoc() {
+    surface_.reset();
+    if (painter_.isActive()) painter_.end();
+}
+
+PrinterPort& Printer() {
+    if (g_installed) return *g_installed;
+    // Made on first use and let go while the application still stands: the
+    // print support a QPrinter relies on is gone after that.
+    static SystemPrinter* system = nullptr;
+    if (system == nullptr) {
+        system = new SystemPrinter;
+        qAddPostRoutine([] {
+            delete system;
+            system = nullptr;
+        });
+    }
+    return *system;
+}
+
+ScopedPrinter::ScopedPrinter(PrinterPort& printer) : previous_(g_installed) { g_installed = &printer; }
+ScopedPrinter::~ScopedPrinter() { g_installed = previous_; }
+
+QString ReportTitle(std::int16_t reportKind) {
+    return QString::fromUtf8(reportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算");
+}
+
+bool PrintReportOnPrinter(Model& m, QWidget* parent) {
+    PrinterPort& printer = Printer();
+    PrintSurface* surface = printer.beginDoc(parent, ReportTitle(m.ReportKind));
+    if (surface == nullptr) return false;
+    PrintSurface* const previous = m.PrintTarget;
+    m.PrintTarget = surface;
+    m.ReportFontSizes = {13.0f, 9.75f};
+    PrintReport(m);
+    m.PrintTarget = previous;
+    printer.endDoc();
+    return true;
+}
+
+}  // namespace mavrel::ui

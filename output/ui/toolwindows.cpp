@@ -1,0 +1,54 @@
+#include "output/ui/toolwindows.h"
+
+#include <QAction>
+#include <QVariant>
+
+#include "output/ui/frmclip.h"
+#include "output/ui/frmgraph.h"
+#include "output/ui/frmhojohyou.h"
+#include "shell/ui/frmmain.h"
+
+namespace mavrel::ui {
+
+namespace {
+
+bool Checked(const FrmMain& main, const char* item) {
+    const QAction* a = main.action(item);
+    return a && a->isChecked();
+}
+
+}  // namespace
+
+void InstallToolWindows(FrmMain& main, Model& m) {
+    // Once per main window: a second registration would answer each View
+    // item twice.
+    static const char* const kInstalled = "mavrelToolWindowsInstalled";
+    if (main.property(kInstalled).toBool()) return;
+    main.setProperty(kInstalled, true);
+    main.registerToolWindow("MnuHojo", [&main, &m]() -> QWidget* { return new FrmHojohyou(m, &main); }, false);
+    main.registerToolWindow(
+        "MnuGraph",
+        [&main, &m]() -> QWidget* {
+            auto* g = new FrmGraph(m, &main);
+            g->draw();
+            return g;
+        },
+        false);
+    main.registerToolWindow("MnuClip", [&main, &m]() -> QWidget* { return new FrmClip(m, &main); }, true);
+    main.addRefreshHook([&main] { RefreshToolWindows(main); });
+}
+
+FrmClip* ClipWindow(const FrmMain& main) { return qobject_cast<FrmClip*>(main.toolWindow("MnuClip")); }
+FrmGraph* GraphWindow(const FrmMain& main) { return qobject_cast<FrmGraph*>(main.toolWindow("MnuGraph")); }
+FrmHojohyou* HojohyouWindow(const FrmMain& main) { return qobject_cast<FrmHojohyou*>(main.toolWindow("MnuHojo")); }
+
+void RefreshToolWindows(const FrmMain& main) {
+    if (FrmGraph* g = GraphWindow(main); g && Checked(main, "MnuGraph")) g->draw();
+    if (FrmHojohyou* t = HojohyouWindow(main); t && Checked(main, "MnuHojo")) t->fill();
+}
+
+void ApplyClipOptionAfterSettings(const FrmMain& main) {
+    if (FrmClip* c = ClipWindow(main); c && Checked(main, "MnuClip")) c->applyClipOption();
+}
+
+}  // namespace mavrel::ui

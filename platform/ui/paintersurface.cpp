@@ -1,0 +1,158 @@
+#include "platform/ui/paintersurface.h"
+
+#include <QFontDatabase>
+#include <QFontMetricsF>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <cmath>
+
+#include "output/resultreport.h"
+
+namespace mavrel::ui {
+
+namespace {
+
+constexpr const char* kGothicSubstitute = "IPAGothic";
+constexpr double kEpsilon = 1e-6;
+
+}  // namespace
+
+QString PainterSurface::ResolveFamily(const QString& requested) {
+    if (QFontDatabase::hasFamily(requested)) return requested;
+    if (requested == QString::fromUtf8(kReportFontName) && QFontDatabase::hasFamily(kGothicSubstitute))
+        return QString::fromLatin1(kGothicSubstitute);
+    return requested;
+}
+
+PainterSurface::PainterSurface(QPainter& painter, QPointF origin)
+    : painter_(painter), origin_(origin), family_(ResolveFamily(QString::fromUtf8(kReportFontName))) {
+    applyFont();
+}
+
+void PainterSurface::applyFont() {
+    font_ = QFont(family_);
+    font_.setStyleHint(QFont::TypeWriter);
+    font_.setFixedPitch(true);
+    font_.setKerning(false);
+    font_.setPointSizeF(points_ > 0 ? points_ : 1);
+    font_.setBold(bold_);
+    const QFontMetricsF fm(font_, painter_.device());
+    cell_ = fm.horizontalAdvance(QLatin1Char('0'));
+    if (!(cell_ > 0)) cell_ = 1;
+    lineHeight_ = fm.lineSpacing();
+    ascent_ = fm.ascent();
+    painter_.setFont(font_);
+}
+
+void PainterSurface::setFontName(std::string_view name) {
+    family_ = ResolveFamily(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    applyFont();
+}
+
+void PainterSurface::setFontSize(float points) {
+    points_ = points;
+    applyFont();
+}
+
+void PainterSurface::setFontBold(bool on) {
+    bold_ = on;
+    applyFont();
+}
+
+void PainterSurface::printText(std::string_view utf8) {
+    DrawnText d;
+    d.text = std::string(utf8);
+    d.line = line_;
+    d.column = static_cast<int>(std::floor(x_ / cell_ + kEpsilon)) + 1;
+    d.at = origin_ + QPointF(x_, y_);
+    d.points = points_;
+    d.bold = bold_;
+    d.family = QFontInfo(font_).family();
+    drawn_.push_back(std::move(d));
+
+    painter_.setPen(Qt::black);
+    // One character at a time on its own cells, so that the columns never
+    // drift with the glyphs' own advances.
+    for (std::size_t pos = 0; pos < utf8.size();) {
+        const std::size_t start = pos;
+        const char32_t cp = NextCodePoint(utf8, pos);
+        const int cells = pos - start == 1 && cp == 0xFFFD ? 1 : CellWidth(cp);
+        if (cp > ' ') {
+            const QString glyph = QString::fromUcs4(&cp, 1);
+            painter_.drawText(origin_ + QPointF(x_, y_ + ascent_), glyph);
+        }
+        x_ += cells * cell_;
+    }
+}
+
+void PainterSurface::blanks(int n) {
+    if (n > 0) x_ += n * cell_;
+}
+
+void PainterSurface::tab(int column) {
+    if (column < 1) column = 1;
+    const double target = (column - 1) * cell_;
+    if (x_ > target + kEpsilon * cell_) lineEnd();
+    x_ = target;
+}
+
+void PainterSurface::lineEnd() {
+    x_ = 0;
+    y_ += lineHeight_;
+    ++line_;
+}
+
+void PainterSurface::restart() {
+    x_ = 0;
+    y_ = 0;
+    line_ = 0;
+    drawn_.clear();
+}
+
+std::string PainterSurface::recordText() const {
+    std::string out;
+    int line = 0;
+    for (const DrawnText& d : drawn_) {
+        for (; line < d.line; ++line) out += '\n';
+        out += d.text;
+    }
+    return out;
+}
+
+QPageLayout DefaultReportPageLayout() {
+    return QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(12, 12, 12, 12),
+                       QPageLayout::Millimeter);
+}
+
+QSizeF PrintableTwips(const QPageLayout& layout) {
+    const QRectF r = layout.paintRect(QPageLayout::Point);
+    return {r.width() * 20, r.height() * 20};
+}
+
+bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QString* error,
+                    std::vector<DrawnText>* record) {
+    QPdfWriter writer(path);
+    writer.setPageLayout(layout);
+    writer.setCreator(QStringLiteral("MAVREL"));
+    writer.setTitle(QString::fromUtf8(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        if (error) *error = QStringLiteral("cannot write %1").arg(path);
+        return false;
+    }
+    PainterSurface surface(painter);
+    PrintSurface* const previous = m.PrintTarget;
+    const auto previousSizes = m.ReportFontSizes;
+    m.PrintTarget = &surface;
+    m.ReportFontSizes = {13.0f, 9.75f};
+    PrintReport(m);
+    m.PrintTarget = previous;
+    m.ReportFontSizes = previousSizes;
+    const bool ok = painter.end();
+    if (record) *record = surface.drawn();
+    if (!ok && error) *error = QStringLiteral("cannot write %1").arg(path);
+    return ok;
+}
+
+}  // namespace mavrel::ui

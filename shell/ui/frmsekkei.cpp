@@ -1,0 +1,354 @@
+#include "shell/ui/frmsekkei.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QListWidget>
+#include <QMouseEvent>
+#include <QPushButton>
+#include <QScrollBar>
+#include <array>
+
+#include "engine/numtext.h"
+#include "platform/ui/appsetup.h"
+#include "platform/codepage.h"
+#include "platform/ui/dialogplace.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/entrybox.h"
+#include "platform/ui/twips.h"
+#include "shell/designfile.h"
+#include "shell/ui/frmmain.h"
+
+namespace mavrel::ui {
+
+namespace {
+
+QString U(const char* utf8) { return QString::fromUtf8(utf8); }
+QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+const char* const kDesignFilter = "設計ファイル(MVP)|*.mvp|全てのファイル|*.*|";
+
+QString Number000(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
+
+// The title part of a list entry: everything from its fifth character on.
+QString EntryTitle(const QListWidgetItem* item) { return item ? item->text().mid(4) : QString(); }
+
+bool TitleIsBlank(const QString& title) { return TrimTrailingBlanks(title.toStdString()).empty(); }
+
+bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
+
+bool IsModifierKey(int key) {
+    return key == Qt::Key_Shift || key == Qt::Key_Control || key == Qt::Key_Alt || key == Qt::Key_Meta;
+}
+
+// Modifiers other than the keypad flag, which says nothing about the hand.
+Qt::KeyboardModifiers HeldKeys(Qt::KeyboardModifiers mods) { return mods & ~Qt::KeypadModifier; }
+
+QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, double left) {
+    auto* b = new QPushButton(U(caption), parent);
+    b->setObjectName(name);
+    b->setGeometry(TwipsRect(left, 4200, 855, 375));
+    b->setAutoDefault(false);
+    b->setDefault(false);
+    return b;
+}
+
+QLabel* MakeHeading(QWidget* parent, const char* name, const char* caption, double left, double width,
+                    double height) {
+    auto* l = new QLabel(U(caption), parent);
+    l->setObjectName(name);
+    l->setGeometry(TwipsRect(left, 120, width, height));
+    l->setFont(FormFont(9.75, true));
+    l->setAlignment(Qt::AlignCenter);
+    return l;
+}
+
+}  // namespace
+
+QString DesignListEntry(int n, std::string_view title) {
+    return Number000(n) + QLatin1Char(' ') + U(TrimTrailingBlanks(title));
+}
+
+QString DesignCaption(int n, std::string_view title) {
+    return U("乳牛飼料計算     ( ") + QString::number(n) + QStringLiteral(") ") + U(TrimTrailingBlanks(title));
+}
+
+std::string StoredDesignTitle(std::string_view typed) {
+    const std::optional<std::string> bytes = ToCp932(typed);
+    if (!bytes) return TrimTrailingBlanks(typed);  // refused by the file code anyway
+    return TrimTrailingBlanks(FromCp932(CutCp932(*bytes, kDesignTextBytes)));
+}
+
+FrmSekkei::FrmSekkei(Model& m, QWidget* mainWindow)
+    : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
+      m_(m),
+      mainWindow_(mainWindow) {
+    setObjectName("FrmSekkei");
+    setFont(FormFont(9.75));
+    setFixedSize(TwipsToPixelsX(4350), TwipsToPixelsY(4680));
+
+    lblNumber_ = MakeHeading(this, "LblNumber", "No.", 120, 525, 195);
+    lblTitle_ = MakeHeading(this, "LblTitle", "見　出　し", 600, 3375, 255);
+
+    number_ = new EntryBox(EntryBox::Chars::Digits, 3, this);
+    number_->setObjectName("TxtNumber");
+    number_->setGeometry(TwipsRect(120, 360, 495, 300));
+    name_ = new NameBox(this);
+    name_->setObjectName("TxtName");
+    name_->setMaxLength(32);
+    name_->setGeometry(TwipsRect(600, 360, 3630, 300));
+
+    list_ = new QListWidget(this);
+    list_->setObjectName("LstSekkei");
+    list_->setGeometry(TwipsRect(120, 840, 4095, 3180));
+    list_->setSelectionMode(QAbstractItemView::SingleSelection);
+    list_->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    list_->setUniformItemSizes(true);
+
+    read_ = MakeButton(this, "CmdRead", "読込(&R)", 120);
+    write_ = MakeButton(this, "CmdWright", "書込(&W)", 1200);
+    delete_ = MakeButton(this, "CmdDel", "削除(&D)", 2280);
+    cancel_ = MakeButton(this, "CmdCancel", "&Cancel", 3360);
+    connect(read_, &QPushButton::clicked, this, &FrmSekkei::readDesign);
+    connect(write_, &QPushButton::clicked, this, &FrmSekkei::writeDesign);
+    connect(delete_, &QPushButton::clicked, this, &FrmSekkei::deleteDesign);
+    connect(cancel_, &QPushButton::clicked, this, &FrmSekkei::reject);
+
+    PlaceFromMainWindow(*this, mainWindow, 550, 300);
+    setWindowTitle(U("給与設計書  - ") + QString::fromStdString(m_.ActiveDesignFile));
+
+    // The form sees every key (and the list's mouse) before its controls.
+    for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
+
+    list_->setUpdatesEnabled(false);
+    std::array<std::string, kDesignCount> titles;
+    const IoResult listed = ListDesignTitles(m_.ActiveDesignFile, titles);
+    for (int n = 1; n <= kDesignCount; ++n) {
+        // An unreadable file still gives 300 numbered entries to type over.
+        list_->addItem(DesignListEntry(n, listed ? titles[static_cast<std::size_t>(n - 1)] : std::string()));
+    }
+    list_->setUpdatesEnabled(true);
+    if (!listed) showFileError(listed.message);
+}
+
+FrmSekkei::~FrmSekkei() = default;
+
+void FrmSekkei::showEvent(QShowEvent* e) {
+    QDialog::showEvent(e);
+    if (shown_) return;
+    shown_ = true;
+    // The children have their sizes now, so the list knows how far it scrolls.
+    list_->doItemsLayout();
+    list_->verticalScrollBar()->setValue(m_.settings.SekkeiTop);
+}
+
+int FrmSekkei::firstVisibleEntry() const {
+    // Scrolling goes entry by entry: the bar's value is the top entry.
+    return list_->verticalScrollBar()->value();
+}
+
+void FrmSekkei::done(int result) {
+    if (shown_) m_.settings.SekkeiTop = static_cast<std::int16_t>(firstVisibleEntry());
+    QDialog::done(result);
+}
+
+int FrmSekkei::checkedNumber(const char* message) {
+    const double v = NumericValue(number_->text().toStdString());
+    if (v <= 0 || v > kDesignCount) {
+        MessageBox(this, U(message), U("注意 !"), Buttons::Ok, Icon::Exclamation);
+        number_->setFocus();
+        number_->selectAll();
+        return 0;
+    }
+    return static_cast<int>(v);
+}
+
+void FrmSekkei::showFileError(const std::string& message) {
+    MessageBox(this, message.empty() ? U("ファイルエラーです。") : U(message), U("Mvs Win"), Buttons::Ok, Icon::None);
+}
+
+void FrmSekkei::reloadEntry(int n) {
+    std::array<std::string, kDesignCount> titles;
+    if (ListDesignTitles(m_.ActiveDesignFile, titles))
+        list_->item(n - 1)->setText(DesignListEntry(n, titles[static_cast<std::size_t>(n - 1)]));
+}
+
+void FrmSekkei::readDesign() {
+    const int n = checkedNumber("設計書NOが不適切です。");
+    if (n == 0) return;
+    std::string title;
+    const IoResult r = ReadDesign(m_, n, title);
+    if (!r) {
+        showFileError(r.message);
+        return;
+    }
+    mainWindow_->window()->setWindowTitle(DesignCaption(n, title));
+    accept();
+}
+
+void FrmSekkei::writeDesign() {
+    const int n = checkedNumber("設計書NOが不適切です。");
+    if (n == 0) return;
+    list_->setCurrentRow(n - 1);
+    list_->scrollToItem(list_->item(n - 1));
+    if (!TitleIsBlank(EntryTitle(list_->item(n - 1))) &&
+        MessageBox(this, U("更新してもいいですか？"), U("注意"), Buttons::OkCancel, Icon::Question) != Answer::Ok)
+        return;
+    const std::string typed = name_->text().toStdString();
+    const IoResult r = WriteDesign(m_, n, typed);
+    if (!r) {
+        showFileError(r.message);
+        reloadEntry(n);
+        return;
+    }
+    // The entry and the caption show the title as the file keeps it.
+    const std::string stored = StoredDesignTitle(typed);
+    mainWindow_->window()->setWindowTitle(DesignCaption(n, stored));
+    list_->item(n - 1)->setText(DesignListEntry(n, stored));
+}
+
+void FrmSekkei::deleteDesign() {
+    const int n = checkedNumber("設計書Noが不適切です。");
+    if (n == 0) return;
+    // The selected entry decides whether there is anything to delete; the
+    // typed number decides which design goes.
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty() || TitleIsBlank(EntryTitle(selected.front()))) return;
+    if (MessageBox(this, U("削除してもいいですか？"), QStringLiteral("No.") + Number000(n), Buttons::OkCancel,
+                   Icon::Question) != Answer::Ok)
+        return;
+    const IoResult r = DeleteDesign(m_, n);
+    if (!r) {
+        showFileError(r.message);
+        reloadEntry(n);
+        return;
+    }
+    list_->item(n - 1)->setText(Number000(n));
+}
+
+void FrmSekkei::copyFromList(bool number, bool title) {
+    const QList<QListWidgetItem*> selected = list_->selectedItems();
+    if (selected.isEmpty()) return;
+    const QString text = selected.front()->text();
+    if (number) number_->setText(text.left(3));
+    if (title) name_->setText(text.mid(4));
+}
+
+void FrmSekkei::setUnderlines(bool number, bool title) {
+    for (auto [label, on] : {std::pair{lblNumber_, number}, std::pair{lblTitle_, title}}) {
+        QFont f = label->font();
+        if (f.underline() == on) continue;
+        f.setUnderline(on);
+        label->setFont(f);
+    }
+}
+
+bool FrmSekkei::eventFilter(QObject* watched, QEvent* e) {
+    switch (e->type()) {
+    case QEvent::KeyPress: {
+        auto* k = static_cast<QKeyEvent*>(e);
+        const Qt::KeyboardModifiers held = HeldKeys(k->modifiers());
+        if (k->key() == Qt::Key_Escape) {
+            reject();
+            return true;
+        }
+        // Platforms differ on whether a modifier's own press carries its
+        // flag: only the other keys held count.
+        if (k->key() == Qt::Key_Shift && (held & ~Qt::ShiftModifier) == Qt::NoModifier)
+            setUnderlines(true, false);
+        else if (k->key() == Qt::Key_Control && (held & ~Qt::ControlModifier) == Qt::NoModifier)
+            setUnderlines(false, true);
+        else if (IsModifierKey(k->key()))
+            setUnderlines(false, false);  // not alone any more
+        if (watched == list_ && IsEnter(k)) {
+            copyFromList(true, true);
+            return true;
+        }
+        break;
+    }
+    case QEvent::KeyRelease:
+        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat()) setUnderlines(false, false);
+        break;
+    case QEvent::MouseButtonPress:
+        if (watched == list_->viewport()) {
+            auto* mouse = static_cast<QMouseEvent*>(e);
+            if (HeldKeys(mouse->modifiers()) & Qt::ControlModifier) {
+                // A Ctrl click picks an entry like any click: it must not
+                // take the selection away from the entry under it.
+                if (QListWidgetItem* item = list_->itemAt(mouse->position().toPoint())) list_->setCurrentItem(item);
+                list_->setFocus(Qt::MouseFocusReason);
+                return true;
+            }
+        }
+        break;
+    case QEvent::MouseButtonRelease:
+        if (watched == list_->viewport()) {
+            const Qt::KeyboardModifiers held = HeldKeys(static_cast<QMouseEvent*>(e)->modifiers());
+            if (held == Qt::NoModifier) copyFromList(true, true);
+            else if (held == Qt::ShiftModifier) copyFromList(true, false);
+            else if (held == Qt::ControlModifier) copyFromList(false, true);
+        }
+        break;
+    case QEvent::MouseButtonDblClick:
+        if (watched == list_->viewport()) {
+            readDesign();
+            return true;
+        }
+        break;
+    default:
+        break;
+    }
+    return QDialog::eventFilter(watched, e);
+}
+
+// ------------------------------------------------------------------ menu commands
+
+void ShowDesignBook(FrmMain& main, Model& m) {
+    {
+        FrmSekkei book(m, &main);
+        book.exec();
+    }
+    main.showCowState();
+    main.refreshRationGrids();
+    main.recalculateAndRefresh();
+}
+
+void NewDesignFile(QWidget* parent, Model& m) {
+    FileDialogSpec spec;
+    spec.title = U("新規設計ファイル作成");
+    spec.filter = U(kDesignFilter);
+    spec.defaultExt = QStringLiteral("MVP");
+    spec.fileName = U("新規.MVP");
+    spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    const std::optional<QString> path = SaveFileDialog(parent, spec);
+    if (!path) return;
+    const std::string file = path->toStdString();
+    if (!CreateEmptyDesignFile(file)) return;
+    m.ActiveDesignFile = file;
+}
+
+void ChangeDesignFile(QWidget* parent, Model& m) {
+    FileDialogSpec spec;
+    spec.title = U("設計ファイル読込");
+    spec.filter = U(kDesignFilter);
+    spec.defaultExt = QStringLiteral("MVP");
+    spec.fileName = QString::fromStdString(m.ActiveDesignFile);
+    spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
+    const std::optional<QString> path = OpenFileDialog(parent, spec);
+    if (!path) return;
+    m.ActiveDesignFile = path->toStdString();
+}
+
+void ConnectDesignBook(FrmMain& main, Model& m) {
+    auto hook = [&main](const char* name, auto run) {
+        QAction* item = main.action(name);
+        if (!item) return;
+        item->setEnabled(true);
+        QObject::connect(item, &QAction::triggered, &main, run);
+    };
+    hook("MnuSekkei", [&main, &m] { ShowDesignBook(main, m); });
+    hook("MnuNewSekkeiFile", [&main, &m] { NewDesignFile(&main, m); });
+    hook("MnuChangeSekkeiFile", [&main, &m] { ChangeDesignFile(&main, m); });
+}
+
+}  // namespace mavrel::ui

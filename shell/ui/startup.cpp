@@ -1,0 +1,74 @@
+#include "shell/ui/startup.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QGuiApplication>
+#include <QLabel>
+#include <QScreen>
+#include <QStandardPaths>
+
+#include "platform/ui/dialogs.h"
+#include "platform/ui/twips.h"
+#include "shell/ui/frmmain.h"
+#include "shell/lifecycle.h"
+#include "shell/settingsfile.h"
+
+namespace mavrel::ui {
+
+QString SettingsFolder(const QString& programDir) {
+    const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
+    const std::string chosen = ChooseSettingsFolder(programDir.toStdString(), config.toStdString());
+    const QString folder = QString::fromStdString(chosen);
+    if (folder != programDir) QDir().mkpath(folder);
+    return folder;
+}
+
+namespace {
+
+// FrmStart: no title bar, a single border, not in the task bar.
+std::unique_ptr<QLabel> MakeSplash() {
+    auto splash = std::make_unique<QLabel>(nullptr, Qt::SplashScreen | Qt::FramelessWindowHint);
+    splash->setObjectName("FrmStart");
+    splash->setFrameStyle(QFrame::Box | QFrame::Plain);
+    splash->setLineWidth(1);
+    splash->setAutoFillBackground(true);
+    QPalette pal = splash->palette();
+    pal.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xC0));
+    splash->setPalette(pal);
+    const QSize size(TwipsToPixelsX(2985), TwipsToPixelsY(1485));
+    splash->setFixedSize(size);
+    splash->setScaledContents(true);
+    splash->setPixmap(QPixmap(":/mavrel/splash.png"));
+    if (QScreen* screen = QGuiApplication::primaryScreen()) {
+        const QRect s = screen->geometry();
+        splash->move(s.left() + (s.width() - size.width()) / 2, s.top() + (s.height() - size.height()) / 2);
+    }
+    return splash;
+}
+
+}  // namespace
+
+std::unique_ptr<FrmMain> StartUp(Model& m, const QString& programDir, const QString& settingsFolder) {
+    m.SettingsFilePath = SettingsPathFor(settingsFolder.toStdString());
+    auto welcome = [](const std::string& title, const std::string& text) {
+        return MessageBox(nullptr, QString::fromStdString(text), QString::fromStdString(title), Buttons::OkCancel,
+                          Icon::None) == Answer::Ok;
+    };
+    IoResult problem;
+    if (ReadSettings(m, welcome, &problem) == SettingsStart::Cancelled) return nullptr;
+    if (!problem && !problem.message.empty())
+        MessageBox(nullptr, QString::fromStdString(problem.message), QString::fromUtf8("注意"), Buttons::Ok,
+                   Icon::Exclamation);
+
+    std::unique_ptr<QLabel> splash = MakeSplash();
+    splash->show();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+
+    auto main = std::make_unique<FrmMain>(m, programDir);
+    main->load();
+    splash.reset();
+    main->reportStartProblems();
+    return main;
+}
+
+}  // namespace mavrel::ui
