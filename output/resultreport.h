@@ -9,13 +9,12 @@
 #include <string_view>
 
 #include "engine/model.h"
+#include "platform/printsurface.h"
 
 namespace mavrel {
 
 // ReportKind
 enum : std::int16_t { kResultReport = 0, kCompositionReport = 1 };
-
-inline constexpr const char* kReportFontName = "ＭＳ ゴシック";
 
 // The design's result page: cow, ration, cost, nutrient balance, fibre and
 // auxiliary indices. Prices the ration afresh (summary[0]).

@@ -10,6 +10,9 @@
 
 namespace mavrel {
 
+// The fixed-pitch font every report is laid out in.
+inline constexpr const char* kReportFontName = "ＭＳ ゴシック";
+
 class PrintSurface {
 public:
     virtual ~PrintSurface() = default;

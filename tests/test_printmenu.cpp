@@ -14,7 +14,7 @@
 #include "engine/model.h"
 #include "output/ui/frmprint.h"
 #include "output/ui/printerport.h"
-#include "output/ui/printmenu.h"
+#include "shell/ui/printmenu.h"
 #include "output/resultreport.h"
 #include "platform/textsurface.h"
 #include "scripted_responder.h"

@@ -28,6 +28,7 @@
 #include "feeds/ui/frmkyuyo.h"
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
+#include "shell/ui/rationmenu.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/entrybox.h"
 #include "platform/ui/grid.h"

@@ -14,7 +14,7 @@
 #include "output/ui/frmgraph.h"
 #include "output/ui/frmhojohyou.h"
 #include "output/graphmodel.h"
-#include "output/ui/toolwindows.h"
+#include "shell/ui/toolwindows.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"

@@ -1,7 +1,5 @@
 // mavrel-calc report: the printed result or composition report of a stored
 // design, as text lines on stdout or as a PDF page.
-#include <QGuiApplication>
-#include <QString>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -11,8 +9,8 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "output/reportpdf.h"
 #include "output/resultreport.h"
-#include "platform/ui/paintersurface.h"
 #include "platform/textsurface.h"
 #include "tools/commands.h"
 
@@ -106,23 +104,6 @@ int Parse(const std::vector<std::string>& args, ReportOptions& o) {
     return kExitOk;
 }
 
-// A QGuiApplication for the PDF writer; without a display the offscreen
-// platform, so that batch runs need no screen.
-std::unique_ptr<QGuiApplication> MakeApplication() {
-    if (QGuiApplication::instance() != nullptr) return nullptr;
-    const bool display = std::getenv("DISPLAY") != nullptr || std::getenv("WAYLAND_DISPLAY") != nullptr;
-    if (!display && std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
-    static int argc = 1;
-    static char name[] = "mavrel-calc";
-    static char* argv[] = {name, nullptr};
-    // Qt's own warnings (a missing runtime folder and the like) are no part of
-    // the command's output.
-    qInstallMessageHandler([](QtMsgType type, const QMessageLogContext&, const QString& message) {
-        if (type == QtCriticalMsg || type == QtFatalMsg) std::fprintf(stderr, "%s\n", qPrintable(message));
-    });
-    return std::make_unique<QGuiApplication>(argc, argv);
-}
-
 }  // namespace
 
 int RunReportCommand(const std::vector<std::string>& args) {
@@ -151,9 +132,6 @@ int RunReportCommand(const std::vector<std::string>& args) {
         return Emit(surface.text());
     }
 
-    const std::unique_ptr<QGuiApplication> app = MakeApplication();
-    QString error;
-    if (!ui::WriteReportPdf(m, QString::fromLocal8Bit(o.pdf.c_str()), ui::DefaultReportPageLayout(), &error))
-        return Fail(kExitFileError, error.toStdString());
+    if (const IoResult r = WriteReportPdfFile(m, o.pdf); !r) return Fail(kExitFileError, r.message);
     return kExitOk;
 }

@@ -4,10 +4,8 @@
 #include <QFontMetricsF>
 #include <QPageSize>
 #include <QPainter>
-#include <QPdfWriter>
 #include <cmath>
 
-#include "output/resultreport.h"
 
 namespace mavrel::ui {
 
@@ -20,7 +18,7 @@ constexpr double kEpsilon = 1e-6;
 
 QString PainterSurface::ResolveFamily(const QString& requested) {
     if (QFontDatabase::hasFamily(requested)) return requested;
-    if (requested == QString::fromUtf8(kReportFontName) && QFontDatabase::hasFamily(kGothicSubstitute))
+    if (requested == QString::fromUtf8(kReportFontName) && QFontDatabase::hasFamily(QString::fromLatin1(kGothicSubstitute)))
         return QString::fromLatin1(kGothicSubstitute);
     return requested;
 }
@@ -128,31 +126,6 @@ QPageLayout DefaultReportPageLayout() {
 QSizeF PrintableTwips(const QPageLayout& layout) {
     const QRectF r = layout.paintRect(QPageLayout::Point);
     return {r.width() * 20, r.height() * 20};
-}
-
-bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QString* error,
-                    std::vector<DrawnText>* record) {
-    QPdfWriter writer(path);
-    writer.setPageLayout(layout);
-    writer.setCreator(QStringLiteral("MAVREL"));
-    writer.setTitle(QString::fromUtf8(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    PainterSurface surface(painter);
-    PrintSurface* const previous = m.PrintTarget;
-    const auto previousSizes = m.ReportFontSizes;
-    m.PrintTarget = &surface;
-    m.ReportFontSizes = {13.0f, 9.75f};
-    PrintReport(m);
-    m.PrintTarget = previous;
-    m.ReportFontSizes = previousSizes;
-    const bool ok = painter.end();
-    if (record) *record = surface.drawn();
-    if (!ok && error) *error = QStringLiteral("cannot write %1").arg(path);
-    return ok;
 }
 
 }  // namespace mavrel::ui

@@ -82,11 +82,4 @@ QPageLayout DefaultReportPageLayout();
 // ScaleHeight).
 QSizeF PrintableTwips(const QPageLayout& layout);
 
-// Writes the report of m.ReportKind as a one-page PDF in the printer's font
-// sizes (title 13, body 9.75). False, with a reason, when the file cannot be
-// written. Needs a QGuiApplication. When `record` is given it receives what
-// was drawn.
-bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QString* error,
-                    std::vector<DrawnText>* record = nullptr);
-
 }  // namespace mavrel::ui

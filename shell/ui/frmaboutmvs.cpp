@@ -37,7 +37,7 @@ FrmAboutMvs::FrmAboutMvs(QWidget* parent)
     auto* img = new QLabel(pic);
     img->setObjectName("ImgMvs");
     img->setGeometry(TwipsRect(120, 120, 480, 480));
-    img->setPixmap(QPixmap(":/mavrel/cow64.png").scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    img->setPixmap(QPixmap(QStringLiteral(":/mavrel/cow64.png")).scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     auto* name = new QLabel(QStringLiteral("MAVREL"), pic);
     name->setObjectName("Lbl0");
@@ -55,7 +55,7 @@ FrmAboutMvs::FrmAboutMvs(QWidget* parent)
     imgOk_->setObjectName("ImgOk");
     imgOk_->setGeometry(TwipsRect(3840, 1320, 480, 480));
     imgOk_->setAlignment(Qt::AlignCenter);
-    imgOk_->setPixmap(QPixmap(":/mavrel/ok32.png"));
+    imgOk_->setPixmap(QPixmap(QStringLiteral(":/mavrel/ok32.png")));
     imgOk_->setCursor(Qt::PointingHandCursor);
     imgOk_->installEventFilter(this);
 

@@ -21,8 +21,9 @@
 #include "feeds/ui/dialogwiring.h"
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
-#include "output/ui/printmenu.h"
-#include "output/ui/toolwindows.h"
+#include "shell/ui/rationmenu.h"
+#include "shell/ui/printmenu.h"
+#include "shell/ui/toolwindows.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -55,7 +56,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
       feeds_(m) {
     setObjectName("FrmMain");
     setWindowTitle(U("乳牛飼料計算"));
-    setWindowIcon(QIcon(":/mavrel/cow64.png"));
+    setWindowIcon(QIcon(QStringLiteral(":/mavrel/cow64.png")));
     setFont(FormFont());
 
     // The form: the window's twips size is that of the area under the menu

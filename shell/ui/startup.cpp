@@ -38,7 +38,7 @@ std::unique_ptr<QLabel> MakeSplash() {
     const QSize size(TwipsToPixelsX(2985), TwipsToPixelsY(1485));
     splash->setFixedSize(size);
     splash->setScaledContents(true);
-    splash->setPixmap(QPixmap(":/mavrel/splash.png"));
+    splash->setPixmap(QPixmap(QStringLiteral(":/mavrel/splash.png")));
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         const QRect s = screen->geometry();
         splash->move(s.left() + (s.width() - size.width()) / 2, s.top() + (s.height() - size.height()) / 2);

@@ -1,4 +1,4 @@
-#include "output/ui/printmenu.h"
+#include "shell/ui/printmenu.h"
 
 #include <QAction>
 #include <QVariant>

@@ -1,4 +1,4 @@
-#include "output/ui/toolwindows.h"
+#include "shell/ui/toolwindows.h"
 
 #include <QAction>
 #include <QVariant>

@@ -1,0 +1,20 @@
+# mavrel_config: the settings every MAVREL target links instead of global
+# flags: the language standard, warnings, sanitizers and Qt's string safety.
+add_library(mavrel_config INTERFACE)
+target_compile_features(mavrel_config INTERFACE cxx_std_20)
+set(CMAKE_CXX_EXTENSIONS OFF)
+target_compile_options(mavrel_config INTERFACE -Wall -Wextra)
+# Every source names its headers from the top of the tree ("engine/calc.h").
+target_include_directories(mavrel_config INTERFACE ${PROJECT_SOURCE_DIR})
+target_compile_definitions(mavrel_config INTERFACE MAVREL_VERSION="${PROJECT_VERSION}")
+# Qt's string safety: no silent conversion between QString and char texts.
+# Test programs (property MAVREL_TEST) compare QStrings with plain literals.
+set(_mavrel_product $<NOT:$<BOOL:$<TARGET_PROPERTY:MAVREL_TEST>>>)
+target_compile_definitions(mavrel_config INTERFACE
+  $<${_mavrel_product}:QT_NO_CAST_FROM_ASCII> $<${_mavrel_product}:QT_NO_CAST_TO_ASCII>
+  $<${_mavrel_product}:QT_USE_QSTRINGBUILDER>)
+if(MAVREL_SANITIZE)
+  target_compile_options(mavrel_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
+                                                 -fno-sanitize-recover=undefined)
+  target_link_options(mavrel_config INTERFACE -fsanitize=address,undefined)
+endif()
