@@ -38,8 +38,7 @@ float Single(double x) {
 }
 
 bool CowUsable(const CowState& c) {
-    return std::isfinite(c.BW) && c.BW > 0 && std::isfinite(c.San) && std::isfinite(c.Milk) &&
-           std::isfinite(c.Fat);
+    return std::isfinite(c.BW) && c.BW > 0 && std::isfinite(c.San) && std::isfinite(c.Milk) && std::isfinite(c.Fat);
 }
 
 Amounts Requirement(const CowState& c) {

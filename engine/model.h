@@ -14,9 +14,9 @@ namespace mavrel {
 
 class PrintSurface;  // platform/, drawn on by the reports
 
-constexpr int kFeedCount = 300;   // feed records 1..300
-constexpr int kSlotCount = 20;    // ration slots 1..20
-constexpr int kBasalLast = 10;    // slots 1..10 basal, 11..20 production
+constexpr int kFeedCount = 300;  // feed records 1..300
+constexpr int kSlotCount = 20;   // ration slots 1..20
+constexpr int kBasalLast = 10;   // slots 1..10 basal, 11..20 production
 constexpr int kDesignCount = 300;
 
 // LactationStage
@@ -30,10 +30,7 @@ extern const std::array<std::string_view, 3> kPregnancyStageTexts;
 extern const std::array<std::string_view, 4> kFetusTypeTexts;
 
 // Indices into FeedValues (column 0 is FeedNumber, only used by scratch record 0).
-enum FeedColumn : int {
-    kFeedNumber = 0,
-    kDM = 1, kCP, kDCP, kTDN, kDE, kME, kCa, kP, kCF, kADF, kNDF, kPrice
-};
+enum FeedColumn : int { kFeedNumber = 0, kDM = 1, kCP, kDCP, kTDN, kDE, kME, kCa, kP, kCF, kADF, kNDF, kPrice };
 constexpr int kFeedValueCount = 12;
 
 // Row labels of the nutrients, rows 1..8 of NutrientBalance.
@@ -71,14 +68,18 @@ struct CowDefaults {
 };
 
 struct FeedRecord {
-    std::string Name;          // UTF-8; empty = unused record
-    FeedValues Values{};       // meaningless while Name is empty (blank)
+    std::string Name;     // UTF-8; empty = unused record
+    FeedValues Values{};  // meaningless while Name is empty (blank)
     // Values held in single precision (read from a file) are written back with
     // 7 significant digits, typed ones (double) with 15.
     std::bitset<13> Single;
 
     bool used() const { return !Name.empty(); }
-    void clear() { Name.clear(); Values.fill(0); Single.reset(); }
+    void clear() {
+        Name.clear();
+        Values.fill(0);
+        Single.reset();
+    }
 };
 
 struct FeedTable {

@@ -20,10 +20,16 @@ std::size_t NumberLength(std::string_view text) {
     const std::size_t n = text.size();
     if (i < n && (text[i] == '+' || text[i] == '-')) ++i;
     std::size_t digits = 0;
-    while (i < n && IsDigit(text[i])) { ++i; ++digits; }
+    while (i < n && IsDigit(text[i])) {
+        ++i;
+        ++digits;
+    }
     if (i < n && text[i] == '.') {
         ++i;
-        while (i < n && IsDigit(text[i])) { ++i; ++digits; }
+        while (i < n && IsDigit(text[i])) {
+            ++i;
+            ++digits;
+        }
     }
     if (digits == 0) return 0;
     if (i < n && (text[i] == 'e' || text[i] == 'E')) {
@@ -53,7 +59,10 @@ std::optional<double> ParseNumber(std::string_view number) {
         // Underflow reads as 0; overflow is no number.
         bool tiny = false;
         for (const char* p = first; p != last; ++p) {
-            if (*p == 'e' || *p == 'E') { tiny = p + 1 != last && p[1] == '-'; break; }
+            if (*p == 'e' || *p == 'E') {
+                tiny = p + 1 != last && p[1] == '-';
+                break;
+            }
         }
         if (!tiny) return std::nullopt;
         value = 0;
@@ -77,8 +86,7 @@ Decimal ToDecimal(double value, int significant) {
     if (!std::isfinite(value) || value == 0) return d;
     d.negative = value < 0;
     char buf[48];
-    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value),
-                             std::chars_format::scientific, significant - 1);
+    auto res = std::to_chars(buf, buf + sizeof buf, std::fabs(value), std::chars_format::scientific, significant - 1);
     const char* p = buf;
     const char* end = res.ptr;
     for (; p != end && *p != 'e'; ++p) {
@@ -95,7 +103,11 @@ Decimal ToDecimal(double value, int significant) {
 void RoundDecimal(Decimal& d, int decimals) {
     const int keep = d.point + decimals;
     if (keep >= d.count) return;
-    if (keep < 0) { d.count = 0; d.point = 0; return; }
+    if (keep < 0) {
+        d.count = 0;
+        d.point = 0;
+        return;
+    }
     const bool up = d.digits[keep] >= '5';
     d.count = keep;
     if (up) {
@@ -183,8 +195,14 @@ std::string FormatPattern(double value, std::string_view pattern) {
     bool escaped = false;
     for (; begin < pattern.size(); ++begin) {
         const char c = pattern[begin];
-        if (escaped) { escaped = false; continue; }
-        if (c == '\\') { escaped = true; continue; }
+        if (escaped) {
+            escaped = false;
+            continue;
+        }
+        if (c == '\\') {
+            escaped = true;
+            continue;
+        }
         if (c == '#' || c == '0' || c == '.') break;
     }
     std::size_t end = begin;
@@ -194,7 +212,10 @@ std::string FormatPattern(double value, std::string_view pattern) {
     bool point = false;
     for (; end < pattern.size(); ++end) {
         const char c = pattern[end];
-        if (c == '.' && !point) { point = true; continue; }
+        if (c == '.' && !point) {
+            point = true;
+            continue;
+        }
         if (c != '#' && c != '0') break;
         if (!point) {
             if (c == '0') ++minInteger;

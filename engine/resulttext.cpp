@@ -4,12 +4,11 @@
 
 namespace mavrel {
 
-const std::array<std::string_view, 9> kBalanceRowLabels = {
-    "", " D M", " C P", " DCP", " TDN", " D E", " M E", " Ca", "  P"};
-const std::array<std::string_view, 5> kBalanceColumnLabels = {
-    "", "  要求量", "  給与量", "  充足率", "  DM含量"};
-const std::array<std::string_view, 7> kSummaryRowLabels = {
-    " N  R", "D M/BW", "LDM/DM", "C F/DM", "ADF/DM", "NDF/DM", " 価 格"};
+const std::array<std::string_view, 9> kBalanceRowLabels = {"",     " D M", " C P", " DCP", " TDN",
+                                                           " D E", " M E", " Ca",  "  P"};
+const std::array<std::string_view, 5> kBalanceColumnLabels = {"", "  要求量", "  給与量", "  充足率", "  DM含量"};
+const std::array<std::string_view, 7> kSummaryRowLabels = {" N  R",  "D M/BW", "LDM/DM", "C F/DM",
+                                                           "ADF/DM", "NDF/DM", " 価 格"};
 
 namespace {
 
@@ -25,15 +24,14 @@ struct AmountFormat {
     std::string_view suffix;
 };
 constexpr AmountFormat kAmountFormats[9] = {
-    {"", ""},
-    {"0.00", "kg"},    // DM
-    {"0.0", " g "},    // CP
-    {"0.0", " g "},    // DCP
-    {"0.00", "kg"},    // TDN
-    {"0.00", "Mcal"},  // DE
-    {"0.00", "Mcal"},  // ME
-    {"0.0", " g "},    // Ca
-    {"0.0", " g "},    // P
+    {"", ""},         {"0.00", "kg"},  // DM
+    {"0.0", " g "},                    // CP
+    {"0.0", " g "},                    // DCP
+    {"0.00", "kg"},                    // TDN
+    {"0.00", "Mcal"},                  // DE
+    {"0.00", "Mcal"},                  // ME
+    {"0.0", " g "},                    // Ca
+    {"0.0", " g "},                    // P
 };
 
 }  // namespace
@@ -44,15 +42,15 @@ std::string BalanceCellText(const Model& m, int row, int col) {
     if (col == 0) return std::string(kBalanceRowLabels[static_cast<std::size_t>(row)]);
 
     switch (col) {
-    case kRequirement:
-    case kSupply: {
-        const AmountFormat& f = kAmountFormats[row];
-        return Cell(m.balance.at(row, col), f.pattern, f.suffix);
-    }
-    case kSufficiency:
-        return Cell(m.balance.at(row, kSufficiency), "0.0", "%");
-    default:
-        break;
+        case kRequirement:
+        case kSupply: {
+            const AmountFormat& f = kAmountFormats[row];
+            return Cell(m.balance.at(row, col), f.pattern, f.suffix);
+        }
+        case kSufficiency:
+            return Cell(m.balance.at(row, kSufficiency), "0.0", "%");
+        default:
+            break;
     }
     // Column 4: content per kg of DM, RationSummary 4..10 for rows CP..P.
     if (row == nDM) return {};
@@ -63,14 +61,22 @@ std::string BalanceCellText(const Model& m, int row, int col) {
 
 std::string SummaryCellText(const Model& m, int row) {
     switch (row) {
-    case 0: return Cell(m.summary[1], "0.00", " ");
-    case 1: return Cell(m.summary[2], "0.00", "%");
-    case 2: return Cell(m.summary[3], "0.00", "%");
-    case 3: return Cell(m.summary[11], "0.00", "%");
-    case 4: return Cell(m.summary[12], "0.00", "%");
-    case 5: return Cell(m.summary[13], "0.00", "%");
-    case 6: return Cell(m.summary[0], "0.0", "");
-    default: return {};
+        case 0:
+            return Cell(m.summary[1], "0.00", " ");
+        case 1:
+            return Cell(m.summary[2], "0.00", "%");
+        case 2:
+            return Cell(m.summary[3], "0.00", "%");
+        case 3:
+            return Cell(m.summary[11], "0.00", "%");
+        case 4:
+            return Cell(m.summary[12], "0.00", "%");
+        case 5:
+            return Cell(m.summary[13], "0.00", "%");
+        case 6:
+            return Cell(m.summary[0], "0.0", "");
+        default:
+            return {};
     }
 }
 

@@ -8,10 +8,8 @@ namespace mavrel {
 
 namespace {
 
-constexpr std::array<std::string_view, kAuxParts + 1> kHeadings = {
-    "", "     基  礎", "     生  産", "     合  計"};
-constexpr std::array<std::string_view, kAuxRows + 1> kLabels = {
-    "", " N  R", "D M/BW", "TDN/BW", "DCP/ W"};
+constexpr std::array<std::string_view, kAuxParts + 1> kHeadings = {"", "     基  礎", "     生  産", "     合  計"};
+constexpr std::array<std::string_view, kAuxRows + 1> kLabels = {"", " N  R", "D M/BW", "TDN/BW", "DCP/ W"};
 constexpr std::string_view kNoRange = "(    -    )";
 // [row][part]; the same ranges as the result report.
 constexpr std::array<std::array<std::string_view, kAuxParts + 1>, kAuxRows + 1> kRanges = {{

@@ -10,12 +10,12 @@ namespace mavrel {
 
 namespace {
 
-constexpr std::array<std::string_view, kClipRows> kUpperLabels = {
-    "", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "価格"};
+constexpr std::array<std::string_view, kClipRows> kUpperLabels = {"",   "DM", "CP", "DCP", "TDN",
+                                                                  "DE", "ME", "Ca", "P",   "価格"};
 
 // Formats of nutrient rows 1..8 for requirement and supply.
-constexpr std::array<std::string_view, 9> kAmountPatterns = {
-    "", "##0.00", "##0.0", "##0.0", "#0.00", "#0.00", "#0.00", "##0.0", "##0.0"};
+constexpr std::array<std::string_view, 9> kAmountPatterns = {"",      "##0.00", "##0.0", "##0.0", "#0.00",
+                                                             "#0.00", "#0.00",  "##0.0", "##0.0"};
 constexpr std::string_view kSufficiencyPattern = "##0.0";
 
 const char* const kReadError = "ファイル読込エラー";
@@ -121,8 +121,8 @@ void ClipTable::store(int n, Model& m) {
         cells.res(k, 0, n) = milk;
         cells.res(k, 9, n) = costText;
         for (int r = 1; r <= 8; ++r) {
-            const std::string_view pattern = k == kSufficiency ? kSufficiencyPattern
-                                                               : kAmountPatterns[static_cast<std::size_t>(r)];
+            const std::string_view pattern =
+                k == kSufficiency ? kSufficiencyPattern : kAmountPatterns[static_cast<std::size_t>(r)];
             cells.res(k, r, n) = FormatPattern(m.balance.at(r, k), pattern);
         }
     }

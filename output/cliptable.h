@@ -25,8 +25,8 @@ inline bool IsUnset(const ClipCell& c) { return std::holds_alternative<std::mono
 // Every cell of the clip; what the file holds.
 struct ClipCells {
     ClipCell result[kClipKinds + 1][kClipRows][kClipSlots + 1];  // [kind][row][slot]
-    std::array<std::string, kSlotCount + 1> label;              // [1..20]
-    ClipCell amount[kSlotCount + 1][kClipSlots + 1];              // [ration slot][clip slot]
+    std::array<std::string, kSlotCount + 1> label;               // [1..20]
+    ClipCell amount[kSlotCount + 1][kClipSlots + 1];             // [ration slot][clip slot]
 
     ClipCells();  // all unset, labels "01)".."20)"
 

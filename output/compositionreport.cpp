@@ -46,8 +46,7 @@ void PrintCompositionReport(const Model& m) {
         s.printText(TrimTrailingBlanks(slot.Name));
         for (int k = kDM; k <= kNDF; ++k) {
             const char* pattern = (k >= kDE && k <= kP) ? "##0.00" : "##0.0";
-            RightAligned(s, Trimmed(FormatPattern(slot.Values[static_cast<std::size_t>(k)], pattern)),
-                         6 * k + 37);
+            RightAligned(s, Trimmed(FormatPattern(slot.Values[static_cast<std::size_t>(k)], pattern)), 6 * k + 37);
         }
         s.lineEnd();
         s.lineEnd();

@@ -76,8 +76,10 @@ std::string FromCp932(std::string_view cp932) {
     if (!conv.valid()) {
         // No converter at all: keep the ASCII part readable.
         for (char c : cp932) {
-            if (static_cast<unsigned char>(c) < 0x80) out += c;
-            else out += kReplacement;
+            if (static_cast<unsigned char>(c) < 0x80)
+                out += c;
+            else
+                out += kReplacement;
         }
         return out;
     }

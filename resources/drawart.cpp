@@ -164,8 +164,7 @@ int main(int argc, char** argv) {
         small.setPixelSize(22);
         p.setFont(small);
         p.setPen(QColor(60, 60, 60));
-        p.drawText(QRectF(182, 80, 210, 34), Qt::AlignLeft | Qt::AlignVCenter,
-                   QString::fromUtf8("乳牛飼料計算"));
+        p.drawText(QRectF(182, 80, 210, 34), Qt::AlignLeft | Qt::AlignVCenter, QString::fromUtf8("乳牛飼料計算"));
         p.setPen(QPen(QColor(120, 120, 80), 2));
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(1, 1, 396, 196));

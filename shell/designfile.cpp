@@ -144,7 +144,8 @@ IoResult ReadDesignRecords(const std::string& path, int n, std::array<DesignReco
     for (int i = 0; i < kRecordsPerDesign; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * kDesignRecordSize;
         if (at + kDesignRecordSize <= got) {
-            out[static_cast<std::size_t>(i)] = DecodeDesignRecord(std::string_view(bytes).substr(at, kDesignRecordSize));
+            out[static_cast<std::size_t>(i)] =
+                DecodeDesignRecord(std::string_view(bytes).substr(at, kDesignRecordSize));
         } else {
             out[static_cast<std::size_t>(i)] = EmptyRecordAt(firstIndex + i);
         }
@@ -155,7 +156,8 @@ IoResult ReadDesignRecords(const std::string& path, int n, std::array<DesignReco
 std::string RationRowBytes(const RationSlot& s) {
     DesignRecord r;
     r.text = s.Name;
-    for (int k = 0; k < 11; ++k) r.num[static_cast<std::size_t>(k)] = ToSingle(s.Values[static_cast<std::size_t>(k + 1)]);
+    for (int k = 0; k < 11; ++k)
+        r.num[static_cast<std::size_t>(k)] = ToSingle(s.Values[static_cast<std::size_t>(k + 1)]);
     r.num[11] = ToSingle(s.Amount);
     r.num[12] = ToSingle(s.PackSize);
     r.num[13] = ToSingle(s.PackPrice);
@@ -288,9 +290,20 @@ IoResult WriteDesign(Model& m, int n, std::string_view title) {
     const CowState& cow = m.cow;
     DesignRecord header;
     header.text = std::string(title);
-    header.num = {ToSingle(cow.BW), ToSingle(cow.San), ToSingle(cow.Milk), ToSingle(cow.Fat), ToSingle(cow.DG),
-                  static_cast<float>(cow.Nin), static_cast<float>(cow.DairyStage), static_cast<float>(cow.Fetus),
-                  static_cast<float>(cow.TMR), static_cast<float>(cow.Dafter), 0, 0, 0, 0};
+    header.num = {ToSingle(cow.BW),
+                  ToSingle(cow.San),
+                  ToSingle(cow.Milk),
+                  ToSingle(cow.Fat),
+                  ToSingle(cow.DG),
+                  static_cast<float>(cow.Nin),
+                  static_cast<float>(cow.DairyStage),
+                  static_cast<float>(cow.Fetus),
+                  static_cast<float>(cow.TMR),
+                  static_cast<float>(cow.Dafter),
+                  0,
+                  0,
+                  0,
+                  0};
     std::string bytes = EncodeDesignRecord(header);
     for (int i = 1; i <= kSlotCount; ++i) bytes += RationRowBytes(m.ration[i]);
 
@@ -305,8 +318,20 @@ IoResult DeleteDesign(Model& m, int n) {
     const CowState& cow = m.cow;
     DesignRecord header;
     header.text = BlankText();
-    header.num = {ToSingle(cow.BW), ToSingle(cow.San), ToSingle(cow.Milk), ToSingle(cow.Fat), ToSingle(cow.DG),
-                  static_cast<float>(cow.Nin), 0, 0, 0, 0, 0, 0, 0, 0};
+    header.num = {ToSingle(cow.BW),
+                  ToSingle(cow.San),
+                  ToSingle(cow.Milk),
+                  ToSingle(cow.Fat),
+                  ToSingle(cow.DG),
+                  static_cast<float>(cow.Nin),
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0,
+                  0};
     std::string bytes = EncodeDesignRecord(header);
     DesignRecord blank;
     blank.text = BlankText();

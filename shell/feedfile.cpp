@@ -124,8 +124,9 @@ IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
             if (!TrimTrailingBlanks(field).empty()) {  // an empty field reads as 0
                 const auto number = StrictNumber(field);
                 if (!number || std::fabs(*number) > FLT_MAX) {
-                    return ParseFailure(slot, reader.line(),
-                                        std::string(kColumnNames[k]) + " が数値ではありません (" + FromCp932(field) + ")");
+                    return ParseFailure(
+                        slot, reader.line(),
+                        std::string(kColumnNames[k]) + " が数値ではありません (" + FromCp932(field) + ")");
                 }
                 value = *number;
             }
@@ -133,14 +134,18 @@ IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
             f.Single.set(static_cast<std::size_t>(k));
         }
         // A record with an empty name is an unused record.
-        if (name.empty()) f.clear();
-        else f.Name = std::move(name);
+        if (name.empty())
+            f.clear();
+        else
+            f.Name = std::move(name);
         read.push_back(std::move(f));
     }
     for (int i = 1; i <= kFeedCount; ++i) {
         const std::size_t at = static_cast<std::size_t>(i - 1);
-        if (at < read.size()) out[i] = std::move(read[at]);
-        else out[i].clear();
+        if (at < read.size())
+            out[i] = std::move(read[at]);
+        else
+            out[i].clear();
     }
     return {};
 }

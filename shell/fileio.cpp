@@ -17,16 +17,24 @@ namespace mavrel {
 
 std::string ErrorReason(int error) {
     switch (error) {
-        case ENOENT: return "ファイルまたはフォルダがありません";
+        case ENOENT:
+            return "ファイルまたはフォルダがありません";
         case EACCES:
-        case EPERM: return "アクセスが拒否されました";
-        case EROFS: return "書き込み禁止の場所です";
+        case EPERM:
+            return "アクセスが拒否されました";
+        case EROFS:
+            return "書き込み禁止の場所です";
         case ENOSPC:
-        case EDQUOT: return "ディスクの空きがありません";
-        case EISDIR: return "フォルダです";
-        case ENOTDIR: return "フォルダではないものがパスにあります";
-        case EIO: return "入出力エラー";
-        default: return std::strerror(error);
+        case EDQUOT:
+            return "ディスクの空きがありません";
+        case EISDIR:
+            return "フォルダです";
+        case ENOTDIR:
+            return "フォルダではないものがパスにあります";
+        case EIO:
+            return "入出力エラー";
+        default:
+            return std::strerror(error);
     }
 }
 

@@ -70,9 +70,7 @@ IoResult FeedListKeeper::save() {
     return r;
 }
 
-bool FeedListKeeper::mayAutoSave() const {
-    return fromActiveFile_ || m_.FeedTableModified != 0;
-}
+bool FeedListKeeper::mayAutoSave() const { return fromActiveFile_ || m_.FeedTableModified != 0; }
 
 static std::string WithReason(std::string text, const IoResult& r) {
     if (!r.message.empty()) text += "\n" + r.message;

@@ -39,30 +39,51 @@ std::string TextValue(std::string_view utf8) {
 
 // Recognised keys, in the order a line is compared with them.
 constexpr const char* kKeys[] = {
-    "UserName", "FoodFile", "SekkeiFile", "DairyStage", "Fetus", "Dafter", "TMR", "BW",
-    "San", "Milk", "Fat", "DG", "Nin", "Mt", "Ml", "Gt", "Gl", "Kt", "Kl", "Ct", "Cl",
-    "FoodFileSave", "ClipOption", "SekkeiTop",
+    "UserName", "FoodFile", "SekkeiFile", "DairyStage", "Fetus", "Dafter",       "TMR",        "BW",
+    "San",      "Milk",     "Fat",        "DG",         "Nin",   "Mt",           "Ml",         "Gt",
+    "Gl",       "Kt",       "Kl",         "Ct",         "Cl",    "FoodFileSave", "ClipOption", "SekkeiTop",
 };
 
 void Store(std::string_view key, std::string_view value, Settings& s) {
     CowDefaults& c = s.Cow;
-    std::string* text = key == "UserName" ? &s.UserName : key == "FoodFile" ? &s.FoodFile
-                      : key == "SekkeiFile" ? &s.SekkeiFile : nullptr;
+    std::string* text = key == "UserName"     ? &s.UserName
+                        : key == "FoodFile"   ? &s.FoodFile
+                        : key == "SekkeiFile" ? &s.SekkeiFile
+                                              : nullptr;
     if (text != nullptr) {
         *text = FromCp932(value);
         return;
     }
-    struct DoubleField { const char* key; double* field; };
+    struct DoubleField {
+        const char* key;
+        double* field;
+    };
     const DoubleField doubles[] = {{"BW", &c.BW}, {"San", &c.San}, {"Milk", &c.Milk}, {"Fat", &c.Fat}};
     for (const auto& d : doubles) {
-        if (key == d.key) { *d.field = NumericValue(value); return; }
+        if (key == d.key) {
+            *d.field = NumericValue(value);
+            return;
+        }
     }
-    struct SingleField { const char* key; float* field; bool strict; };
+    struct SingleField {
+        const char* key;
+        float* field;
+        bool strict;
+    };
     const SingleField singles[] = {
-        {"DairyStage", &c.DairyStage, true}, {"Fetus", &c.Fetus, true}, {"Dafter", &c.Dafter, true},
-        {"TMR", &c.TMR, true},   {"DG", &c.DG, false}, {"Mt", &s.Mt, false}, {"Ml", &s.Ml, false},
-        {"Gt", &s.Gt, false},    {"Gl", &s.Gl, false}, {"Kt", &s.Kt, false}, {"Kl", &s.Kl, false},
-        {"Ct", &s.Ct, false},    {"Cl", &s.Cl, false},
+        {"DairyStage", &c.DairyStage, true},
+        {"Fetus", &c.Fetus, true},
+        {"Dafter", &c.Dafter, true},
+        {"TMR", &c.TMR, true},
+        {"DG", &c.DG, false},
+        {"Mt", &s.Mt, false},
+        {"Ml", &s.Ml, false},
+        {"Gt", &s.Gt, false},
+        {"Gl", &s.Gl, false},
+        {"Kt", &s.Kt, false},
+        {"Kl", &s.Kl, false},
+        {"Ct", &s.Ct, false},
+        {"Cl", &s.Cl, false},
     };
     for (const auto& f : singles) {
         if (key != f.key) continue;
@@ -78,8 +99,12 @@ void Store(std::string_view key, std::string_view value, Settings& s) {
         c.Nin = RoundToInt16(NumericValue(value));
         return;
     }
-    struct IntField { const char* key; std::int16_t* field; };
-    const IntField ints[] = {{"FoodFileSave", &s.FoodFileSave}, {"ClipOption", &s.ClipOption}, {"SekkeiTop", &s.SekkeiTop}};
+    struct IntField {
+        const char* key;
+        std::int16_t* field;
+    };
+    const IntField ints[] = {
+        {"FoodFileSave", &s.FoodFileSave}, {"ClipOption", &s.ClipOption}, {"SekkeiTop", &s.SekkeiTop}};
     for (const auto& f : ints) {
         if (key != f.key) continue;
         if (auto v = StrictNumber(value)) *f.field = RoundToInt16(*v);

@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "engine/calc.h"
-#include "engine/ui/cowstrip.h"
 #include "engine/model.h"
+#include "engine/ui/cowstrip.h"
 #include "engine/ui/resultgrids.h"
 
 #include <QCoreApplication>

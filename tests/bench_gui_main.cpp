@@ -2,8 +2,8 @@
 // program's own, on the offscreen platform unless told otherwise.
 #include "platform/ui/appsetup.h"
 
-#include <QApplication>
 #include <benchmark/benchmark.h>
+#include <QApplication>
 
 int main(int argc, char** argv) {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");

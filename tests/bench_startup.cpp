@@ -8,8 +8,8 @@
 
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
-#include "shell/ui/frmmain.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/frmmain.h"
 #include "shell/ui/startup.h"
 
 namespace {

@@ -24,18 +24,18 @@ inline void LoadWorkedExample(Model& m) {
 #pragma pop_macro("slots")
 
 #include "engine/calc.h"
-#include "engine/ui/cowstrip.h"
 #include "engine/model.h"
+#include "engine/ui/cowstrip.h"
 #include "engine/ui/resultgrids.h"
 #include "feeds/ui/rationgrids.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/grid.h"
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 #include <QWidget>
-#include <gtest/gtest.h>
 #include <memory>
 
 namespace mavrel::test {

@@ -2,13 +2,13 @@
 // a window nobody asked for fails the test and is rejected.
 #pragma once
 
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
 #include <QObject>
 #include <QTimer>
 #include <deque>
 #include <functional>
-#include <gtest/gtest.h>
 
 namespace mavrel::test {
 

@@ -49,8 +49,8 @@ struct SampleDesign {
     std::vector<std::pair<int, RationSlot>> slots;  // ration slot number, contents
 };
 
-inline CowState Cow(double bw, double san, double milk, double fat, int stage, int nin,
-                    int fetus, int tmr, int dafter) {
+inline CowState Cow(double bw, double san, double milk, double fat, int stage, int nin, int fetus, int tmr,
+                    int dafter) {
     CowState c;
     c.BW = bw;
     c.San = san;
@@ -75,20 +75,24 @@ inline std::vector<SampleDesign> Designs() {
     const auto& concentrate = f[3];
     const auto& soybean = f[4];
     return {
-        {1, "計算例 泌乳中～後期 乳量30kg",
+        {1,
+         "計算例 泌乳中～後期 乳量30kg",
          Cow(600, 3, 30, 3.8, kMidLateLactation, 0, 0, 0, 150),
          {{1, Slot(hay, 8, 1, 60)}, {2, Slot(silage, 20, 1, 15)}, {11, Slot(concentrate, 10, 20, 1000)}}},
-        {2, "乾乳牛 分娩前3週 体重650kg",
+        {2,
+         "乾乳牛 分娩前3週 体重650kg",
          Cow(650, 3, 0, 3, kDry, 2, 0, 0, 0),
          {{1, Slot(hay, 8, 1, 60)}, {2, Slot(silage, 8, 1, 15)}, {11, Slot(concentrate, 2, 20, 1000)}}},
-        {3, "泌乳初期 乳量35kg 分娩後75日",
+        {3,
+         "泌乳初期 乳量35kg 分娩後75日",
          Cow(600, 3, 35, 3.5, kEarlyLactation, 0, 0, 0, 75),
          {{1, Slot(hay, 6, 1, 60)},
           {2, Slot(silage, 22, 1, 15)},
           {3, Slot(alfalfa, 3, 1, 70)},
           {11, Slot(concentrate, 11, 20, 1000)},
           {12, Slot(soybean, 1.5, 20, 1600)}}},
-        {4, "初産 TMR 乳量30kg",
+        {4,
+         "初産 TMR 乳量30kg",
          Cow(600, 1, 30, 3.8, kMidLateLactation, 0, 0, 1, 150),
          {{1, Slot(hay, 8, 1, 60)}, {2, Slot(silage, 20, 1, 15)}, {11, Slot(concentrate, 10, 20, 1000)}}},
     };

@@ -8,18 +8,24 @@ namespace {
 
 const char* KindName(DialogKind kind) {
     switch (kind) {
-    case DialogKind::Message: return "message box";
-    case DialogKind::Open: return "open dialog";
-    case DialogKind::Save: return "save dialog";
+        case DialogKind::Message:
+            return "message box";
+        case DialogKind::Open:
+            return "open dialog";
+        case DialogKind::Save:
+            return "save dialog";
     }
     return "dialog";
 }
 
 bool Offers(ui::Buttons buttons, ui::Answer answer) {
     switch (buttons) {
-    case ui::Buttons::Ok: return answer == ui::Answer::Ok;
-    case ui::Buttons::OkCancel: return answer == ui::Answer::Ok || answer == ui::Answer::Cancel;
-    case ui::Buttons::YesNo: return answer == ui::Answer::Yes || answer == ui::Answer::No;
+        case ui::Buttons::Ok:
+            return answer == ui::Answer::Ok;
+        case ui::Buttons::OkCancel:
+            return answer == ui::Answer::Ok || answer == ui::Answer::Cancel;
+        case ui::Buttons::YesNo:
+            return answer == ui::Answer::Yes || answer == ui::Answer::No;
     }
     return false;
 }
@@ -27,23 +33,24 @@ bool Offers(ui::Buttons buttons, ui::Answer answer) {
 // What a user who wants nothing to happen would press.
 ui::Answer Declining(ui::Buttons buttons) {
     switch (buttons) {
-    case ui::Buttons::Ok: return ui::Answer::Ok;
-    case ui::Buttons::OkCancel: return ui::Answer::Cancel;
-    case ui::Buttons::YesNo: return ui::Answer::No;
+        case ui::Buttons::Ok:
+            return ui::Answer::Ok;
+        case ui::Buttons::OkCancel:
+            return ui::Answer::Cancel;
+        case ui::Buttons::YesNo:
+            return ui::Answer::No;
     }
     return ui::Answer::Cancel;
 }
 
 }  // namespace
 
-ScriptedResponder::ScriptedResponder(bool failOnLeftover)
-    : failOnLeftover_(failOnLeftover), install_(*this) {}
+ScriptedResponder::ScriptedResponder(bool failOnLeftover) : failOnLeftover_(failOnLeftover), install_(*this) {}
 
 ScriptedResponder::~ScriptedResponder() {
     if (!failOnLeftover_) return;
     for (const Expectation& e : queue_)
-        ADD_FAILURE() << "expected " << KindName(e.kind) << " \"" << e.match.toStdString()
-                      << "\" was never shown";
+        ADD_FAILURE() << "expected " << KindName(e.kind) << " \"" << e.match.toStdString() << "\" was never shown";
 }
 
 ScriptedResponder& ScriptedResponder::expectMessage(const QString& match, ui::Answer answer) {
@@ -65,8 +72,7 @@ const ScriptedResponder::Expectation* ScriptedResponder::take(DialogKind kind, c
                                                               const QString& text) {
     if (!queue_.empty()) {
         const Expectation& next = queue_.front();
-        if (next.kind == kind &&
-            (next.match.isEmpty() || title.contains(next.match) || text.contains(next.match))) {
+        if (next.kind == kind && (next.match.isEmpty() || title.contains(next.match) || text.contains(next.match))) {
             current_ = next;
             queue_.pop_front();
             return &current_;

@@ -21,8 +21,8 @@ std::vector<std::pair<int, mavrel::RationSlot>> DesignSlots() { return kDesign.s
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "shell/fileio.h"
-#include "shell/ui/frmmain.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/frmmain.h"
 #include "shell/ui/startup.h"
 
 int main(int argc, char** argv) {

@@ -49,8 +49,7 @@ CowState Cow(double bw, double san, double milk, double fat, std::int16_t stage,
 // BW 600, parity 3, 30 kg of 3.8 % milk, mid to late lactation.
 CowState FirstCow() { return Cow(600, 3, 30, 3.8, kMidLateLactation, 0); }
 
-void SetSlot(Model& m, int i, std::initializer_list<double> values, double amount, double packSize,
-             double packPrice) {
+void SetSlot(Model& m, int i, std::initializer_list<double> values, double amount, double packSize, double packPrice) {
     RationSlot& s = m.ration[i];
     s.Name = "feed " + std::to_string(i);
     int k = 1;
@@ -99,22 +98,28 @@ struct RequirementCase {
 TEST(Requirement, WorkedCows) {
     const double x = kNaN;
     const RequirementCase cases[] = {
-        {"lactating, parity 3", FirstCow(),
+        {"lactating, parity 3",
+         FirstCow(),
          {0, 20.358, 2921.17, 1869.20, 14.540, 64.120, 52.578, 125.51, 75.10},
          {0, 3, 2, 2, 3, 3, 3, 2, 2}},
-        {"first parity, TMR", Cow(600, 1, 30, 3.8, kMidLateLactation, 0, 0, 1),
+        {"first parity, TMR",
+         Cow(600, 1, 30, 3.8, kMidLateLactation, 0, 0, 1),
          {0, 20.358, 3069.89, 1957.35, 15.656, 69.045, 56.617, 132.15, 79.92},
          {0, 3, 2, 2, 3, 3, 3, 2, 2}},
-        {"dry, close to calving", Cow(650, 3, 0, 0, kDry, 2, 0),
+        {"dry, close to calving",
+         Cow(650, 3, 0, 0, kDry, 2, 0),
          {0, 8.864, 989.44, 593.86, 6.030, 26.608, 21.821, 46.04, 27.61},
          {0, 3, 2, 2, 3, 3, 3, 2, 2}},
-        {"dry, far from calving", Cow(650, 3, 0, 0, kDry, 0, 0),
+        {"dry, far from calving",
+         Cow(650, 3, 0, 0, kDry, 0, 0),
          {0, 8.864, 581.44, x, 4.554, 20.084, 16.469, x, x},
          {0, 3, 2, 0, 3, 3, 3, 0, 0}},
-        {"early lactation, day 75", Cow(600, 3, 35, 3.5, kEarlyLactation, 0, 0, 0, 75),
+        {"early lactation, day 75",
+         Cow(600, 3, 35, 3.5, kEarlyLactation, 0, 0, 0, 75),
          {0, 21.392, x, x, x, x, x, x, x},
          {0, 3, 0, 0, 0, 0, 0, 0, 0}},
-        {"early lactation, day 76", Cow(600, 3, 35, 3.5, kEarlyLactation, 0, 0, 0, 76),
+        {"early lactation, day 76",
+         Cow(600, 3, 35, 3.5, kEarlyLactation, 0, 0, 0, 76),
          {0, 21.703, x, x, x, x, x, x, x},
          {0, 3, 0, 0, 0, 0, 0, 0, 0}},
     };
@@ -162,7 +167,8 @@ TEST(WeekFactor, FollowsTheWeekOfLactation) {
             EXPECT_NEAR(WeekFactor(kEarlyLactation, static_cast<std::int16_t>(day)), w.factor, 5e-7);
         }
     }
-    for (int day : {76, 77, 100, 365, 32766}) EXPECT_EQ(WeekFactor(kEarlyLactation, static_cast<std::int16_t>(day)), 1) << day;
+    for (int day : {76, 77, 100, 365, 32766})
+        EXPECT_EQ(WeekFactor(kEarlyLactation, static_cast<std::int16_t>(day)), 1) << day;
     for (std::int16_t stage : {kDry, kMidLateLactation})
         for (int day : {0, 30, 75}) EXPECT_EQ(WeekFactor(stage, static_cast<std::int16_t>(day)), 1) << day;
     // A negative day count (foreign file) stays in the first week.
@@ -180,7 +186,8 @@ TEST(Requirement, ScaleFactorsFollowTheCow) {
     };
     const Case cases[] = {
         // No milk: parity gives no growth allowance.
-        {"dry parity 1 vs 3", Cow(600, 3, 0, 0, kMidLateLactation, -1), Cow(600, 1, 0, 0, kMidLateLactation, -1), nCP, 1.0},
+        {"dry parity 1 vs 3", Cow(600, 3, 0, 0, kMidLateLactation, -1), Cow(600, 1, 0, 0, kMidLateLactation, -1), nCP,
+         1.0},
         {"milking parity 2 vs 3 (DM unscaled)", FirstCow(), Cow(600, 2, 30, 3.8, kMidLateLactation, 0), nDM, 1.0},
         // Dry factor only when dry and pregnancy stage 0.
         {"dry Nin 0 vs Nin -1, ME", Cow(650, 3, 0, 0, kDry, -1), Cow(650, 3, 0, 0, kDry, 0), nME, 1.1},
@@ -204,9 +211,9 @@ TEST(Requirement, PregnancyAdditions) {
         double CP, DCP, TDN, DE, ME, multiplier;
     };
     const Row rows[] = {
-        {0, 1, 312, 187, 1.42, 6.26, 5.13, 0.9},       {0, 2, 408, 245, 1.89, 8.35, 6.85, 1.2},
-        {1, 1, 221, 133, 0.91, 4.02, 3.3, 0.9 * 0.7},  {1, 2, 289, 173, 1.22, 5.36, 4.4, 1.2 * 0.7},
-        {2, 1, 335, 201, 1.44, 6.37, 5.22, 0.9 * 1.1}, {2, 2, 437, 262, 1.93, 8.49, 6.96, 1.2 * 1.1},
+        {0, 1, 312, 187, 1.42, 6.26, 5.13, 0.9},        {0, 2, 408, 245, 1.89, 8.35, 6.85, 1.2},
+        {1, 1, 221, 133, 0.91, 4.02, 3.3, 0.9 * 0.7},   {1, 2, 289, 173, 1.22, 5.36, 4.4, 1.2 * 0.7},
+        {2, 1, 335, 201, 1.44, 6.37, 5.22, 0.9 * 1.1},  {2, 2, 437, 262, 1.93, 8.49, 6.96, 1.2 * 1.1},
         {3, 1, 250, 150, 1.07, 4.73, 3.88, 0.9 * 0.85}, {3, 2, 327, 196, 1.43, 6.31, 5.17, 1.2 * 0.85},
     };
     const double bw = 620;
@@ -221,9 +228,7 @@ TEST(Requirement, PregnancyAdditions) {
             pregnant.cow.Fetus = r.fetus;
             pregnant.cow.Nin = r.nin;
             Recalculate(pregnant);
-            auto added = [&](int n) {
-                return pregnant.balance.at(n, kRequirement) - open.balance.at(n, kRequirement);
-            };
+            auto added = [&](int n) { return pregnant.balance.at(n, kRequirement) - open.balance.at(n, kRequirement); };
             EXPECT_NEAR(added(nDM), 0, 1e-9);
             EXPECT_NEAR(added(nCP), r.CP, 1e-9);
             EXPECT_NEAR(added(nDCP), r.DCP, 1e-9);
@@ -355,8 +360,8 @@ TEST(Ration, ProductionOnlyRation) {
     for (int i = kNR; i <= kDCPW; ++i) {
         EXPECT_EQ(m.aux.at(kBasal, i), 0) << i;
         EXPECT_GT(m.aux.at(kProduction, i), 0) << i;
-        EXPECT_EQ(m.aux.at(kProduction, i), i == kNR ? static_cast<double>(static_cast<float>(m.aux.at(kTotal, i)))
-                                                     : m.aux.at(kTotal, i))
+        EXPECT_EQ(m.aux.at(kProduction, i),
+                  i == kNR ? static_cast<double>(static_cast<float>(m.aux.at(kTotal, i))) : m.aux.at(kTotal, i))
             << i;
     }
     EXPECT_EQ(m.summary[3], 0);
@@ -446,9 +451,8 @@ TEST(PricePerKg, RoundsToOneDecimalTiesToEven) {
         double size, price, perKg;
     };
     const Case cases[] = {
-        {1, 60, 60},   {20, 1000, 50},  {4, 1, 0.2},     {4, 3, 0.8},    {3, 10, 3.3},
-        {0, 500, 0},   {-2, 500, 0},    {kNaN, 5, 0},    {1, kInf, 0},   {1, kNaN, 0},
-        {8, 1, 0.1},   {7, 100, 14.3},
+        {1, 60, 60},  {20, 1000, 50}, {4, 1, 0.2},  {4, 3, 0.8},  {3, 10, 3.3}, {0, 500, 0},
+        {-2, 500, 0}, {kNaN, 5, 0},   {1, kInf, 0}, {1, kNaN, 0}, {8, 1, 0.1},  {7, 100, 14.3},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::to_string(c.size) + " " + std::to_string(c.price));
@@ -520,8 +524,7 @@ TEST(ForeignInput, NonFiniteSlotsAreLeftOut) {
             m.ration[15].Values[static_cast<std::size_t>(c.column)] = c.value;
         Recalculate(m);
         ExpectAllFinite(m);
-        for (int n = nDM; n <= nP; ++n)
-            EXPECT_EQ(m.balance.at(n, kSupply), clean.balance.at(n, kSupply)) << n;
+        for (int n = nDM; n <= nP; ++n) EXPECT_EQ(m.balance.at(n, kSupply), clean.balance.at(n, kSupply)) << n;
         EXPECT_EQ(m.summary, clean.summary);
         EXPECT_EQ(m.mix, clean.mix);
     }
@@ -546,8 +549,9 @@ TEST(ForeignInput, OversizedFeedValuesSaturate) {
         SCOPED_TRACE(c.name);
         Model m;
         m.cow = FirstCow();
-        SetSlot(m, 1, {c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value,
-                       c.value, c.price},
+        SetSlot(m, 1,
+                {c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value, c.value,
+                 c.price},
                 1, 1, c.price);
         Recalculate(m);
         ExpectAllFinite(m);

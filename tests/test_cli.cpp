@@ -116,8 +116,10 @@ private:
         }
     }
     static void utf8(std::string& out, unsigned cp) {
-        if (cp < 0x80) out += static_cast<char>(cp);
-        else if (cp < 0x800) out += static_cast<char>(0xC0 | (cp >> 6)), out += static_cast<char>(0x80 | (cp & 0x3F));
+        if (cp < 0x80)
+            out += static_cast<char>(cp);
+        else if (cp < 0x800)
+            out += static_cast<char>(0xC0 | (cp >> 6)), out += static_cast<char>(0x80 | (cp & 0x3F));
         else if (cp < 0x10000)
             out += static_cast<char>(0xE0 | (cp >> 12)), out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F)),
                 out += static_cast<char>(0x80 | (cp & 0x3F));
@@ -131,10 +133,14 @@ private:
         for (int k = 0; k < 4; ++k) {
             const char h = s_[i_++];
             cp <<= 4;
-            if (h >= '0' && h <= '9') cp |= static_cast<unsigned>(h - '0');
-            else if (h >= 'a' && h <= 'f') cp |= static_cast<unsigned>(h - 'a' + 10);
-            else if (h >= 'A' && h <= 'F') cp |= static_cast<unsigned>(h - 'A' + 10);
-            else return false;
+            if (h >= '0' && h <= '9')
+                cp |= static_cast<unsigned>(h - '0');
+            else if (h >= 'a' && h <= 'f')
+                cp |= static_cast<unsigned>(h - 'a' + 10);
+            else if (h >= 'A' && h <= 'F')
+                cp |= static_cast<unsigned>(h - 'A' + 10);
+            else
+                return false;
         }
         return true;
     }
@@ -151,26 +157,43 @@ private:
             if (i_ >= s_.size()) return false;
             const char e = s_[i_++];
             switch (e) {
-            case '"': out += '"'; break;
-            case '\\': out += '\\'; break;
-            case '/': out += '/'; break;
-            case 'b': out += '\b'; break;
-            case 'f': out += '\f'; break;
-            case 'n': out += '\n'; break;
-            case 'r': out += '\r'; break;
-            case 't': out += '\t'; break;
-            case 'u': {
-                unsigned cp = 0;
-                if (!hex4(cp)) return false;
-                if (cp >= 0xD800 && cp < 0xDC00) {
-                    unsigned lo = 0;
-                    if (!literal("\\u") || !hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return false;
-                    cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                case '"':
+                    out += '"';
+                    break;
+                case '\\':
+                    out += '\\';
+                    break;
+                case '/':
+                    out += '/';
+                    break;
+                case 'b':
+                    out += '\b';
+                    break;
+                case 'f':
+                    out += '\f';
+                    break;
+                case 'n':
+                    out += '\n';
+                    break;
+                case 'r':
+                    out += '\r';
+                    break;
+                case 't':
+                    out += '\t';
+                    break;
+                case 'u': {
+                    unsigned cp = 0;
+                    if (!hex4(cp)) return false;
+                    if (cp >= 0xD800 && cp < 0xDC00) {
+                        unsigned lo = 0;
+                        if (!literal("\\u") || !hex4(lo) || lo < 0xDC00 || lo > 0xDFFF) return false;
+                        cp = 0x10000 + ((cp - 0xD800) << 10) + (lo - 0xDC00);
+                    }
+                    utf8(out, cp);
+                    break;
                 }
-                utf8(out, cp);
-                break;
-            }
-            default: return false;
+                default:
+                    return false;
             }
         }
         return false;
@@ -183,8 +206,10 @@ private:
             return i_ > d;
         };
         if (i_ < s_.size() && s_[i_] == '-') ++i_;
-        if (i_ < s_.size() && s_[i_] == '0') ++i_;
-        else if (!digits()) return false;
+        if (i_ < s_.size() && s_[i_] == '0')
+            ++i_;
+        else if (!digits())
+            return false;
         if (i_ < s_.size() && s_[i_] == '.' && (++i_, !digits())) return false;
         if (i_ < s_.size() && (s_[i_] == 'e' || s_[i_] == 'E')) {
             ++i_;
@@ -201,8 +226,8 @@ private:
 };
 
 TEST(JsonReader, RejectsBrokenDocuments) {
-    for (const char* bad : {"", "{", "{\"a\":1,}", "[1 2]", "{\"a\":01}", "\"tab\there\"", "nan", "{\"a\":1}x",
-                            "[1,", "{\"a\" 1}", "\"\\x\""})
+    for (const char* bad : {"", "{", "{\"a\":1,}", "[1 2]", "{\"a\":01}", "\"tab\there\"", "nan", "{\"a\":1}x", "[1,",
+                            "{\"a\" 1}", "\"\\x\""})
         EXPECT_FALSE(JsonReader(bad).document()) << bad;
     for (const char* good : {"{}", "[]", "{\"a\":[1,-2.5e3,null,true,\"\\u00e9\\\"\"]}\n"})
         EXPECT_TRUE(JsonReader(good).document()) << good;
@@ -235,9 +260,7 @@ protected:
         ASSERT_NE(::mkdtemp(tmpl), nullptr);
         dir_ = tmpl;
     }
-    static void TearDownTestSuite() {
-        std::system(("rm -rf " + Quote(dir_)).c_str());
-    }
+    static void TearDownTestSuite() { std::system(("rm -rf " + Quote(dir_)).c_str()); }
 
     static Result Run(const std::vector<std::string>& args) {
         const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
@@ -436,7 +459,8 @@ TEST_F(Cli, BalanceJsonHoldsEveryResultAtFullPrecision) {
         {"supply", "P", 82.7, 1e-3},           {"sufficiency", "DM", 102.37, 0.005},
         {"sufficiency", "CP", 95.17, 0.005},   {"sufficiency", "P", 110.12, 0.005},
     };
-    for (const Cell& c : cells) EXPECT_NEAR(j[c.column][c.nutrient].number, c.value, c.tolerance) << c.column << " " << c.nutrient;
+    for (const Cell& c : cells)
+        EXPECT_NEAR(j[c.column][c.nutrient].number, c.value, c.tolerance) << c.column << " " << c.nutrient;
 
     struct Aux {
         const char* part;
@@ -472,7 +496,7 @@ TEST_F(Cli, TitlesWithSpecialCharacters) {
     const std::string path = dir_ + "/escape.mvp";
     ASSERT_TRUE(CreateEmptyDesignFile(path));
     const std::string titles[] = {"say \"hi\"", "back\\slash", "tab\there", std::string("ctl\x01\x1f") + "x",
-                                  "乳牛/A", "\x1b[31mred"};
+                                  "乳牛/A",     "\x1b[31mred"};
     auto shown = [](const std::string& t) {
         std::string s;
         for (char c : t) s += static_cast<unsigned char>(c) < 0x20 ? std::string("\uFFFD") : std::string(1, c);
@@ -533,7 +557,8 @@ TEST_F(Cli, DesignsOfAShortFileReadAsEmpty) {
 std::vector<std::string> SplitTabs(const std::string& line) {
     std::vector<std::string> f;
     std::size_t start = 0;
-    for (std::size_t t; (t = line.find('\t', start)) != std::string::npos; start = t + 1) f.push_back(line.substr(start, t - start));
+    for (std::size_t t; (t = line.find('\t', start)) != std::string::npos; start = t + 1)
+        f.push_back(line.substr(start, t - start));
     f.push_back(line.substr(start));
     return f;
 }
@@ -603,7 +628,8 @@ TEST_F(Cli, EmptyFeedFileListsNothing) {
 // A full disk on stdout is a failure, not a silent success.
 TEST_F(Cli, FailedOutputIsReported) {
     const std::string err = dir_ + "/full.err";
-    const std::string cmd = Quote(MAVREL_CALC_PATH) + " designs " + Quote(Data("sample.mvp")) + " >/dev/full 2>" + Quote(err);
+    const std::string cmd =
+        Quote(MAVREL_CALC_PATH) + " designs " + Quote(Data("sample.mvp")) + " >/dev/full 2>" + Quote(err);
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 1);
@@ -617,7 +643,8 @@ TEST_F(Cli, HelpExplainsEveryCommand) {
         const Result r = Run({flag});
         EXPECT_EQ(r.status, 0);
         EXPECT_EQ(r.err, "");
-        for (const char* word : {"designs", "balance", "feeds", "--json"}) EXPECT_NE(r.out.find(word), std::string::npos) << word;
+        for (const char* word : {"designs", "balance", "feeds", "--json"})
+            EXPECT_NE(r.out.find(word), std::string::npos) << word;
     }
 }
 

@@ -117,9 +117,9 @@ TEST(ClipStore, SnapshotOfResultsAmountsAndLabels) {
         const char* text;
     };
     const Case cases[] = {
-        {kRequirement, nDM, "20.36"},  {kRequirement, nCP, "20.1"},  {kRequirement, nTDN, "40.13"},
-        {kRequirement, nCa, "70.1"},   {kSupply, nCP, "2780.0"},     {kSupply, nDE, "55.38"},
-        {kSupply, nP, "88.4"},         {kSufficiency, nDM, "102.4"}, {kSufficiency, nTDN, "94.3"},
+        {kRequirement, nDM, "20.36"}, {kRequirement, nCP, "20.1"},  {kRequirement, nTDN, "40.13"},
+        {kRequirement, nCa, "70.1"},  {kSupply, nCP, "2780.0"},     {kSupply, nDE, "55.38"},
+        {kSupply, nP, "88.4"},        {kSufficiency, nDM, "102.4"}, {kSufficiency, nTDN, "94.3"},
         {kSufficiency, nME, "96.3"},
     };
     for (const Case& c : cases)
@@ -211,9 +211,15 @@ TEST(ClipStore, AmountTexts) {
         const char* shown;
     };
     const Case cases[] = {
-        {3.0, "3.0"},          {0.25, "0.25"},   {1.23456, "1.235"},        {12.5, "12.5"},
-        {std::string("3"), "3.0"}, {std::string("0.25"), "0.25"}, {std::string(""), ""},
-        {ClipCell{}, ""},      {std::string("abc"), "abc"},
+        {3.0, "3.0"},
+        {0.25, "0.25"},
+        {1.23456, "1.235"},
+        {12.5, "12.5"},
+        {std::string("3"), "3.0"},
+        {std::string("0.25"), "0.25"},
+        {std::string(""), ""},
+        {ClipCell{}, ""},
+        {std::string("abc"), "abc"},
     };
     for (const Case& c : cases) EXPECT_EQ(ClipAmountText(c.cell), c.shown) << c.shown;
 }
@@ -304,11 +310,11 @@ TEST(ClipFile, LoadAndSaveAgainTurnsAmountsIntoQuotedTexts) {
     const auto lines = SplitLines(bytes, "\r\n");
     ASSERT_EQ(lines.size(), 204u);
     EXPECT_EQ(lines[24], *ToCp932("\"01)乾草\""));
-    EXPECT_EQ(lines[24 + 20 + 20 + 0], "3");     // slot 2, ration slot 1: a number, no quotes
+    EXPECT_EQ(lines[24 + 20 + 20 + 0], "3");  // slot 2, ration slot 1: a number, no quotes
     EXPECT_EQ(lines[24 + 20 + 20 + 1], "0.25");
     EXPECT_EQ(lines[24 + 20 + 20 + 11], "\"\"");  // amount 0: the empty text
-    EXPECT_EQ(lines[24 + 20 + 0], "");              // slot 1 never stored: unset
-    EXPECT_EQ(lines[8], ",,,,,,,,,");  // supply, slot 1: never stored
+    EXPECT_EQ(lines[24 + 20 + 0], "");            // slot 1 never stored: unset
+    EXPECT_EQ(lines[8], ",,,,,,,,,");             // supply, slot 1: never stored
     EXPECT_EQ(lines[9], *ToCp932("\"35.0 kg\",\"11.38\",\"2780.0\",\"33.4\",\"44.38\",\"55.38\",\"66.38\","
                                  "\"77.4\",\"88.4\",\"680.0\""));  // supply, slot 2; cost 3*60 + 10*1000/20
 
@@ -438,18 +444,12 @@ TEST(AuxText, IndexWithItsRange) {
         const char* text;
     };
     const Case cases[] = {
-        {kDCPW, kProduction, 13.1, "13.10(12.8-13.8)"},
-        {kTDNBW, kBasal, 1.02, "1.02( 0.9- 1.1)"},
-        {kNR, kBasal, 8.456, "8.46( 7.5- 9.5)"},
-        {kNR, kProduction, 4.357, "4.36( 3.8- 4.2)"},
-        {kNR, kTotal, 6.371, "6.37(    -    )"},
-        {kDMBW, kBasal, 2.007, "2.01( 1.4- 1.8)"},
-        {kDMBW, kProduction, 0, "0.00(    -    )"},
-        {kDMBW, kTotal, 3.473, "3.47( 2.5- 3.5)"},
-        {kTDNBW, kProduction, 1.25, "1.25(    -    )"},
-        {kTDNBW, kTotal, 2.383, "2.38(    -    )"},
-        {kDCPW, kBasal, 1.929, "1.93(    -    )"},
-        {kDCPW, kTotal, 105.125, "105.13(    -    )"},
+        {kDCPW, kProduction, 13.1, "13.10(12.8-13.8)"}, {kTDNBW, kBasal, 1.02, "1.02( 0.9- 1.1)"},
+        {kNR, kBasal, 8.456, "8.46( 7.5- 9.5)"},        {kNR, kProduction, 4.357, "4.36( 3.8- 4.2)"},
+        {kNR, kTotal, 6.371, "6.37(    -    )"},        {kDMBW, kBasal, 2.007, "2.01( 1.4- 1.8)"},
+        {kDMBW, kProduction, 0, "0.00(    -    )"},     {kDMBW, kTotal, 3.473, "3.47( 2.5- 3.5)"},
+        {kTDNBW, kProduction, 1.25, "1.25(    -    )"}, {kTDNBW, kTotal, 2.383, "2.38(    -    )"},
+        {kDCPW, kBasal, 1.929, "1.93(    -    )"},      {kDCPW, kTotal, 105.125, "105.13(    -    )"},
     };
     for (const Case& c : cases) {
         AuxiliaryIndices aux;

@@ -13,10 +13,10 @@
 #include <QTest>
 
 #include "output/auxtext.h"
+#include "output/graphmodel.h"
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"
 #include "output/ui/frmhojohyou.h"
-#include "output/graphmodel.h"
 #include "platform/codepage.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/twips.h"
@@ -416,8 +416,8 @@ TEST_F(ClipFixture, HintFollowsTheMouse) {
         QApplication::sendEvent(clip->tool(i), &move);
         EXPECT_EQ(clip->hintLabel()->text(), Q(hints[i])) << i;
     }
-    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), clip->centralWidget()->mapToGlobal(QPointF(2, 2)),
-                     Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+    QMouseEvent away(QEvent::MouseMove, QPointF(2, 2), clip->centralWidget()->mapToGlobal(QPointF(2, 2)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
     QApplication::sendEvent(clip->centralWidget(), &away);
     EXPECT_EQ(clip->hintLabel()->text(), QString());
 }
@@ -445,7 +445,7 @@ TEST(GraphWindow, BarsFromSufficiencyOnTheImage) {
         double sufficiency;
         const char* expect;  // "dark": ends on the 100 % line, "full", "none", "mid": 50 % line
     };
-    const Case cases[] = {{100, "dark"}, {250, "full"}, {0, "none"}, {50, "mid"},
+    const Case cases[] = {{100, "dark"}, {250, "full"}, {0, "none"},    {50, "mid"},
                           {200, "full"}, {-10, "none"}, {150, "upper"}, {100, "dark"}};
     NutrientBalance b;
     for (int i = 1; i <= 8; ++i) b.at(i, kSufficiency) = cases[i - 1].sufficiency;

@@ -10,8 +10,8 @@ namespace {
 
 TEST(Cp932, RoundTripsTheProgramsTexts) {
     const char* texts[] = {
-        "泌乳中～後期", "分娩前9～4週", "肉用種(単胎)", "乾草", "配合飼料(乳牛用)", "ﾁﾓｼｰ", "①②", "ABC,xyz \\~",
-        "ユーザー", "",
+        "泌乳中～後期", "分娩前9～4週", "肉用種(単胎)", "乾草",     "配合飼料(乳牛用)",
+        "ﾁﾓｼｰ",         "①②",           "ABC,xyz \\~",  "ユーザー", "",
     };
     for (const char* t : texts) {
         SCOPED_TRACE(t);
@@ -28,10 +28,10 @@ TEST(Cp932, KnownBytes) {
         std::string cp932;
     };
     const Case cases[] = {
-        {"～", "\x81\x60"},          // full-width tilde of the stage texts
+        {"～", "\x81\x60"},  // full-width tilde of the stage texts
         {"乾草", "\x8a\xa3\x91\x90"},
-        {"ﾁ", "\xc1"},               // half-width katakana: one byte
-        {"\\", "\\"},                // the backslash stays a backslash
+        {"ﾁ", "\xc1"},  // half-width katakana: one byte
+        {"\\", "\\"},   // the backslash stays a backslash
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.utf8);
@@ -57,8 +57,10 @@ TEST(Cp932, BadBytesBecomeReplacementCharacters) {
     };
     const Case cases[] = {
         {"\x80", R},
-        {"a\x81", "a" + R},                      // cut off after a lead byte
-        {"\x81\x20" "b", R + " b"},              // bad trail byte: the blank survives
+        {"a\x81", "a" + R},  // cut off after a lead byte
+        {"\x81\x20"
+         "b",
+         R + " b"},  // bad trail byte: the blank survives
         {"\xff\xfe", R + R},
         {"\x8a\xa3\xa0\x91\x90", "乾" + R + "草"},
         {std::string("x\0y", 3), std::string("x\0y", 3)},

@@ -294,9 +294,15 @@ TEST_F(CowDialog, CancelLeavesTheCowAsItWas) {
         open(c.cow);
         c.change(*dlg);
         switch (c.how) {
-        case Close::Button: QTest::mouseClick(dlg->CmdCancel(), Qt::LeftButton); break;
-        case Close::Escape: QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape); break;
-        case Close::CloseBox: dlg->close(); break;
+            case Close::Button:
+                QTest::mouseClick(dlg->CmdCancel(), Qt::LeftButton);
+                break;
+            case Close::Escape:
+                QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+                break;
+            case Close::CloseBox:
+                dlg->close();
+                break;
         }
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_EQ(dlg->result(), QDialog::Rejected);

@@ -24,8 +24,10 @@ enum class Path { Enter, Leave, EnterThenLeave };
 void TypeInto(QLineEdit* field, const QString& text) {
     field->setFocus();
     field->selectAll();
-    if (text.isEmpty()) QTest::keyClick(field, Qt::Key_Backspace);
-    else QTest::keyClicks(field, text);
+    if (text.isEmpty())
+        QTest::keyClick(field, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(field, text);
 }
 
 void Finish(MainPartsHost& h, QLineEdit* field, Path path) {
@@ -37,21 +39,31 @@ enum Field { BW, San, Milk, Fat, After };
 
 QLineEdit* FieldOf(MainPartsHost& h, Field f) {
     switch (f) {
-    case BW: return h.strip->TxtBW();
-    case San: return h.strip->TxtSanreki();
-    case Milk: return h.strip->TxtMilk();
-    case Fat: return h.strip->TxtFat();
-    default: return h.strip->txtAfter();
+        case BW:
+            return h.strip->TxtBW();
+        case San:
+            return h.strip->TxtSanreki();
+        case Milk:
+            return h.strip->TxtMilk();
+        case Fat:
+            return h.strip->TxtFat();
+        default:
+            return h.strip->txtAfter();
     }
 }
 
 double Stored(const mavrel::CowState& c, Field f) {
     switch (f) {
-    case BW: return c.BW;
-    case San: return c.San;
-    case Milk: return c.Milk;
-    case Fat: return c.Fat;
-    default: return c.Dafter;
+        case BW:
+            return c.BW;
+        case San:
+            return c.San;
+        case Milk:
+            return c.Milk;
+        case Fat:
+            return c.Fat;
+        default:
+            return c.Dafter;
     }
 }
 
@@ -147,8 +159,7 @@ TEST_F(CowStripTest, CommittedEntryReachesTheResults) {
     EXPECT_NE(h.results->GrdResult()->TextMatrix(2, 1), before);
     mavrel::Model fresh = h.model;
     mavrel::Recalculate(fresh);
-    EXPECT_EQ(h.results->GrdResult()->TextMatrix(2, 1),
-              QString::fromStdString(mavrel::BalanceCellText(fresh, 2, 1)));
+    EXPECT_EQ(h.results->GrdResult()->TextMatrix(2, 1), QString::fromStdString(mavrel::BalanceCellText(fresh, 2, 1)));
 }
 
 TEST_F(CowStripTest, RecalculationAfterKeys) {
@@ -182,9 +193,8 @@ TEST_F(CowStripTest, KeyFilters) {
         const char* text;
     };
     const Case cases[] = {
-        {BW, "6a0-0", "600"}, {San, "x2", "2"},      {Milk, "2.5", "25"},
-        {Fat, "3.8e", "3.8"}, {Fat, "a.b5", ".5"},   {After, "1+2 ", "12"},
-        {BW, ",7", "7"},
+        {BW, "6a0-0", "600"}, {San, "x2", "2"},      {Milk, "2.5", "25"}, {Fat, "3.8e", "3.8"},
+        {Fat, "a.b5", ".5"},  {After, "1+2 ", "12"}, {BW, ",7", "7"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.keys);
@@ -216,9 +226,9 @@ Visibility Shown(const ui::CowStrip& s) {
     Visibility v{!s.TxtMilk()->isHidden(), !s.txtAfter()->isHidden(), !s.cmbNinsin()->isHidden(),
                  !s.chkTMR()->isHidden()};
     // Each group shows or hides as one.
-    for (QWidget* w : {static_cast<QWidget*>(s.lblstates(2)), static_cast<QWidget*>(s.lbl(1)),
-                       static_cast<QWidget*>(s.TxtFat()), static_cast<QWidget*>(s.lblstates(3)),
-                       static_cast<QWidget*>(s.lbl(2))})
+    for (QWidget* w :
+         {static_cast<QWidget*>(s.lblstates(2)), static_cast<QWidget*>(s.lbl(1)), static_cast<QWidget*>(s.TxtFat()),
+          static_cast<QWidget*>(s.lblstates(3)), static_cast<QWidget*>(s.lbl(2))})
         EXPECT_EQ(!w->isHidden(), v.milk) << w->metaObject()->className();
     for (QWidget* w : {static_cast<QWidget*>(s.lblstates(4)), static_cast<QWidget*>(s.lbl(3))})
         EXPECT_EQ(!w->isHidden(), v.days);
@@ -360,7 +370,7 @@ TEST_F(CowStripTest, LabelHelpBoxes) {
         const char* title;
         const char* text;
     } cases[] = {
-        {0, "体重(kg)", "150-800 kg"}, {1, "産歴", "1-24 産"}, {2, "乳量(kg)", "0-70 kg"},
+        {0, "体重(kg)", "150-800 kg"}, {1, "産歴", "1-24 産"},   {2, "乳量(kg)", "0-70 kg"},
         {3, "乳脂率(%)", "0-5 %"},     {4, "分娩後", "0-10 週"},
     };
     for (const auto& c : cases) {

@@ -157,7 +157,7 @@ TEST_F(DesignBook, WritesAskOnlyOverATitledDesignAndRoundTrip) {
         bool written;
     };
     const Case cases[] = {
-        {5, "乳牛A", false, Answer::Ok, true},      // empty design: no question
+        {5, "乳牛A", false, Answer::Ok, true},       // empty design: no question
         {9, "新九番", true, Answer::Cancel, false},  // titled: Cancel keeps it
         {9, "新九番", true, Answer::Ok, true},
         {300, "末尾の牛", false, Answer::Ok, true},
@@ -234,10 +234,8 @@ TEST_F(DesignBook, ClickRulesFillTheBoxesByTheKeysHeld) {
         const char* title;
     };
     const Case cases[] = {
-        {"none", Qt::NoModifier, "007", "七番"},
-        {"Shift", Qt::ShiftModifier, "007", "old"},
-        {"Ctrl", Qt::ControlModifier, "9", "七番"},
-        {"Shift+Ctrl", Qt::ShiftModifier | Qt::ControlModifier, "9", "old"},
+        {"none", Qt::NoModifier, "007", "七番"},    {"Shift", Qt::ShiftModifier, "007", "old"},
+        {"Ctrl", Qt::ControlModifier, "9", "七番"}, {"Shift+Ctrl", Qt::ShiftModifier | Qt::ControlModifier, "9", "old"},
         {"Alt", Qt::AltModifier, "9", "old"},
     };
     open();
@@ -365,8 +363,8 @@ TEST_F(DesignBook, BadNumbersAreRefusedWithTheWordingOfTheCommand) {
         const char* message;
     };
     const Case cases[] = {
-        {"read", "", "設計書NOが不適切です。"},    {"read", "0", "設計書NOが不適切です。"},
-        {"write", "301", "設計書NOが不適切です。"}, {"write", "000", "設計書NOが不適切です。"},
+        {"read", "", "設計書NOが不適切です。"},      {"read", "0", "設計書NOが不適切です。"},
+        {"write", "301", "設計書NOが不適切です。"},  {"write", "000", "設計書NOが不適切です。"},
         {"delete", "999", "設計書Noが不適切です。"}, {"delete", "", "設計書Noが不適切です。"},
     };
     ScriptedResponder guard;

@@ -39,8 +39,12 @@ std::string LE(float v) {
 std::string Blanks(std::size_t n) { return std::string(n, ' '); }
 
 // The bytes of the empty header and ration row of an empty design.
-const std::string kEmptyHeader = Blanks(34) + std::string("\x00\x00\x16\x44" "\x00\x00\x40\x40", 8) + std::string(4, '\0') +
-                                 std::string("\x00\x00\x40\x40", 4) + std::string(40, '\0');
+const std::string kEmptyHeader = Blanks(34) +
+                                 std::string(
+                                     "\x00\x00\x16\x44"
+                                     "\x00\x00\x40\x40",
+                                     8) +
+                                 std::string(4, '\0') + std::string("\x00\x00\x40\x40", 4) + std::string(40, '\0');
 const std::string kEmptyRow = Blanks(34) + std::string(56, '\0');
 
 std::string Record(const std::string& bytes, long record) {
@@ -161,8 +165,8 @@ TEST_F(DesignFile, WriteThenReadGivesTheDesignBack) {
     ASSERT_EQ(bytes.size(), kCompleteSize);
     const std::string header = bytes.substr(1890, 90);
     EXPECT_EQ(header.substr(0, 34), ToCp932("春の設計").value() + Blanks(26));
-    EXPECT_EQ(header.substr(34), LE(650.5f) + LE(2) + LE(32.25f) + LE(3.8f) + LE(0.5f) + LE(1) + LE(1) + LE(3) +
-                                     LE(1) + LE(7) + std::string(16, '\0'));
+    EXPECT_EQ(header.substr(34), LE(650.5f) + LE(2) + LE(32.25f) + LE(3.8f) + LE(0.5f) + LE(1) + LE(1) + LE(3) + LE(1) +
+                                     LE(7) + std::string(16, '\0'));
     EXPECT_EQ(Record(bytes, 1), kEmptyHeader);
     EXPECT_EQ(Record(bytes, 43), kEmptyHeader);
 
@@ -205,9 +209,9 @@ TEST_F(DesignFile, ReadingRoundsCodesAndWakesADryCowWithMilk) {
         std::int16_t wantStage, wantNin, wantFetus, wantTmr, wantDafter;
     };
     const Case cases[] = {
-        {20, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0},            // dry with milk: stage 2
-        {0, 0, 2, 1, 1, 3, 0, 2, 1, 1, 3},             // dry without milk stays dry
-        {20, 1, -1, 3, 0, 10, 1, -1, 3, 0, 10},        // early lactation kept
+        {20, 0, 0, 0, 0, 0, 2, 0, 0, 0, 0},                // dry with milk: stage 2
+        {0, 0, 2, 1, 1, 3, 0, 2, 1, 1, 3},                 // dry without milk stays dry
+        {20, 1, -1, 3, 0, 10, 1, -1, 3, 0, 10},            // early lactation kept
         {0, 1.5f, 2.5f, 0.5f, 1.4f, 4.5f, 2, 2, 0, 1, 4},  // halves to the even one
         {0, 0.4f, -1.5f, 2.6f, 0.6f, 99.5f, 0, -2, 3, 1, 100},
         {5, 0.49f, 0, 0, 0, 1e9f, 2, 0, 0, 0, 32767},  // rounds to 0 (dry), milk: 2; saturates
@@ -279,7 +283,10 @@ TEST_F(DesignFile, WritingBeyondTheEndFillsTheGapWithEmptyDesigns) {
         ASSERT_EQ(bytes.size(), kCompleteSize);  // design 300 ends the complete file
         EXPECT_EQ(bytes.substr(DesignRecordOffset(6280), 4), "last");
         EXPECT_EQ(Record(bytes, 6300), kEmptyRow);  // slot 20 is unused
-        EXPECT_EQ(Record(bytes, 6299), EncodeDesignRecord(DesignRecord{"飼料19", {19.25f, 19.5f, 19.75f, 20, 20.25f, 20.5f, 20.75f, 21, 21.25f, 21.5f, 21.75f, 9.5f, 20, 1019}}));
+        EXPECT_EQ(Record(bytes, 6299),
+                  EncodeDesignRecord(DesignRecord{
+                      "飼料19",
+                      {19.25f, 19.5f, 19.75f, 20, 20.25f, 20.5f, 20.75f, 21, 21.25f, 21.5f, 21.75f, 9.5f, 20, 1019}}));
 
         std::array<std::string, kDesignCount> titles;
         ASSERT_TRUE(ListDesignTitles(m->ActiveDesignFile, titles));

@@ -13,8 +13,8 @@
 
 #include "dialog_testutil.h"
 #include "engine/calc.h"
-#include "engine/ui/cowstrip.h"
 #include "engine/feedops.h"
+#include "engine/ui/cowstrip.h"
 #include "engine/ui/frmcowmvs.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmfoodselect.h"

@@ -15,8 +15,8 @@
 
 #include "dialog_testutil.h"
 #include "engine/feedops.h"
-#include "engine/ui/frmcowmvs.h"
 #include "engine/numtext.h"
+#include "engine/ui/frmcowmvs.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmfoodselect.h"
 #include "platform/ui/entrybox.h"
@@ -97,9 +97,15 @@ TEST_F(FeedSelection, ListsAndTheRememberedPosition) {
         dlg->LstFood()->setCurrentRow(row);
         EXPECT_EQ(dlg->TxtCode()->text(), QString::number(row + 1));
         switch (how) {
-        case Close::Button: QTest::mouseClick(dlg->CmdCancel(), Qt::LeftButton); break;
-        case Close::Escape: QTest::keyClick(dlg->LstFood(), Qt::Key_Escape); break;
-        case Close::CloseBox: dlg->close(); break;
+            case Close::Button:
+                QTest::mouseClick(dlg->CmdCancel(), Qt::LeftButton);
+                break;
+            case Close::Escape:
+                QTest::keyClick(dlg->LstFood(), Qt::Key_Escape);
+                break;
+            case Close::CloseBox:
+                dlg->close();
+                break;
         }
         ASSERT_FALSE(dlg->isVisible());
         open();
@@ -162,8 +168,13 @@ TEST_F(FeedSelection, LeavingABoxAboveItsRange) {
         const char* message;  // empty: passes silently
     };
     const Case cases[] = {
-        {true, "301", "1-300 の値を入力して下さい。"}, {true, "300", ""}, {true, "0", ""}, {true, "", ""},
-        {false, "21", "1-20 の値を入力して下さい。"},  {false, "20", ""}, {false, "99", "1-20 の値を入力して下さい。"},
+        {true, "301", "1-300 の値を入力して下さい。"},
+        {true, "300", ""},
+        {true, "0", ""},
+        {true, "", ""},
+        {false, "21", "1-20 の値を入力して下さい。"},
+        {false, "20", ""},
+        {false, "99", "1-20 の値を入力して下さい。"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
@@ -200,18 +211,22 @@ TEST_F(FeedSelection, SelectPutsTheFeedIntoTheSlot) {
         Retype(dlg->TxtNumber(), "5");
         Retype(dlg->TxtCode(), "12");
         switch (how) {
-        case How::Enter: QTest::keyClick(dlg->TxtCode(), Qt::Key_Return); break;
-        case How::Button: QTest::mouseClick(dlg->CmdSelect(), Qt::LeftButton); break;
-        case How::DoubleClick: {
-            QListWidget* list = dlg->LstKyuyo();
-            list->doItemsLayout();
-            const QRect r = list->visualItemRect(list->item(4));
-            ASSERT_TRUE(r.isValid());
-            // A double click arrives as a click followed by the double click.
-            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
-            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
-            break;
-        }
+            case How::Enter:
+                QTest::keyClick(dlg->TxtCode(), Qt::Key_Return);
+                break;
+            case How::Button:
+                QTest::mouseClick(dlg->CmdSelect(), Qt::LeftButton);
+                break;
+            case How::DoubleClick: {
+                QListWidget* list = dlg->LstKyuyo();
+                list->doItemsLayout();
+                const QRect r = list->visualItemRect(list->item(4));
+                ASSERT_TRUE(r.isValid());
+                // A double click arrives as a click followed by the double click.
+                QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+                break;
+            }
         }
         const RationSlot& s = m->ration[5];
         EXPECT_EQ(s.Name, m->feeds[12].Name);
@@ -317,8 +332,9 @@ TEST_F(FeedSelection, MovingFeedsUpAndDown) {
         int to;      // 0: nothing moves
     };
     const Case cases[] = {
-        {"▲ on 7", 7, true, false, 6},    {"▼ on 7", 7, false, false, 8},   {"Shift+Up on 7", 7, true, true, 6},
-        {"Shift+Down on 12", 12, false, true, 13}, {"▲ on 1", 1, true, false, 0}, {"▼ on 300", 300, false, false, 0},
+        {"▲ on 7", 7, true, false, 6},       {"▼ on 7", 7, false, false, 8},
+        {"Shift+Up on 7", 7, true, true, 6}, {"Shift+Down on 12", 12, false, true, 13},
+        {"▲ on 1", 1, true, false, 0},       {"▼ on 300", 300, false, false, 0},
         {"Shift+Up on 1", 1, true, true, 0},
     };
     for (const Case& c : cases) {
@@ -337,8 +353,10 @@ TEST_F(FeedSelection, MovingFeedsUpAndDown) {
         QListWidget* list = dlg->LstFood();
         list->setFocus();
         list->setCurrentRow(c.from - 1);
-        if (c.byKey) QTest::keyClick(list, c.up ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
-        else QTest::mouseClick(dlg->CmdMove(c.up ? 0 : 1), Qt::LeftButton);
+        if (c.byKey)
+            QTest::keyClick(list, c.up ? Qt::Key_Up : Qt::Key_Down, Qt::ShiftModifier);
+        else
+            QTest::mouseClick(dlg->CmdMove(c.up ? 0 : 1), Qt::LeftButton);
         if (c.to == 0) {
             EXPECT_EQ(m->FeedTableModified, 0);
             EXPECT_EQ(m->feeds[c.from].Name, moved.Name);
@@ -439,8 +457,8 @@ TEST_F(FeedEditor, RangeCheckOnLeavingAValueBox) {
         bool refused;
     };
     const Case cases[] = {
-        {kDM, "110", false}, {kDM, "110.5", true}, {kDM, "0", false}, {kNDF, "111", true},
-        {kTDN, "75.5", false}, {kCa, "1.2.3", false},  // the leading number counts
+        {kDM, "110", false}, {kDM, "110.5", true},  {kDM, "0", false},
+        {kNDF, "111", true}, {kTDN, "75.5", false}, {kCa, "1.2.3", false},  // the leading number counts
         {kADF, "999", true},
     };
     for (const Case& c : cases) {
@@ -542,7 +560,7 @@ TEST_F(FeedEditor, DeleteAsksAndLeavesAGap) {
         EXPECT_EQ(dlg->isVisible(), answer != Answer::Ok);
         EXPECT_EQ(m->feeds[7].used(), answer != Answer::Ok);
         EXPECT_EQ(m->FeedTableModified, answer == Answer::Ok ? 1 : 0);
-        EXPECT_EQ(m->feeds[8].Name, "  ");  // nothing moves up
+        EXPECT_EQ(m->feeds[8].Name, "  ");             // nothing moves up
         EXPECT_EQ(m->ration[4].Name, "ビートパルプ");  // the ration keeps its copy
     }
 }
@@ -552,8 +570,10 @@ TEST_F(FeedEditor, CancelAndEscapeChangeNothing) {
         open(6);
         dlg->TxtName()->setText(U("別の名前"));
         dlg->TxtFoodValue(kDM)->setText("50");
-        if (escape) QTest::keyClick(dlg->TxtFoodValue(kDM), Qt::Key_Escape);
-        else QTest::mouseClick(dlg->CmdCancel(), Qt::LeftButton);
+        if (escape)
+            QTest::keyClick(dlg->TxtFoodValue(kDM), Qt::Key_Escape);
+        else
+            QTest::mouseClick(dlg->CmdCancel(), Qt::LeftButton);
         EXPECT_FALSE(dlg->isVisible());
         EXPECT_EQ(m->feeds[6].Name, "大豆粕");
         EXPECT_EQ(m->feeds[6].Values[kDM], 88.3);
@@ -572,7 +592,7 @@ TEST_F(FeedEditor, NameBoxRefusesUnstorableCharacters) {
         bool kept;
     };
     const Typed typed[] = {
-        {"double quote", U("\""), false}, {"emoji", U("😀"), false}, {"hangul", U("한"), false},
+        {"double quote", U("\""), false}, {"emoji", U("😀"), false},          {"hangul", U("한"), false},
         {"kana", U("カ"), true},          {"half-width kana", U("ｶ"), true},
     };
     for (const Typed& t : typed) {
@@ -657,8 +677,10 @@ TEST(FeedDisplay, ShowsRationSlotZero) {
         FrmFoodShow show(m, &mainWindow);
         ASSERT_TRUE(ShowActive(show));
         EXPECT_EQ(show.LblValue(0)->text(), U("ビートパルプ"));
-        if (key) QTest::keyClick(&show, Qt::Key(key));
-        else QTest::mouseClick(show.CmdOk(), Qt::LeftButton);
+        if (key)
+            QTest::keyClick(&show, Qt::Key(key));
+        else
+            QTest::mouseClick(show.CmdOk(), Qt::LeftButton);
         EXPECT_FALSE(show.isVisible()) << key;
     }
 }

@@ -72,9 +72,12 @@ TEST(FeedFileFormat, SignificantDigitsFollowThePrecisionHeld) {
         const char* text;
     };
     const Case cases[] = {
-        {1.0 / 3, false, "0.333333333333333"}, {1.0 / 3, true, "0.3333333"},
-        {0.1 + 0.2, false, "0.3"},             {-0.125, false, "-0.125"},
-        {45, true, "45"},                      {0.35, true, "0.35"},
+        {1.0 / 3, false, "0.333333333333333"},
+        {1.0 / 3, true, "0.3333333"},
+        {0.1 + 0.2, false, "0.3"},
+        {-0.125, false, "-0.125"},
+        {45, true, "45"},
+        {0.35, true, "0.35"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
@@ -137,7 +140,8 @@ TEST(FeedFileParse, ReadsForeignForms) {
 }
 
 TEST(FeedFileParse, ReadThenWriteKeepsTheFile) {
-    const std::string file = kHayLine + "\"\x94\x7a\x8d\x87,A\",0.1,1.333333,-2.5,1E-07,123456.7,0,0,0,0,0,0,9999999\r\n";
+    const std::string file =
+        kHayLine + "\"\x94\x7a\x8d\x87,A\",0.1,1.333333,-2.5,1E-07,123456.7,0,0,0,0,0,0,9999999\r\n";
     auto t = NewTable();
     ASSERT_TRUE(ParseFeedFile(file, *t));
     EXPECT_EQ(t->rec[2].Name, "配合,A");
@@ -146,7 +150,8 @@ TEST(FeedFileParse, ReadThenWriteKeepsTheFile) {
 
 TEST(FeedFileParse, KeepsTheFirst300Of305Records) {
     std::string file;
-    for (int i = 1; i <= 305; ++i) file += "\"feed" + std::to_string(i) + "\",1,2,3,4,5,6,7,8,9,10,11," + std::to_string(i) + "\r\n";
+    for (int i = 1; i <= 305; ++i)
+        file += "\"feed" + std::to_string(i) + "\",1,2,3,4,5,6,7,8,9,10,11," + std::to_string(i) + "\r\n";
     auto t = NewTable();
     t->rec[0].Name = "scratch";
     ASSERT_TRUE(ParseFeedFile(file, *t));
@@ -172,13 +177,13 @@ TEST(FeedFileParse, ShorterFileClearsTheRest) {
 
 TEST(FeedFileParse, FailureLeavesTheTableAsItWas) {
     const std::string bad[] = {
-        "\"a\",1,2,3",                                            // ends inside a record
-        "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n\"b\",1,2\r\n",     // the second one does
-        "\"a\",1,2,x,4,5,6,7,8,9,10,11,12\r\n",                  // a field with no number
-        "\"a\",1,2,3kg,4,5,6,7,8,9,10,11,12\r\n",                // garbage behind a number
-        "\"a,1,2,3,4,5,6,7,8,9,10,11,12\r\n",                    // no closing quote
-        "\"a\"x,1,2,3,4,5,6,7,8,9,10,11,12\r\n",                 // garbage behind the name
-        "\"a\",1e39,2,3,4,5,6,7,8,9,10,11,12\r\n",               // beyond single precision
+        "\"a\",1,2,3",                                                            // ends inside a record
+        "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n\"b\",1,2\r\n",                      // the second one does
+        "\"a\",1,2,x,4,5,6,7,8,9,10,11,12\r\n",                                   // a field with no number
+        "\"a\",1,2,3kg,4,5,6,7,8,9,10,11,12\r\n",                                 // garbage behind a number
+        "\"a,1,2,3,4,5,6,7,8,9,10,11,12\r\n",                                     // no closing quote
+        "\"a\"x,1,2,3,4,5,6,7,8,9,10,11,12\r\n",                                  // garbage behind the name
+        "\"a\",1e39,2,3,4,5,6,7,8,9,10,11,12\r\n",                                // beyond single precision
         "\"a\",1,2,3,4,5,6,7,8,9,10,11\r\n\"b\",1,2,3,4,5,6,7,8,9,10,11,12\r\n",  // a field short
     };
     auto before = NewTable();
@@ -224,7 +229,8 @@ TEST_F(FeedListFile, FailedReadKeepsTableAndFlag) {
     std::filesystem::create_directory(dir.path() / "folder");
     Spit(dir.file("bad.mvf"), kHayLine + "\"b\",1,2");
     ASSERT_EQ(::mkfifo(dir.file("pipe.mvf").c_str(), 0600), 0);
-    const std::string paths[] = {dir.file("missing.mvf"), dir.file("folder"), dir.file("bad.mvf"), dir.file("pipe.mvf")};
+    const std::string paths[] = {dir.file("missing.mvf"), dir.file("folder"), dir.file("bad.mvf"),
+                                 dir.file("pipe.mvf")};
     PutFeed(m->feeds, 1, "mine", kHayValues, false);
     m->FeedTableModified = 1;
     const auto before = std::make_unique<FeedTable>(m->feeds);

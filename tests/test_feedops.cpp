@@ -39,8 +39,8 @@ TEST_F(FeedOps, PutFeedInSlotFillsOnlyValidSlotsWithSelectableFeeds) {
         bool ok;
     };
     const Case cases[] = {
-        {7, 5, true}, {300, 20, true}, {1, 1, true},  {0, 5, false},  {301, 5, false},
-        {7, 0, false}, {7, 21, false}, {8, 5, false}, {2, 5, false}, {-1, -1, false},
+        {7, 5, true},  {300, 20, true}, {1, 1, true},  {0, 5, false}, {301, 5, false},
+        {7, 0, false}, {7, 21, false},  {8, 5, false}, {2, 5, false}, {-1, -1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "feed " << c.feed << " slot " << c.slot);
@@ -169,10 +169,10 @@ TEST(FeedEditorRules, DeMeFromTdn) {
         float de, me;
     };
     const Case cases[] = {
-        {70, 3.09f, 2.53f},   // 308.7 and 253.134 hundredths
+        {70, 3.09f, 2.53f},  // 308.7 and 253.134 hundredths
         {0, 0, 0},
-        {80, 3.53f, 2.89f},   // 352.8 and 289.296
-        {65.5, 2.89f, 2.37f}, // 288.855 and 236.8611
+        {80, 3.53f, 2.89f},    // 352.8 and 289.296
+        {65.5, 2.89f, 2.37f},  // 288.855 and 236.8611
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.tdn);
@@ -189,9 +189,9 @@ TEST(FeedEditorRules, ValueRangeInSinglePrecision) {
         bool ok;
     };
     const Case cases[] = {
-        {kDM, 110, true},        {kDM, 110.5, false},  {kDM, 0, true},     {kNDF, -0.1, false},
-        {kTDN, 110.000001, true},  // the same single-precision number as 110
-        {kCa, 110.01, false},    {kPrice, 99999, true}, {kPrice, 110.5, true},
+        {kDM, 110, true},     {kDM, 110.5, false},      {kDM, 0, true},
+        {kNDF, -0.1, false},  {kTDN, 110.000001, true},  // the same single-precision number as 110
+        {kCa, 110.01, false}, {kPrice, 99999, true},    {kPrice, 110.5, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.column << " " << c.value);
@@ -201,7 +201,8 @@ TEST(FeedEditorRules, ValueRangeInSinglePrecision) {
 
 // A name the check lets through must come back unchanged from both files.
 TEST(NameCheck, StorableNamesSurviveTheFeedAndDesignFiles) {
-    const std::string names[] = {"チモシー乾草", "ﾁﾓｼｰ 1番", "配合飼料(乳牛用)", "①NEC特殊", "髙橋の～草", "a'b\\c,d", ""};
+    const std::string names[] = {"チモシー乾草", "ﾁﾓｼｰ 1番", "配合飼料(乳牛用)", "①NEC特殊", "髙橋の～草",
+                                 "a'b\\c,d",     ""};
     for (const std::string& name : names) {
         SCOPED_TRACE(name);
         ASSERT_TRUE(IsStorableName(name));

@@ -19,9 +19,9 @@
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
-#include "shell/ui/frmini.h"
 #include "shell/lifecycle.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/frmini.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;
@@ -80,8 +80,10 @@ protected:
         QTest::keyClick(box, Qt::Key_Backspace);
         // Typed one character at a time; QTest spells only ASCII as keys.
         for (QChar ch : U(text)) {
-            if (ch.unicode() < 0x80) QTest::keyClick(box, ch.toLatin1());
-            else QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
+            if (ch.unicode() < 0x80)
+                QTest::keyClick(box, ch.toLatin1());
+            else
+                QTest::sendKeyEvent(QTest::Click, box, Qt::Key_unknown, QString(ch), Qt::NoModifier);
         }
     }
     void leave() { dlg->TxtUserName()->setFocus(); }
@@ -152,12 +154,12 @@ TEST_F(SettingsDialog, BoxesKeepValidNumbersAndFallBackToTheSettingWhenLeft) {
         const char* shown;
     };
     const Case cases[] = {
-        {"TxtBw", "900", "600"},  {"TxtBw", "150", "150"},  {"TxtBw", "0650", "650"}, {"TxtBw", "149", "600"},
+        {"TxtBw", "900", "600"},   {"TxtBw", "150", "150"},    {"TxtBw", "0650", "650"}, {"TxtBw", "149", "600"},
         {"TxtBw", "6a5b0", "650"},  // letters are swallowed as typed
-        {"TxtSan", "0", "3"},     {"TxtSan", "24", "24"},   {"TxtSan", "25", "3"},
-        {"TxtMilk", "0", "0"},    {"TxtMilk", "00", "30"},  {"TxtMilk", "70", "70"},  {"TxtMilk", "71", "30"},
-        {"TxtFat", "4.25", "4.25"}, {"TxtFat", "5.5", "3.8"}, {"TxtFat", "0", "0"},   {"TxtFat", ".", "3.8"},
-        {"txtAfter", "7日", "7"}, {"txtAfter", "abc", "0"}, {"txtAfter", "100", "100"}, {"txtAfter", "101", "5"},
+        {"TxtSan", "0", "3"},      {"TxtSan", "24", "24"},     {"TxtSan", "25", "3"},    {"TxtMilk", "0", "0"},
+        {"TxtMilk", "00", "30"},   {"TxtMilk", "70", "70"},    {"TxtMilk", "71", "30"},  {"TxtFat", "4.25", "4.25"},
+        {"TxtFat", "5.5", "3.8"},  {"TxtFat", "0", "0"},       {"TxtFat", ".", "3.8"},   {"txtAfter", "7日", "7"},
+        {"txtAfter", "abc", "0"},  {"txtAfter", "100", "100"}, {"txtAfter", "101", "5"},
     };
     open(kEarlyLactation);
     for (const Case& c : cases) {
@@ -178,8 +180,7 @@ TEST_F(SettingsDialog, EnterWalksTheChainSteppingOverDisabledControls) {
         std::vector<const char*> order;  // from TxtUserName on
     };
     const Case cases[] = {
-        {kDry,
-         {"cmbDairyStage", "cmbNinsin", "cmbFetus", "chkTMR", "TxtBw", "TxtSan", "cmbDairyStage", "cmbNinsin"}},
+        {kDry, {"cmbDairyStage", "cmbNinsin", "cmbFetus", "chkTMR", "TxtBw", "TxtSan", "cmbDairyStage", "cmbNinsin"}},
         {kEarlyLactation,
          {"cmbDairyStage", "txtAfter", "chkTMR", "TxtBw", "TxtSan", "TxtMilk", "TxtFat", "cmbDairyStage"}},
         {kMidLateLactation, {"cmbDairyStage", "chkTMR", "TxtBw", "TxtSan", "TxtMilk", "TxtFat", "cmbDairyStage"}},
@@ -377,8 +378,8 @@ TEST_F(SettingsDialog, FilesThatFailAreReportedAndTheValuesStillHold) {
         bool feedsRead;
     };
     const Case cases[] = {
-        {"settings file cannot be written", path("gone/mavrel.ini").toStdString(), path("other.mvf"),
-         "設定ファイル", true},
+        {"settings file cannot be written", path("gone/mavrel.ini").toStdString(), path("other.mvf"), "設定ファイル",
+         true},
         {"feed file cannot be read", path("mavrel.ini").toStdString(), path("missing.mvf"), "missing.mvf", false},
     };
     for (const Case& c : cases) {

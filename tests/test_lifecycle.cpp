@@ -76,8 +76,8 @@ TEST_F(Folder, SettingsGoToTheProgramFolderOnlyWhenItCanBeWritten) {
     const std::vector<Case> cases = {
         {dir.string(), true},
         {(dir / "missing").string(), false},
-        {(dir / "plainfile").string(), false},             // a file, not a folder
-        {(dir / "plainfile" / "below").string(), false},   // cannot exist at all
+        {(dir / "plainfile").string(), false},            // a file, not a folder
+        {(dir / "plainfile" / "below").string(), false},  // cannot exist at all
         {"", false},
     };
     const std::string config = (dir / "config").string();

@@ -25,19 +25,19 @@
 #include <functional>
 #include <memory>
 
-#include "modal_driver.h"
 #include "engine/ui/cowstrip.h"
 #include "engine/ui/resultgrids.h"
 #include "feeds/ui/rationgrids.h"
+#include "modal_driver.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
+#include "shell/settingsfile.h"
 #include "shell/ui/frmaboutmvs.h"
 #include "shell/ui/frmend.h"
 #include "shell/ui/frmmain.h"
-#include "shell/settingsfile.h"
 #include "shell/ui/startup.h"
 
 using namespace mavrel;
@@ -496,8 +496,8 @@ TEST_F(MainWindow, FeedFileCommandsAskFirstAndEndSilentlyOnCancel) {
     struct Case {
         Command command;
         bool modified;
-        Answer question;           // when modified
-        bool chooseFile;           // false: Cancel in the file dialog
+        Answer question;  // when modified
+        bool chooseFile;  // false: Cancel in the file dialog
         bool expectSwitch;
     };
     const std::vector<Case> cases = {

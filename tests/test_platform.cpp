@@ -7,23 +7,23 @@
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
+#include <gtest/gtest-spi.h>
+#include <gtest/gtest.h>
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
-#include <QImage>
-#include <QKeyEvent>
-#include <QScrollBar>
-#include <QSignalSpy>
-#include <QTest>
-#include <QTimer>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QImage>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QSignalSpy>
 #include <QTemporaryDir>
-#include <gtest/gtest-spi.h>
-#include <gtest/gtest.h>
+#include <QTest>
+#include <QTimer>
 
 #include <cstdlib>
 #include <vector>
@@ -44,10 +44,13 @@ TEST(Twips, ScreenScaleFollowsLogicalDpi) {
 }
 
 TEST(Twips, ConversionRoundsToNearestPixel) {
-    struct Case { double twips, tpp; int pixels; };
+    struct Case {
+        double twips, tpp;
+        int pixels;
+    };
     const Case cases[] = {
-        {240, 15, 16}, {4108, 15, 274}, {7.5, 15, 1}, {7.4, 15, 0},
-        {-7.5, 15, -1}, {240, 12, 20}, {500, 15, 33}, {3200, 15, 213}, {0, 15, 0},
+        {240, 15, 16}, {4108, 15, 274}, {7.5, 15, 1},    {7.4, 15, 0}, {-7.5, 15, -1},
+        {240, 12, 20}, {500, 15, 33},   {3200, 15, 213}, {0, 15, 0},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ui::TwipsToPixels(c.twips, c.tpp), c.pixels) << c.twips << " twips at " << c.tpp;
@@ -57,8 +60,7 @@ TEST(Twips, ConversionRoundsToNearestPixel) {
 }
 
 TEST(Twips, At96DpiFifteenTwipsPerPixel) {
-    if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() != 96)
-        GTEST_SKIP() << "screen is not at 96 DPI";
+    if (QGuiApplication::primaryScreen()->logicalDotsPerInchX() != 96) GTEST_SKIP() << "screen is not at 96 DPI";
     EXPECT_EQ(ui::TwipsPerPixelX(), 15);
     EXPECT_EQ(ui::TwipsToPixelsX(4108 + 4 * 15), 278);
     EXPECT_EQ(ui::PixelsToTwipsY(11), 165);
@@ -115,9 +117,7 @@ protected:
         ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     }
 
-    static QPoint cellCentre(ui::Grid* g, int r, int c) {
-        return g->visualRect(g->model()->index(r, c)).center();
-    }
+    static QPoint cellCentre(ui::Grid* g, int r, int c) { return g->visualRect(g->model()->index(r, c)).center(); }
 
     QWidget form;
 };
@@ -125,7 +125,9 @@ protected:
 TEST_F(GridTest, PositionsInTwipsMatchTheDrawnCells) {
     ui::Grid* g = rationGrid();
     form.show();
-    struct Case { int col, pos; };
+    struct Case {
+        int col, pos;
+    };
     // Whole pixels: 300 twips = 20 px, 3200 = 213.3 -> 213 px.
     const Case cols[] = {{0, 0}, {1, 300}, {2, 3495}};
     for (const Case& c : cols) {
@@ -148,7 +150,9 @@ TEST_F(GridTest, HeadingRowStaysWhileRowsScroll) {
     form.show();
     EXPECT_EQ(g->VisibleRows(), 10);
     EXPECT_EQ(g->TopRow(), 1);
-    struct Case { int set, top; };
+    struct Case {
+        int set, top;
+    };
     const Case tops[] = {{5, 5}, {99, 11}, {11, 11}, {0, 1}, {-3, 1}};
     for (const Case& c : tops) {
         g->setTopRow(c.set);
@@ -177,19 +181,18 @@ TEST_F(GridTest, HeadingRowStaysWhileRowsScroll) {
 TEST_F(GridTest, ArrowKeysMoveBetweenScrollableCellsAndKeepTheRowVisible) {
     ui::Grid* g = pricesGrid();
     form.show();
-    struct Case { int top, row, col; Qt::Key key; int row2, col2, top2; };
+    struct Case {
+        int top, row, col;
+        Qt::Key key;
+        int row2, col2, top2;
+    };
     const Case cases[] = {
-        {1, 10, 2, Qt::Key_Down, 11, 2, 2},   // off the last visible row: scrolls one
-        {1, 9, 2, Qt::Key_Down, 10, 2, 1},
-        {5, 5, 2, Qt::Key_Up, 4, 2, 4},       // up from the top row
-        {5, 7, 2, Qt::Key_Up, 6, 2, 5},
-        {1, 1, 2, Qt::Key_Up, 1, 2, 1},       // never into the heading row
-        {11, 20, 3, Qt::Key_Down, 20, 3, 11},
-        {1, 4, 1, Qt::Key_Left, 4, 1, 1},     // nor into the heading column
-        {1, 4, 2, Qt::Key_Left, 4, 1, 1},
-        {1, 4, 3, Qt::Key_Right, 4, 3, 1},
-        {1, 1, 1, Qt::Key_PageDown, 11, 1, 2},
-        {8, 12, 1, Qt::Key_PageUp, 2, 1, 2},
+        {1, 10, 2, Qt::Key_Down, 11, 2, 2},                                     // off the last visible row: scrolls one
+        {1, 9, 2, Qt::Key_Down, 10, 2, 1},     {5, 5, 2, Qt::Key_Up, 4, 2, 4},  // up from the top row
+        {5, 7, 2, Qt::Key_Up, 6, 2, 5},        {1, 1, 2, Qt::Key_Up, 1, 2, 1},  // never into the heading row
+        {11, 20, 3, Qt::Key_Down, 20, 3, 11},  {1, 4, 1, Qt::Key_Left, 4, 1, 1},  // nor into the heading column
+        {1, 4, 2, Qt::Key_Left, 4, 1, 1},      {1, 4, 3, Qt::Key_Right, 4, 3, 1},
+        {1, 1, 1, Qt::Key_PageDown, 11, 1, 2}, {8, 12, 1, Qt::Key_PageUp, 2, 1, 2},
     };
     for (const Case& c : cases) {
         g->setTopRow(c.top);
@@ -220,16 +223,20 @@ TEST_F(GridTest, MouseDownComesBeforeTheMoveAndHeadingsCannotBeChosen) {
     showActive();
     g->setCurrent(1, 1);
     std::vector<std::pair<int, int>> downs;  // (button, row at that moment)
-    QObject::connect(g, &ui::Grid::mouseDown, g,
-                     [&](int button, Qt::KeyboardModifiers) { downs.push_back({button, g->Row()}); });
+    QObject::connect(g, &ui::Grid::mouseDown, g, [&](int button, Qt::KeyboardModifiers) {
+        downs.push_back({button, g->Row()});
+    });
     QSignalSpy dbl(g, &ui::Grid::dblClick);
 
-    struct Case { Qt::MouseButton button; int r, c; int button2, row2, col2; };
+    struct Case {
+        Qt::MouseButton button;
+        int r, c;
+        int button2, row2, col2;
+    };
     const Case cases[] = {
-        {Qt::LeftButton, 3, 2, 1, 3, 2},
-        {Qt::LeftButton, 0, 2, 1, 3, 2},   // heading row
-        {Qt::LeftButton, 5, 0, 1, 3, 2},   // heading column
-        {Qt::RightButton, 6, 3, 2, 3, 2},  // the right button leaves the current cell
+        {Qt::LeftButton, 3, 2, 1, 3, 2},  {Qt::LeftButton, 0, 2, 1, 3, 2},  // heading row
+        {Qt::LeftButton, 5, 0, 1, 3, 2},                                    // heading column
+        {Qt::RightButton, 6, 3, 2, 3, 2},                                   // the right button leaves the current cell
         {Qt::LeftButton, 6, 3, 1, 6, 3},
     };
     int before = g->Row();
@@ -264,18 +271,32 @@ TEST_F(GridTest, KeyPressDeliversCharacterCodesByReference) {
     });
     QObject::connect(g, &ui::Grid::keyPress, g, [&](int& ch) { seenAfter.push_back(ch); });
 
-    struct Case { Qt::Key key; char text; Qt::KeyboardModifiers mods; int code; };  // code -1: none
+    struct Case {
+        Qt::Key key;
+        char text;
+        Qt::KeyboardModifiers mods;
+        int code;
+    };  // code -1: none
     const Case cases[] = {
-        {Qt::Key_Return, 0, {}, 13}, {Qt::Key_Enter, 0, {}, 13}, {Qt::Key_Backspace, 0, {}, 8},
-        {Qt::Key_Escape, 0, {}, 27}, {Qt::Key_7, '7', {}, '7'},  {Qt::Key_Period, '.', {}, '.'},
-        {Qt::Key_A, 'a', {}, 'a'},   {Qt::Key_Left, 0, {}, -1},  {Qt::Key_Delete, 0, {}, -1},
-        {Qt::Key_F1, 0, {}, -1},     {Qt::Key_A, 'a', Qt::ControlModifier, -1},
+        {Qt::Key_Return, 0, {}, 13},
+        {Qt::Key_Enter, 0, {}, 13},
+        {Qt::Key_Backspace, 0, {}, 8},
+        {Qt::Key_Escape, 0, {}, 27},
+        {Qt::Key_7, '7', {}, '7'},
+        {Qt::Key_Period, '.', {}, '.'},
+        {Qt::Key_A, 'a', {}, 'a'},
+        {Qt::Key_Left, 0, {}, -1},
+        {Qt::Key_Delete, 0, {}, -1},
+        {Qt::Key_F1, 0, {}, -1},
+        {Qt::Key_A, 'a', Qt::ControlModifier, -1},
     };
     for (const Case& c : cases) {
         seen.clear();
         seenAfter.clear();
-        if (c.text) QTest::keyClick(g, c.text, c.mods);
-        else QTest::keyClick(g, c.key, c.mods);
+        if (c.text)
+            QTest::keyClick(g, c.text, c.mods);
+        else
+            QTest::keyClick(g, c.key, c.mods);
         if (c.code < 0) {
             EXPECT_TRUE(seen.empty()) << c.key;
             continue;
@@ -293,8 +314,9 @@ TEST_F(GridTest, KeyDownBeforeTheMoveAndKeyUpOncePerRelease) {
     g->setCurrent(4, 2);
     std::vector<std::pair<int, int>> downs;  // (key, row then)
     std::vector<int> ups;
-    QObject::connect(g, &ui::Grid::keyDown, g,
-                     [&](int key, Qt::KeyboardModifiers) { downs.push_back({key, g->Row()}); });
+    QObject::connect(g, &ui::Grid::keyDown, g, [&](int key, Qt::KeyboardModifiers) {
+        downs.push_back({key, g->Row()});
+    });
     QObject::connect(g, &ui::Grid::keyUp, g, [&](int key, Qt::KeyboardModifiers) { ups.push_back(key); });
     QTest::keyClick(g, Qt::Key_Down);
     ASSERT_EQ(downs.size(), 1u);
@@ -382,10 +404,14 @@ TEST_F(GridTest, GridDisabledForInputTakesNothing) {
 TEST_F(GridTest, TextOfNumbersIsPlainDecimal) {
     ui::Grid* g = rationGrid();
     g->setCurrent(2, 2);
-    struct Case { double value; QString text; };
+    struct Case {
+        double value;
+        QString text;
+    };
     const Case cases[] = {
-        {2.5, QStringLiteral("2.5")}, {10.0, QStringLiteral("10")}, {0.1, QStringLiteral("0.1")},
-        {1234567.5, QStringLiteral("1234567.5")}, {-0.25, QStringLiteral("-0.25")}, {0, QStringLiteral("0")},
+        {2.5, QStringLiteral("2.5")},     {10.0, QStringLiteral("10")},
+        {0.1, QStringLiteral("0.1")},     {1234567.5, QStringLiteral("1234567.5")},
+        {-0.25, QStringLiteral("-0.25")}, {0, QStringLiteral("0")},
     };
     for (const Case& c : cases) {
         g->setText(c.value);
@@ -515,18 +541,19 @@ TEST_F(EditorTest, LiesOverTheCellItEdits) {
     ui::Grid* prices = pricesGrid();
     form.show();
     prices->setTopRow(5);
-    struct Case { ui::Grid* g; int r, c, height; };
+    struct Case {
+        ui::Grid* g;
+        int r, c, height;
+    };
     const Case cases[] = {{ration, 0, 2, 240}, {ration, 9, 2, 240}, {ration, 3, 1, 240},
                           {prices, 7, 3, 240}, {prices, 5, 2, 240}, {prices, 15, 3, 240}};
     for (const Case& c : cases) {
         editor->placeOver(*c.g, c.r, c.c, c.height);
         const QRect cell = c.g->visualRect(c.g->model()->index(c.r, c.c));
         // Grid left + ColPos + 1 px: the border, so exactly on the drawn cell.
-        EXPECT_EQ(editor->geometry().topLeft(), c.g->viewport()->mapTo(&form, cell.topLeft()))
-            << c.r << "," << c.c;
-        EXPECT_EQ(editor->geometry().topLeft(),
-                  QPoint(c.g->x() + ui::TwipsToPixelsX(c.g->ColPos(c.c)) + 1,
-                         c.g->y() + ui::TwipsToPixelsY(c.g->RowPos(c.r)) + 1));
+        EXPECT_EQ(editor->geometry().topLeft(), c.g->viewport()->mapTo(&form, cell.topLeft())) << c.r << "," << c.c;
+        EXPECT_EQ(editor->geometry().topLeft(), QPoint(c.g->x() + ui::TwipsToPixelsX(c.g->ColPos(c.c)) + 1,
+                                                       c.g->y() + ui::TwipsToPixelsY(c.g->RowPos(c.r)) + 1));
         EXPECT_EQ(editor->width(), ui::TwipsToPixelsX(c.g->ColWidth(c.c)));
         EXPECT_EQ(editor->height(), ui::TwipsToPixelsY(c.height));
     }
@@ -543,7 +570,12 @@ TEST_F(EditorTest, LiesOverTheCellItEdits) {
 }
 
 TEST_F(EditorTest, OnlyDigitsOnePointAndBackspaceGetIn) {
-    struct Case { QString start; QChar first; QString keys; QString result; };
+    struct Case {
+        QString start;
+        QChar first;
+        QString keys;
+        QString result;
+    };
     const QChar none;
     const Case cases[] = {
         {QString(), none, QStringLiteral("12a3"), QStringLiteral("123")},
@@ -574,20 +606,31 @@ TEST_F(EditorTest, EnterEscAndArrowsAreReported) {
     QSignalSpy enter(editor, &ui::CellEditor::enterPressed), esc(editor, &ui::CellEditor::escapePressed),
         arrow(editor, &ui::CellEditor::arrowPressed);
     // caret -1: whole text selected
-    struct Case { QString text; int caret; Qt::Key key; bool reported; };
+    struct Case {
+        QString text;
+        int caret;
+        Qt::Key key;
+        bool reported;
+    };
     const Case cases[] = {
-        {QStringLiteral("12"), 2, Qt::Key_Right, true},  {QStringLiteral("12"), 1, Qt::Key_Right, false},
-        {QStringLiteral("12"), 0, Qt::Key_Left, true},   {QStringLiteral("12"), 1, Qt::Key_Left, false},
-        {QStringLiteral("12"), -1, Qt::Key_Left, true},  {QStringLiteral("12"), -1, Qt::Key_Right, false},
-        {QString(), 0, Qt::Key_Right, true},             {QString(), 0, Qt::Key_Left, true},
-        {QStringLiteral("12"), 1, Qt::Key_Up, true},     {QStringLiteral("12"), 1, Qt::Key_Down, true},
+        {QStringLiteral("12"), 2, Qt::Key_Right, true},
+        {QStringLiteral("12"), 1, Qt::Key_Right, false},
+        {QStringLiteral("12"), 0, Qt::Key_Left, true},
+        {QStringLiteral("12"), 1, Qt::Key_Left, false},
+        {QStringLiteral("12"), -1, Qt::Key_Left, true},
+        {QStringLiteral("12"), -1, Qt::Key_Right, false},
+        {QString(), 0, Qt::Key_Right, true},
+        {QString(), 0, Qt::Key_Left, true},
+        {QStringLiteral("12"), 1, Qt::Key_Up, true},
+        {QStringLiteral("12"), 1, Qt::Key_Down, true},
     };
     for (const Case& c : cases) {
         arrow.clear();
         editor->begin(c.text);
         if (c.caret >= 0) editor->setCursorPosition(c.caret);
         QTest::keyClick(editor, c.key);
-        ASSERT_EQ(arrow.count(), c.reported ? 1 : 0) << c.text.toStdString() << " caret " << c.caret << " key " << c.key;
+        ASSERT_EQ(arrow.count(), c.reported ? 1 : 0)
+            << c.text.toStdString() << " caret " << c.caret << " key " << c.key;
         if (c.reported) {
             EXPECT_EQ(arrow.front().front().toInt(), int(c.key));
         }
@@ -607,6 +650,7 @@ TEST_F(EditorTest, EnterEscAndArrowsAreReported) {
 class KeyCountingForm : public QWidget {
 public:
     int keys = 0;
+
 protected:
     void keyPressEvent(QKeyEvent* e) override {
         ++keys;
@@ -618,8 +662,7 @@ TEST_F(EditorTest, SwallowedKeysDoNotReachTheForm) {
     KeyCountingForm counting;
     auto* ed = new ui::CellEditor(&counting);
     ed->begin(QStringLiteral("1"));
-    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up, Qt::Key_A, Qt::Key_Minus})
-        QTest::keyClick(ed, key);
+    for (Qt::Key key : {Qt::Key_Return, Qt::Key_Escape, Qt::Key_Up, Qt::Key_A, Qt::Key_Minus}) QTest::keyClick(ed, key);
     EXPECT_EQ(counting.keys, 0);
 }
 
@@ -671,8 +714,8 @@ TEST(DialogSeam, ScriptedAnswersAndRecordsEveryBox) {
     EXPECT_EQ(ui::MessageBox(nullptr, QStringLiteral("削除していいですか?"), QStringLiteral("(05)  乾草"),
                              ui::Buttons::OkCancel, ui::Icon::Question),
               ui::Answer::Cancel);
-    EXPECT_EQ(ui::MessageBox(nullptr, QStringLiteral("保存しますか?"), QStringLiteral("確認"),
-                             ui::Buttons::YesNo, ui::Icon::Question),
+    EXPECT_EQ(ui::MessageBox(nullptr, QStringLiteral("保存しますか?"), QStringLiteral("確認"), ui::Buttons::YesNo,
+                             ui::Icon::Question),
               ui::Answer::Yes);
     EXPECT_EQ(ui::MessageBox(nullptr, QStringLiteral("ようこそ")), ui::Answer::Ok);
 
@@ -692,7 +735,10 @@ ui::Answer g_answer;
 std::size_t g_unexpected;
 
 TEST(DialogSeam, UnexpectedDialogFailsTheTestAndDeclines) {
-    struct Case { ui::Buttons buttons; ui::Answer declining; };
+    struct Case {
+        ui::Buttons buttons;
+        ui::Answer declining;
+    };
     const Case cases[] = {
         {ui::Buttons::Ok, ui::Answer::Ok},
         {ui::Buttons::OkCancel, ui::Answer::Cancel},
@@ -704,8 +750,8 @@ TEST(DialogSeam, UnexpectedDialogFailsTheTestAndDeclines) {
         EXPECT_NONFATAL_FAILURE(
             {
                 ScriptedResponder script;
-                g_answer = ui::MessageBox(nullptr, QStringLiteral("全削除します"), QStringLiteral("全削除"),
-                                          buttons, ui::Icon::Question);
+                g_answer = ui::MessageBox(nullptr, QStringLiteral("全削除します"), QStringLiteral("全削除"), buttons,
+                                          ui::Icon::Question);
                 g_unexpected = script.unexpected().size();
             },
             "unexpected message box");
@@ -720,8 +766,8 @@ TEST(DialogSeam, WrongDialogLeftoverAndImpossibleAnswerAreFailures) {
         {
             ScriptedResponder script(false);
             script.expectMessage(QStringLiteral("上書き"), ui::Answer::Yes);
-            g_answer = ui::MessageBox(nullptr, QStringLiteral("不正な値を入力しました。"),
-                                      QStringLiteral("注意"), ui::Buttons::Ok, ui::Icon::None);
+            g_answer = ui::MessageBox(nullptr, QStringLiteral("不正な値を入力しました。"), QStringLiteral("注意"),
+                                      ui::Buttons::Ok, ui::Icon::None);
         },
         "expected message box");
     EXPECT_EQ(g_answer, ui::Answer::Ok);
@@ -756,7 +802,10 @@ TEST(DialogSeam, NestedRespondersRestoreThePreviousOne) {
 }
 
 TEST(DialogSeam, WindowsFilterBecomesQtNameFilters) {
-    struct Case { QString windows; QStringList qt; };
+    struct Case {
+        QString windows;
+        QStringList qt;
+    };
     const Case cases[] = {
         {QStringLiteral("飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|"),
          {QStringLiteral("飼料成分ファイル(MVF) (*.mvf)"), QStringLiteral("全てのファイル (*)")}},
@@ -769,7 +818,9 @@ TEST(DialogSeam, WindowsFilterBecomesQtNameFilters) {
 }
 
 TEST(DialogSeam, DefaultExtensionOnlyWhenTheNameHasNone) {
-    struct Case { QString path, ext, result; };
+    struct Case {
+        QString path, ext, result;
+    };
     const Case cases[] = {
         {QStringLiteral("/d/新規"), QStringLiteral("MVF"), QStringLiteral("/d/新規.MVF")},
         {QStringLiteral("/d/feeds.txt"), QStringLiteral("MVF"), QStringLiteral("/d/feeds.txt")},
@@ -778,8 +829,7 @@ TEST(DialogSeam, DefaultExtensionOnlyWhenTheNameHasNone) {
         {QStringLiteral("feeds"), QString(), QStringLiteral("feeds")},
         {QStringLiteral("/d/"), QStringLiteral("MVF"), QStringLiteral("/d/")},
     };
-    for (const Case& c : cases)
-        EXPECT_EQ(ui::WithDefaultExtension(c.path, c.ext), c.result) << c.path.toStdString();
+    for (const Case& c : cases) EXPECT_EQ(ui::WithDefaultExtension(c.path, c.ext), c.result) << c.path.toStdString();
 }
 
 class FileDialogs : public ::testing::Test {
@@ -822,7 +872,11 @@ TEST_F(FileDialogs, SaveAppendsExtensionAndAsksBeforeOverwritingTheFinalName) {
 
 TEST_F(FileDialogs, OverwriteQuestionOnlyWithItsFlagAndForExistingFiles) {
     touch(QStringLiteral("old.MVP"));
-    struct Case { QString typed; unsigned flags; bool asks; };
+    struct Case {
+        QString typed;
+        unsigned flags;
+        bool asks;
+    };
     const Case cases[] = {
         {QStringLiteral("old"), ui::OFN_OVERWRITEPROMPT, true},
         {QStringLiteral("old"), 0, false},
@@ -872,7 +926,12 @@ TEST_F(FileDialogs, OpenRequiresAnExistingFileOnlyWhenFlagged) {
 // Without a responder the real dialogs come up; a timer answers them here.
 TEST(RealDialogs, MessageBoxButtonsMapToAnswers) {
     ASSERT_EQ(ui::CurrentResponder(), nullptr);
-    struct Case { ui::Buttons buttons; QMessageBox::StandardButton press; bool escape; ui::Answer answer; };
+    struct Case {
+        ui::Buttons buttons;
+        QMessageBox::StandardButton press;
+        bool escape;
+        ui::Answer answer;
+    };
     const Case cases[] = {
         {ui::Buttons::Ok, QMessageBox::Ok, false, ui::Answer::Ok},
         {ui::Buttons::OkCancel, QMessageBox::Ok, false, ui::Answer::Ok},
@@ -893,11 +952,13 @@ TEST(RealDialogs, MessageBoxButtonsMapToAnswers) {
             text = box->text();
             icon = box->icon();
             buttonCount = static_cast<int>(box->buttons().size());
-            if (c.escape) QTest::keyClick(box, Qt::Key_Escape);
-            else box->button(c.press)->click();
+            if (c.escape)
+                QTest::keyClick(box, Qt::Key_Escape);
+            else
+                box->button(c.press)->click();
         });
-        const ui::Answer answer = ui::MessageBox(nullptr, QStringLiteral("<b>1</b> 削除"), QString(), c.buttons,
-                                                 ui::Icon::Question);
+        const ui::Answer answer =
+            ui::MessageBox(nullptr, QStringLiteral("<b>1</b> 削除"), QString(), c.buttons, ui::Icon::Question);
         EXPECT_EQ(answer, c.answer);
         EXPECT_EQ(title, QStringLiteral("MAVREL"));
         EXPECT_EQ(text, QStringLiteral("<b>1</b> 削除"));

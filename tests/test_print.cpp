@@ -20,10 +20,10 @@
 
 #include "engine/calc.h"
 #include "engine/model.h"
+#include "output/resultreport.h"
 #include "output/ui/frmpreview.h"
 #include "output/ui/frmprint.h"
 #include "output/ui/printerport.h"
-#include "output/resultreport.h"
 #include "platform/textsurface.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
@@ -325,11 +325,8 @@ TEST_F(PrintWindows, ScrollBarsAppearWhenThePictureOutgrowsTheFrame) {
         int zoomSteps;
         bool vertical, horizontal;
     } cases[] = {
-        {{1000, 1000}, 0, false, false},
-        {{1000, 1000}, 2, true, false},
-        {{600, 900}, 2, true, true},
-        {{600, 1400}, 2, false, true},
-        {{300, 300}, 0, true, true},
+        {{1000, 1000}, 0, false, false}, {{1000, 1000}, 2, true, false}, {{600, 900}, 2, true, true},
+        {{600, 1400}, 2, false, true},   {{300, 300}, 0, true, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window.width() * 10000 + c.window.height() + c.zoomSteps);
@@ -419,9 +416,9 @@ TEST_F(PrintWindows, PreviewColumnsMatchTheTextSurface) {
         // Cells are counted in the body size; the title has its own.
         if (t.text.find_first_not_of(' ') == std::string::npos || t.points != p.drawn().front().points) continue;
         ASSERT_LT(static_cast<std::size_t>(t.line), lines.size());
-        EXPECT_EQ(TextSurface::Columns(lines[static_cast<std::size_t>(t.line)], t.column,
-                                       t.column + CellCount(t.text) - 1),
-                  t.text)
+        EXPECT_EQ(
+            TextSurface::Columns(lines[static_cast<std::size_t>(t.line)], t.column, t.column + CellCount(t.text) - 1),
+            t.text)
             << t.line << ":" << t.column;
     }
 }

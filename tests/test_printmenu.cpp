@@ -12,13 +12,13 @@
 #include <memory>
 
 #include "engine/model.h"
+#include "output/resultreport.h"
 #include "output/ui/frmprint.h"
 #include "output/ui/printerport.h"
-#include "shell/ui/printmenu.h"
-#include "output/resultreport.h"
 #include "platform/textsurface.h"
 #include "scripted_responder.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/printmenu.h"
 
 namespace mavrel {
 namespace {

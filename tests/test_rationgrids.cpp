@@ -53,14 +53,30 @@ protected:
     static void keys(QWidget* w, const char* seq) {
         for (const char* p = seq; *p; ++p) {
             switch (*p) {
-            case 'E': QTest::keyClick(w, Qt::Key_Return); break;
-            case 'X': QTest::keyClick(w, Qt::Key_Escape); break;
-            case 'B': QTest::keyClick(w, Qt::Key_Backspace); break;
-            case 'U': QTest::keyClick(w, Qt::Key_Up); break;
-            case 'D': QTest::keyClick(w, Qt::Key_Down); break;
-            case 'L': QTest::keyClick(w, Qt::Key_Left); break;
-            case 'R': QTest::keyClick(w, Qt::Key_Right); break;
-            default: QTest::keyClick(w, *p); break;
+                case 'E':
+                    QTest::keyClick(w, Qt::Key_Return);
+                    break;
+                case 'X':
+                    QTest::keyClick(w, Qt::Key_Escape);
+                    break;
+                case 'B':
+                    QTest::keyClick(w, Qt::Key_Backspace);
+                    break;
+                case 'U':
+                    QTest::keyClick(w, Qt::Key_Up);
+                    break;
+                case 'D':
+                    QTest::keyClick(w, Qt::Key_Down);
+                    break;
+                case 'L':
+                    QTest::keyClick(w, Qt::Key_Left);
+                    break;
+                case 'R':
+                    QTest::keyClick(w, Qt::Key_Right);
+                    break;
+                default:
+                    QTest::keyClick(w, *p);
+                    break;
             }
         }
     }
@@ -71,7 +87,8 @@ protected:
 TEST_F(RationGridsTest, SlotNumbersNamesAndAmounts) {
     for (int i = 1; i <= 2; ++i)
         for (int r = 0; r < 10; ++r)
-            EXPECT_EQ(grid(i).TextMatrix(r, 0), QStringLiteral("%1").arg(10 * (i - 1) + r + 1, 2, 10, QLatin1Char('0')));
+            EXPECT_EQ(grid(i).TextMatrix(r, 0),
+                      QStringLiteral("%1").arg(10 * (i - 1) + r + 1, 2, 10, QLatin1Char('0')));
     EXPECT_EQ(grid(1).TextMatrix(0, 1), QStringLiteral("チモシー乾草"));
     EXPECT_EQ(grid(1).TextMatrix(0, 2), QStringLiteral("8.0"));
     EXPECT_EQ(grid(1).TextMatrix(1, 2), QStringLiteral("20.0"));
@@ -92,7 +109,7 @@ TEST_F(RationGridsTest, SlotNumbersNamesAndAmounts) {
 TEST_F(RationGridsTest, AmountAndNutritiveRatioTexts) {
     const struct {
         double dm, dcp, tdn, amount;
-        const char* name;    // with the ratio view on
+        const char* name;  // with the ratio view on
         const char* amountText;
     } cases[] = {
         {88, 10, 70, 2.456, "[06.0] 試料", "2.46"},
@@ -100,7 +117,7 @@ TEST_F(RationGridsTest, AmountAndNutritiveRatioTexts) {
         {88, 3, 45, 12, "[14.0] 試料", "12.0"},
         {88, 14, 75, 100.125, "[04.4] 試料", "100.13"},
         {88, 4, 9, 1, "[01.2] 試料", "1.0"},  // 1.25 goes to the even tenth
-        {0, 10, 70, 3, "", "3.0"},             // no dry matter: no name
+        {0, 10, 70, 3, "", "3.0"},            // no dry matter: no name
         {88, 10, 70, 0, "[06.0] 試料", ""},
     };
     for (const auto& c : cases) {
@@ -154,15 +171,15 @@ TEST_F(RationGridsTest, EditorSessions) {
         const char* cell;
         int unsaved;
     } cases[] = {
-        {"E", "12E", 12, "12.0", 1},     // Enter shows 8 selected; typing replaces it
-        {"E", "E", 8, "8.0", 1},         // committing the same amount
-        {"5", "X", 8, "8.0", 0},         // Esc keeps the stored amount
-        {"E", "BE", 0, "", 1},           // an empty editor stores 0: the ration changed
+        {"E", "12E", 12, "12.0", 1},  // Enter shows 8 selected; typing replaces it
+        {"E", "E", 8, "8.0", 1},      // committing the same amount
+        {"5", "X", 8, "8.0", 0},      // Esc keeps the stored amount
+        {"E", "BE", 0, "", 1},        // an empty editor stores 0: the ration changed
         {".", "5E", 0.5, "0.5", 1},
         {"2", ".456E", 2.456f, "2.46", 1},
-        {".", ".5E", 0.5, "0.5", 1},     // a second point is refused
-        {"B", "3E", 3, "3.0", 1},        // Backspace opens an empty editor
-        {"1", "a-2E", 12, "12.0", 1},    // letters and signs are refused
+        {".", ".5E", 0.5, "0.5", 1},              // a second point is refused
+        {"B", "3E", 3, "3.0", 1},                 // Backspace opens an empty editor
+        {"1", "a-2E", 12, "12.0", 1},             // letters and signs are refused
         {"9", "999999E", 999999, "999999.0", 1},  // six characters at most
     };
     for (const auto& c : cases) {
@@ -205,7 +222,7 @@ TEST_F(RationGridsTest, ArrowsCommitAndMove) {
         const char* inEditor;  // after typing "4" on the cell
         int row2, col2;        // current cell afterwards
     } cases[] = {
-        {1, 0, "D", 1, 2}, {1, 9, "D", 9, 2}, {1, 0, "U", 0, 2}, {1, 1, "U", 0, 2},
+        {1, 0, "D", 1, 2}, {1, 9, "D", 9, 2},  {1, 0, "U", 0, 2}, {1, 1, "U", 0, 2},
         {1, 0, "R", 0, 2}, {2, 0, "LL", 0, 1}, {2, 9, "D", 9, 2},
     };
     for (const auto& c : cases) {
@@ -301,7 +318,7 @@ TEST_F(RationGridsTest, DeleteKey) {
         bool asks;
         bool feedGone, amountGone;
     } cases[] = {
-        {1, 2, ui::Answer::Ok, false, false, true},   // amount column: no question
+        {1, 2, ui::Answer::Ok, false, false, true},  // amount column: no question
         {1, 1, ui::Answer::Ok, true, true, true},
         {1, 0, ui::Answer::Ok, true, true, true},
         {1, 1, ui::Answer::Cancel, true, false, false},
@@ -510,9 +527,8 @@ TEST_F(RationGridsTest, CellActions) {
         int pickerSlot, displaySlot;  // 0: none
         bool editor;
     } cases[] = {
-        {0, 0, false, 1, 0, false}, {0, 1, false, 0, 1, false}, {0, 2, false, 0, 0, true},
-        {4, 0, true, 5, 0, false},  {4, 1, true, 0, 0, false},  {4, 2, true, 0, 0, false},
-        {1, 1, true, 0, 2, false},  {1, 2, true, 0, 0, true},
+        {0, 0, false, 1, 0, false}, {0, 1, false, 0, 1, false}, {0, 2, false, 0, 0, true}, {4, 0, true, 5, 0, false},
+        {4, 1, true, 0, 0, false},  {4, 2, true, 0, 0, false},  {1, 1, true, 0, 2, false}, {1, 2, true, 0, 0, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.row << "," << c.col << (c.byEnter ? " Enter" : " double click"));

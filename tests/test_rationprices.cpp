@@ -106,8 +106,9 @@ TEST(RationPrices, EnterAcceptsAPositiveValueOrAPlainZero) {
         const char* text;
         bool ok;
     };
-    for (const Case& c : {Case{"0", true}, Case{"5", true}, Case{"0.5", true}, Case{".5", true}, Case{"12.", true},
-                          Case{"", false}, Case{".", false}, Case{"0.0", false}, Case{"00", false}, Case{"0.", false}}) {
+    for (const Case& c :
+         {Case{"0", true}, Case{"5", true}, Case{"0.5", true}, Case{".5", true}, Case{"12.", true}, Case{"", false},
+          Case{".", false}, Case{"0.0", false}, Case{"00", false}, Case{"0.", false}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(PackEntryAcceptable(c.text), c.ok);
     }
@@ -116,7 +117,7 @@ TEST(RationPrices, EnterAcceptsAPositiveValueOrAPlainZero) {
 TEST(HomeMix, FirstFreeFeedNumber) {
     struct Case {
         const char* label;
-        std::vector<int> used;  // records given a real name
+        std::vector<int> used;   // records given a real name
         std::vector<int> blank;  // records named with blanks only, values kept
         int expected;
     };

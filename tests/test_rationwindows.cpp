@@ -20,7 +20,6 @@
 #include <functional>
 #include <memory>
 
-#include "modal_driver.h"
 #include "engine/calc.h"
 #include "engine/numtext.h"
 #include "feeds/ui/frmfoodedit.h"
@@ -28,7 +27,7 @@
 #include "feeds/ui/frmkyuyo.h"
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
-#include "shell/ui/rationmenu.h"
+#include "modal_driver.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/entrybox.h"
 #include "platform/ui/grid.h"
@@ -36,8 +35,9 @@
 #include "scripted_responder.h"
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
-#include "shell/ui/frmmain.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/frmmain.h"
+#include "shell/ui/rationmenu.h"
 #include "shell/ui/startup.h"
 
 using namespace mavrel;
@@ -118,9 +118,7 @@ protected:
         EXPECT_TRUE(ActivateDialog(*d));
         return d;
     }
-    static void select(FrmKyuyo& d, int k) {
-        d.LstFood()->setCurrentRow(k - 1, QItemSelectionModel::ClearAndSelect);
-    }
+    static void select(FrmKyuyo& d, int k) { d.LstFood()->setCurrentRow(k - 1, QItemSelectionModel::ClearAndSelect); }
     static QPoint entryPoint(FrmKyuyo& d, int k) {
         QListWidget* l = d.LstFood();
         l->scrollToItem(l->item(k - 1));
@@ -182,14 +180,18 @@ TEST_F(Picker, ChoosingFillsTheCurrentSlot) {
         auto d = open();
         if (c.feed > 0) select(*d, c.feed);
         switch (c.how) {
-        case How::DoubleClick: {
-            const QPoint at = entryPoint(*d, c.feed);
-            QTest::mouseClick(d->LstFood()->viewport(), Qt::LeftButton, {}, at);
-            QTest::mouseDClick(d->LstFood()->viewport(), Qt::LeftButton, {}, at);
-            break;
-        }
-        case How::Enter: QTest::keyClick(d->LstFood(), Qt::Key_Return); break;
-        case How::Menu: d->MnuSelect()->trigger(); break;
+            case How::DoubleClick: {
+                const QPoint at = entryPoint(*d, c.feed);
+                QTest::mouseClick(d->LstFood()->viewport(), Qt::LeftButton, {}, at);
+                QTest::mouseDClick(d->LstFood()->viewport(), Qt::LeftButton, {}, at);
+                break;
+            }
+            case How::Enter:
+                QTest::keyClick(d->LstFood(), Qt::Key_Return);
+                break;
+            case How::Menu:
+                d->MnuSelect()->trigger();
+                break;
         }
         const RationSlot& s = h.m.ration[5];
         if (c.chosen) {
@@ -252,7 +254,7 @@ TEST_F(Picker, ShiftUpAndDownMoveTheSelectedFeed) {
         int movedTo;  // 0: nothing moves
     };
     const Case cases[] = {
-        {3, Qt::Key_Down, 4}, {3, Qt::Key_Up, 2}, {9, Qt::Key_Down, 10},
+        {3, Qt::Key_Down, 4}, {3, Qt::Key_Up, 2},     {9, Qt::Key_Down, 10},
         {1, Qt::Key_Up, 0},   {300, Qt::Key_Down, 0}, {300, Qt::Key_Up, 299},
     };
     for (const Case& c : cases) {
@@ -482,13 +484,27 @@ protected:
             QWidget* w = QApplication::focusWidget();
             ASSERT_NE(w, nullptr);
             switch (*p) {
-            case 'E': QTest::keyClick(w, Qt::Key_Return); break;
-            case 'X': QTest::keyClick(w, Qt::Key_Escape); break;
-            case 'U': QTest::keyClick(w, Qt::Key_Up); break;
-            case 'D': QTest::keyClick(w, Qt::Key_Down); break;
-            case 'L': QTest::keyClick(w, Qt::Key_Left); break;
-            case 'R': QTest::keyClick(w, Qt::Key_Right); break;
-            default: QTest::keyClick(w, *p); break;
+                case 'E':
+                    QTest::keyClick(w, Qt::Key_Return);
+                    break;
+                case 'X':
+                    QTest::keyClick(w, Qt::Key_Escape);
+                    break;
+                case 'U':
+                    QTest::keyClick(w, Qt::Key_Up);
+                    break;
+                case 'D':
+                    QTest::keyClick(w, Qt::Key_Down);
+                    break;
+                case 'L':
+                    QTest::keyClick(w, Qt::Key_Left);
+                    break;
+                case 'R':
+                    QTest::keyClick(w, Qt::Key_Right);
+                    break;
+                default:
+                    QTest::keyClick(w, *p);
+                    break;
             }
         }
     }
@@ -570,7 +586,7 @@ TEST_F(Prices, EnterChecksTheTypedValue) {
         double stored;
     };
     const Case cases[] = {
-        {"", false, 0}, {"0.0", false, 0}, {".", false, 0}, {"0", true, 0},
+        {"", false, 0},   {"0.0", false, 0},    {".", false, 0},   {"0", true, 0},
         {"25", true, 25}, {"1.25", true, 1.25}, {".5", true, 0.5},
     };
     for (int col : {2, 3}) {

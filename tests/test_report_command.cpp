@@ -93,11 +93,20 @@ TEST_F(ReportCommand, PrintsTheSameLinesAsTheReport) {
         PrintHeader header;
         std::string designer;
     } cases[] = {
-        {{"--date", "2024-03-07", "--owner", "佐藤牧場", "--designer", "山田"}, 1, kResultReport,
-         {"2024", "03", "07", "佐藤牧場"}, "山田"},
-        {{"--kind", "composition", "--date", "2023-12-31"}, 3, kCompositionReport, {"2023", "12", "31", ""},
+        {{"--date", "2024-03-07", "--owner", "佐藤牧場", "--designer", "山田"},
+         1,
+         kResultReport,
+         {"2024", "03", "07", "佐藤牧場"},
+         "山田"},
+        {{"--kind", "composition", "--date", "2023-12-31"},
+         3,
+         kCompositionReport,
+         {"2023", "12", "31", ""},
          "ユーザー"},
-        {{"--kind", "result", "--date", "2024-02-29", "--designer", ""}, 2, kResultReport, {"2024", "02", "29", ""},
+        {{"--kind", "result", "--date", "2024-02-29", "--designer", ""},
+         2,
+         kResultReport,
+         {"2024", "02", "29", ""},
          ""},
         {{"--date", "2024-01-05"}, 300, kResultReport, {"2024", "01", "05", ""}, "ユーザー"},
     };

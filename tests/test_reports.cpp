@@ -18,9 +18,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-std::string Cols(const std::string& line, int first, int last) {
-    return TextSurface::Columns(line, first, last);
-}
+std::string Cols(const std::string& line, int first, int last) { return TextSurface::Columns(line, first, last); }
 
 std::string Strip(std::string s) {
     while (!s.empty() && s.back() == ' ') s.pop_back();
@@ -36,9 +34,8 @@ int Find(const Lines& lines, std::string_view needle, int from = 0) {
 }
 
 int Count(const Lines& lines, std::string_view needle) {
-    return static_cast<int>(std::count_if(lines.begin(), lines.end(), [&](const std::string& l) {
-        return l.find(needle) != std::string::npos;
-    }));
+    return static_cast<int>(std::count_if(lines.begin(), lines.end(),
+                                          [&](const std::string& l) { return l.find(needle) != std::string::npos; }));
 }
 
 // ---- text surface ----------------------------------------------------------
@@ -50,11 +47,13 @@ TEST(TextSurface, CellsFollowTheSingleAndDoubleByteCharacters) {
         std::size_t chars;
     } cases[] = {
         {"ABC 1.5", 7, 7},
-        {"ｶﾅ", 2, 2},            // half-width katakana: single byte
+        {"ｶﾅ", 2, 2},  // half-width katakana: single byte
         {"乳牛", 4, 2},
-        {"１日", 4, 2},          // full-width digit
+        {"１日", 4, 2},           // full-width digit
         {"分娩前9～4週", 12, 7},  // mixed
-        {"\xff" "A", 2, 2},      // a stray byte takes one cell
+        {"\xff"
+         "A",
+         2, 2},  // a stray byte takes one cell
         {"", 0, 0},
     };
     for (const Case& c : cases) {
@@ -76,9 +75,9 @@ TEST(TextSurface, TabMovesToTheColumnOrToTheNextLine) {
         Lines lines;  // after printing "x" at the tab
     } cases[] = {
         {"abc", 6, {"abc  x"}},
-        {"abcde", 6, {"abcdex"}},       // already at the column: stays
+        {"abcde", 6, {"abcdex"}},             // already at the column: stays
         {"abcdef", 6, {"abcdef", "     x"}},  // past it: next line
-        {"乳牛", 5, {"乳牛x"}},          // full-width counts two cells
+        {"乳牛", 5, {"乳牛x"}},               // full-width counts two cells
         {"乳牛乳", 5, {"乳牛乳", "    x"}},
         {"", 0, {"x"}},
     };
@@ -119,7 +118,7 @@ TEST(TextSurface, NumberItemsCarryABlankOrMinusInFrontAndABlankBehind) {
         const char* text;
     } cases[] = {
         {600, false, " 600 "}, {3.8, false, " 3.8 "}, {-2.25, false, "-2.25 "},
-        {0, false, " 0 "},     {0.1f, true, " 0.1 "},  {-0.3f, true, "-0.3 "},
+        {0, false, " 0 "},     {0.1f, true, " 0.1 "}, {-0.3f, true, "-0.3 "},
     };
     for (const Case& c : cases) {
         TextSurface s;
@@ -180,8 +179,8 @@ TEST_F(ResultReport, RequirementAndSupplyKeepTheirPointsInOneColumn) {
         double value;
         const char* text;
     } cases[] = {
-        {12.5, "12.5"},  {12.34, "12.34"}, {10, "10.0"},  {1234.56, "1234.56"},
-        {0, "0.0"},      {0.05, "0.05"},   {7.1, "7.1"}, {999.995, "1000.0"},
+        {12.5, "12.5"}, {12.34, "12.34"}, {10, "10.0"}, {1234.56, "1234.56"},
+        {0, "0.0"},     {0.05, "0.05"},   {7.1, "7.1"}, {999.995, "1000.0"},
     };
     for (int k = nDM; k <= nP; ++k) {
         m.balance.at(k, kRequirement) = cases[k - 1].value;
@@ -375,14 +374,13 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         float dg;
         std::string line1, line2;
     } cases[] = {
-        {"dry, ten weeks or more", kDry, 0, 1, 0, 0, 0, 0, 0,
-         "     乾乳期     分娩10週以上前", "     体重 :  600 kg       3  産"},
+        {"dry, ten weeks or more", kDry, 0, 1, 0, 0, 0, 0, 0, "     乾乳期     分娩10週以上前",
+         "     体重 :  600 kg       3  産"},
         // The stage texts are those of the main window for the same code;
         // "妊娠末期" stays with code 1.
-        {"dry, nine to four weeks", kDry, 1, 1, 0, 0, 0, 0, 0,
-         "     乾乳期     分娩前9～4週     肉用種(単胎)", "     体重 :  600 kg       3  産      妊娠末期"},
-        {"dry, last three weeks", kDry, 2, 3, 1, 0, 0, 3.5, 0,
-         "     乾乳期     分娩前3週～分娩     交雑種     TMR",
+        {"dry, nine to four weeks", kDry, 1, 1, 0, 0, 0, 0, 0, "     乾乳期     分娩前9～4週     肉用種(単胎)",
+         "     体重 :  600 kg       3  産      妊娠末期"},
+        {"dry, last three weeks", kDry, 2, 3, 1, 0, 0, 3.5, 0, "     乾乳期     分娩前3週～分娩     交雑種     TMR",
          "     体重 :  600 kg       3  産      乳脂率 :  3.5 %"},
         {"dry, none chosen", kDry, -1, 2, 0, 0, 0, 0, 0, "     乾乳期", "     体重 :  600 kg       3  産"},
         {"early lactation", kEarlyLactation, -1, 0, 0, 5, 35, 3.5, 0.5f, "     泌乳初期     分娩 5 週間前",

@@ -20,21 +20,22 @@ TEST(ResultGrids, WorkedExampleTexts) {
         int row, col;
         const char* text;
     } balance[] = {
-        {1, 1, "20.36kg"},   {1, 2, "20.84kg"},   {1, 3, "102.4%"},   {1, 4, ""},
-        {2, 1, "2921.2 g "}, {2, 2, "2780.0 g "}, {2, 3, "95.2%"},    {2, 4, "13.3%  "},
-        {3, 2, "1940.0 g "}, {4, 2, "14.30kg"},   {5, 1, "64.12Mcal"}, {5, 2, "63.00Mcal"},
-        {6, 2, "51.72Mcal"}, {7, 2, "122.4 g "},  {8, 2, "82.7 g "},  {8, 3, "110.1%"},
-        {4, 4, "68.6%  "},   {7, 4, "0.6%  "},    {0, 1, "  要求量"}, {0, 4, "  DM含量"},
+        {1, 1, "20.36kg"},   {1, 2, "20.84kg"},   {1, 3, "102.4%"},    {1, 4, ""},          {2, 1, "2921.2 g "},
+        {2, 2, "2780.0 g "}, {2, 3, "95.2%"},     {2, 4, "13.3%  "},   {3, 2, "1940.0 g "}, {4, 2, "14.30kg"},
+        {5, 1, "64.12Mcal"}, {5, 2, "63.00Mcal"}, {6, 2, "51.72Mcal"}, {7, 2, "122.4 g "},  {8, 2, "82.7 g "},
+        {8, 3, "110.1%"},    {4, 4, "68.6%  "},   {7, 4, "0.6%  "},    {0, 1, "  要求量"},  {0, 4, "  DM含量"},
         {1, 0, " D M"},      {8, 0, "  P"},       {0, 0, ""},
     };
-    for (const auto& c : balance)
-        EXPECT_EQ(Text(g, c.row, c.col), QString::fromUtf8(c.text)) << c.row << "," << c.col;
+    for (const auto& c : balance) EXPECT_EQ(Text(g, c.row, c.col), QString::fromUtf8(c.text)) << c.row << "," << c.col;
     const struct {
         int row;
         const char* label;
         const char* text;
     } summary[] = {
-        {0, " N  R", "6.37 "}, {1, "D M/BW", "3.47%"}, {2, "LDM/DM", "57.77%"}, {6, " 価 格", "1280.0"},
+        {0, " N  R", "6.37 "},
+        {1, "D M/BW", "3.47%"},
+        {2, "LDM/DM", "57.77%"},
+        {6, " 価 格", "1280.0"},
     };
     for (const auto& c : summary) {
         EXPECT_EQ(Text(g2, c.row, 0), QString::fromUtf8(c.label)) << c.row;

@@ -36,32 +36,22 @@ TEST_P(BalanceCellTest, FormatsValueWithDecimalsAndSuffix) {
 
 INSTANTIATE_TEST_SUITE_P(
     Examples, BalanceCellTest,
-    ::testing::Values(
-        BalanceCase{nDM, kRequirement, 20.358, "20.36kg"},
-        BalanceCase{nCP, kSupply, 2780, "2780.0 g "},
-        BalanceCase{nDE, kRequirement, 64.12, "64.12Mcal"},
-        BalanceCase{nDM, kSufficiency, 102.37, "102.4%"},
-        BalanceCase{nCP, 4, 13.34, "13.3%  "},
-        BalanceCase{nCP, kRequirement, 2921.174, "2921.2 g "},
-        // Units of the remaining rows.
-        BalanceCase{nDCP, kRequirement, 1869.2, "1869.2 g "},
-        BalanceCase{nTDN, kSupply, 14.3, "14.30kg"},
-        BalanceCase{nME, kSupply, 51.72, "51.72Mcal"},
-        BalanceCase{nCa, kRequirement, 125.51, "125.5 g "},
-        BalanceCase{nP, kSupply, 82.7, "82.7 g "},
-        BalanceCase{nP, kSufficiency, 110.12, "110.1%"},
-        BalanceCase{nDE, 4, 3.023, "3.0/kg"},
-        BalanceCase{nME, 4, 2.48, "2.5/kg"},
-        BalanceCase{nTDN, 4, 68.62, "68.6%  "},
-        BalanceCase{nP, 4, 0.397, "0.4%  "},
-        // Exact binary halves round away from zero (not to even).
-        BalanceCase{nDM, kSupply, 20.125, "20.13kg"},
-        BalanceCase{nCa, kSupply, 0.25, "0.3 g "},
-        BalanceCase{nTDN, kSufficiency, 98.25, "98.3%"},
-        BalanceCase{nCa, 4, 0.45, "0.5%  "},
-        // Below one keeps its leading zero; large values keep every digit.
-        BalanceCase{nDE, kSupply, 0.004, "0.00Mcal"},
-        BalanceCase{nCP, kRequirement, 123456.78, "123456.8 g "}));
+    ::testing::Values(BalanceCase{nDM, kRequirement, 20.358, "20.36kg"}, BalanceCase{nCP, kSupply, 2780, "2780.0 g "},
+                      BalanceCase{nDE, kRequirement, 64.12, "64.12Mcal"},
+                      BalanceCase{nDM, kSufficiency, 102.37, "102.4%"}, BalanceCase{nCP, 4, 13.34, "13.3%  "},
+                      BalanceCase{nCP, kRequirement, 2921.174, "2921.2 g "},
+                      // Units of the remaining rows.
+                      BalanceCase{nDCP, kRequirement, 1869.2, "1869.2 g "}, BalanceCase{nTDN, kSupply, 14.3, "14.30kg"},
+                      BalanceCase{nME, kSupply, 51.72, "51.72Mcal"}, BalanceCase{nCa, kRequirement, 125.51, "125.5 g "},
+                      BalanceCase{nP, kSupply, 82.7, "82.7 g "}, BalanceCase{nP, kSufficiency, 110.12, "110.1%"},
+                      BalanceCase{nDE, 4, 3.023, "3.0/kg"}, BalanceCase{nME, 4, 2.48, "2.5/kg"},
+                      BalanceCase{nTDN, 4, 68.62, "68.6%  "}, BalanceCase{nP, 4, 0.397, "0.4%  "},
+                      // Exact binary halves round away from zero (not to even).
+                      BalanceCase{nDM, kSupply, 20.125, "20.13kg"}, BalanceCase{nCa, kSupply, 0.25, "0.3 g "},
+                      BalanceCase{nTDN, kSufficiency, 98.25, "98.3%"}, BalanceCase{nCa, 4, 0.45, "0.5%  "},
+                      // Below one keeps its leading zero; large values keep every digit.
+                      BalanceCase{nDE, kSupply, 0.004, "0.00Mcal"},
+                      BalanceCase{nCP, kRequirement, 123456.78, "123456.8 g "}));
 
 // Every value cell shows its own model field: each field gets a distinct
 // value, so a swapped row, column or summary element shows up.
@@ -117,14 +107,10 @@ TEST_P(SummaryCellTest, ShowsItsElement) {
 
 INSTANTIATE_TEST_SUITE_P(
     Rows, SummaryCellTest,
-    ::testing::Values(SummaryCase{0, 1, 6.371, " N  R", "6.37 "},
-                      SummaryCase{1, 2, 3.473, "D M/BW", "3.47%"},
-                      SummaryCase{2, 3, 57.77, "LDM/DM", "57.77%"},
-                      SummaryCase{3, 11, 21.113, "C F/DM", "21.11%"},
-                      SummaryCase{4, 12, 27.2552, "ADF/DM", "27.26%"},
-                      SummaryCase{5, 13, 47.024, "NDF/DM", "47.02%"},
-                      SummaryCase{6, 0, 1280, " 価 格", "1280.0"},
-                      SummaryCase{6, 0, 0.25, " 価 格", "0.3"}));
+    ::testing::Values(SummaryCase{0, 1, 6.371, " N  R", "6.37 "}, SummaryCase{1, 2, 3.473, "D M/BW", "3.47%"},
+                      SummaryCase{2, 3, 57.77, "LDM/DM", "57.77%"}, SummaryCase{3, 11, 21.113, "C F/DM", "21.11%"},
+                      SummaryCase{4, 12, 27.2552, "ADF/DM", "27.26%"}, SummaryCase{5, 13, 47.024, "NDF/DM", "47.02%"},
+                      SummaryCase{6, 0, 1280, " 価 格", "1280.0"}, SummaryCase{6, 0, 0.25, " 価 格", "0.3"}));
 
 TEST(SummaryCellText, OutsideTheGridIsEmpty) {
     Model m;
@@ -143,10 +129,8 @@ TEST(ResultTexts, EmptyRation) {
     m.cow.DairyStage = kMidLateLactation;
     Recalculate(m);
 
-    const char* supply[] = {"", "0.00kg", "0.0 g ", "0.0 g ", "0.00kg",
-                            "0.00Mcal", "0.00Mcal", "0.0 g ", "0.0 g "};
-    const char* content[] = {"", "", "0.0%  ", "0.0%  ", "0.0%  ",
-                             "0.0/kg", "0.0/kg", "0.0%  ", "0.0%  "};
+    const char* supply[] = {"", "0.00kg", "0.0 g ", "0.0 g ", "0.00kg", "0.00Mcal", "0.00Mcal", "0.0 g ", "0.0 g "};
+    const char* content[] = {"", "", "0.0%  ", "0.0%  ", "0.0%  ", "0.0/kg", "0.0/kg", "0.0%  ", "0.0%  "};
     for (int r = nDM; r <= nP; ++r) {
         EXPECT_EQ(BalanceCellText(m, r, kSupply), supply[r]) << r;
         EXPECT_EQ(BalanceCellText(m, r, kSufficiency), "0.0%") << r;

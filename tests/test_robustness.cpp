@@ -37,9 +37,18 @@ private:
     std::uint64_t s_;
 };
 
-const std::string kPieces[] = {"\"", ",", "\r", "\n", "\r\n", " ", "\t", "e", "E+", "-", ".", "1e308", "-1e39",
-                               "99999999999999999999999999999", "\x81", "\x82\xa0", "\xff", std::string(1, '\0'),
-                               "=", "[", "BW=", "Nin=", "DairyStage="};
+const std::string kPieces[] = {"\"",         ",",
+                               "\r",         "\n",
+                               "\r\n",       " ",
+                               "\t",         "e",
+                               "E+",         "-",
+                               ".",          "1e308",
+                               "-1e39",      "99999999999999999999999999999",
+                               "\x81",       "\x82\xa0",
+                               "\xff",       std::string(1, '\0'),
+                               "=",          "[",
+                               "BW=",        "Nin=",
+                               "DairyStage="};
 
 std::string Mutate(const std::string& base, Rng& rng) {
     std::string s = base;
@@ -172,7 +181,7 @@ TEST(Robustness, FeedFileMutations) {
         }
         for (; j <= kFeedCount; ++j) ASSERT_FALSE((*back)[j].used()) << j;
     }
-    EXPECT_GT(accepted, 50);  // the mutations also reach the success path
+    EXPECT_GT(accepted, 50);                                    // the mutations also reach the success path
     EXPECT_LT(accepted, static_cast<int>(inputs.size()) - 50);  // and the failure path
 }
 
@@ -184,7 +193,7 @@ TEST(Robustness, SettingsMutations) {
     Rng rng(77);
     for (int i = 0; i < 2000; ++i) {
         const std::string in = i < static_cast<int>(fixture.size()) ? fixture.substr(0, static_cast<std::size_t>(i))
-                                                                     : Mutate(fixture, rng);
+                                                                    : Mutate(fixture, rng);
         SCOPED_TRACE(i);
         Settings s = first;
         ParseSettings(in, s);

@@ -65,7 +65,8 @@ TEST(SampleData, FeedFileIsWhatTheFeedListWrites) {
     int i = 1;
     for (const sample::SampleFeed& f : sample::Feeds()) {
         table[i].Name = f.name;
-        for (int v = 0; v < 12; ++v) table[i].Values[static_cast<std::size_t>(v + 1)] = f.values[static_cast<std::size_t>(v)];
+        for (int v = 0; v < 12; ++v)
+            table[i].Values[static_cast<std::size_t>(v + 1)] = f.values[static_cast<std::size_t>(v)];
         ++i;
     }
     CheckCommitted("sample.mvf", FormatFeedFile(table));

@@ -59,8 +59,7 @@ const std::string kFirstRunFile =
     "Cl=0\r\n"
     "SekkeiTop=0\r\n";
 
-const char* const kWelcome =
-    "           はじめまして！\r      MAVREL へようこそ\r\r    初期ファイルを作成します";
+const char* const kWelcome = "           はじめまして！\r      MAVREL へようこそ\r\r    初期ファイルを作成します";
 
 Settings Odd() {
     Settings s;

@@ -22,10 +22,10 @@
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
+#include "shell/settingsfile.h"
 #include "shell/ui/frmini.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsekkei.h"
-#include "shell/settingsfile.h"
 #include "shell/ui/startup.h"
 
 using namespace mavrel;
@@ -173,7 +173,8 @@ TEST_F(ShellMenus, ShownClipWindowFollowsTheClipOptionAfterOk) {
     ScriptedResponder responder;
     QAction* clipItem = main->action("MnuClip");
     if (!clipItem->isEnabled())
-        main->registerToolWindow("MnuClip", [this] { return new FrmClip(m, main.get()); }, true);
+        main->registerToolWindow(
+            "MnuClip", [this] { return new FrmClip(m, main.get()); }, true);
     clipItem->trigger();
     auto* clip = qobject_cast<FrmClip*>(main->toolWindow("MnuClip"));
     ASSERT_NE(clip, nullptr);

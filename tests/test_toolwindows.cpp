@@ -10,15 +10,15 @@
 #include <QTest>
 
 #include "output/auxtext.h"
+#include "output/graphmodel.h"
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"
 #include "output/ui/frmhojohyou.h"
-#include "output/graphmodel.h"
-#include "shell/ui/toolwindows.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/toolwindows.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;

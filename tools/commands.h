@@ -40,8 +40,8 @@ struct Arguments {
 // with "-" that is not one of `known`, or a positional count outside
 // [minPositional, maxPositional], is a usage error (message printed).
 int ParseArguments(const std::vector<std::string>& args, std::string_view command,
-                   std::initializer_list<std::string_view> known, std::size_t minPositional,
-                   std::size_t maxPositional, Arguments& out);
+                   std::initializer_list<std::string_view> known, std::size_t minPositional, std::size_t maxPositional,
+                   Arguments& out);
 
 // Design number 1..300 written in decimal digits only ("7", "007").
 bool ParseDesignNumber(std::string_view text, int& n);
@@ -49,8 +49,7 @@ bool ParseDesignNumber(std::string_view text, int& n);
 // Reads design `numberText` of the existing design file `path` into a fresh
 // model exactly as the design book does, and recalculates. Never creates a
 // file. Returns kExitOk, or the exit code after printing the failure.
-int LoadDesign(const std::string& path, std::string_view numberText, Model& m, int& n,
-               std::string& title);
+int LoadDesign(const std::string& path, std::string_view numberText, Model& m, int& n, std::string& title);
 
 // Display width of UTF-8 text in a terminal (East Asian wide characters 2).
 std::size_t DisplayWidth(std::string_view text);

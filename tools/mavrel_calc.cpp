@@ -78,33 +78,30 @@ int Fail(int code, std::string_view message) {
 }
 
 int Emit(std::string_view text) {
-    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() &&
-                    std::fflush(stdout) == 0;
+    const bool ok = std::fwrite(text.data(), 1, text.size(), stdout) == text.size() && std::fflush(stdout) == 0;
     return ok ? kExitOk : Fail(kExitFileError, "cannot write the output");
 }
 
 int ParseArguments(const std::vector<std::string>& args, std::string_view command,
-                   std::initializer_list<std::string_view> known, std::size_t minPositional,
-                   std::size_t maxPositional, Arguments& out) {
+                   std::initializer_list<std::string_view> known, std::size_t minPositional, std::size_t maxPositional,
+                   Arguments& out) {
     out = {};
     for (const std::string& a : args) {
         if (a.size() > 1 && a[0] == '-') {
             bool found = false;
             for (std::string_view k : known) found = found || a == k;
             if (!found)
-                return Fail(kExitUsage, std::string(command) + ": unknown option " + a +
-                                            " (see mavrel-calc --help)");
+                return Fail(kExitUsage, std::string(command) + ": unknown option " + a + " (see mavrel-calc --help)");
             out.options.insert(a);
         } else {
             out.positional.push_back(a);
         }
     }
     if (out.positional.size() < minPositional)
-        return Fail(kExitUsage,
-                    std::string(command) + ": missing arguments (see mavrel-calc --help)");
+        return Fail(kExitUsage, std::string(command) + ": missing arguments (see mavrel-calc --help)");
     if (out.positional.size() > maxPositional)
-        return Fail(kExitUsage, std::string(command) + ": unexpected argument " +
-                                    out.positional[maxPositional] + " (see mavrel-calc --help)");
+        return Fail(kExitUsage, std::string(command) + ": unexpected argument " + out.positional[maxPositional] +
+                                    " (see mavrel-calc --help)");
     return kExitOk;
 }
 
@@ -120,8 +117,7 @@ bool ParseDesignNumber(std::string_view text, int& n) {
     return true;
 }
 
-int LoadDesign(const std::string& path, std::string_view numberText, Model& m, int& n,
-               std::string& title) {
+int LoadDesign(const std::string& path, std::string_view numberText, Model& m, int& n, std::string& title) {
     if (!ParseDesignNumber(numberText, n))
         return Fail(kExitUsage, "design number must be 1 to 300: " + std::string(numberText));
     std::string why;
@@ -129,8 +125,7 @@ int LoadDesign(const std::string& path, std::string_view numberText, Model& m, i
     m = Model{};
     m.ActiveDesignFile = path;
     const IoResult r = ReadDesign(m, n, title);
-    if (!r) return Fail(kExitFileError, "cannot read design " + std::to_string(n) + " of " +
-                                            path + ": " + r.message);
+    if (!r) return Fail(kExitFileError, "cannot read design " + std::to_string(n) + " of " + path + ": " + r.message);
     Recalculate(m);
     return kExitOk;
 }
@@ -141,15 +136,17 @@ std::size_t DisplayWidth(std::string_view text) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         std::size_t len = 1;
         char32_t cp = c;
-        if (c >= 0xF0) len = 4, cp = c & 0x07;
-        else if (c >= 0xE0) len = 3, cp = c & 0x0F;
-        else if (c >= 0xC0) len = 2, cp = c & 0x1F;
+        if (c >= 0xF0)
+            len = 4, cp = c & 0x07;
+        else if (c >= 0xE0)
+            len = 3, cp = c & 0x0F;
+        else if (c >= 0xC0)
+            len = 2, cp = c & 0x1F;
         for (std::size_t k = 1; k < len && i + k < text.size(); ++k)
             cp = (cp << 6) | (static_cast<unsigned char>(text[i + k]) & 0x3F);
         i += len;
         // Half-width katakana and other narrow forms take one column.
-        const bool wide = cp >= 0x1100 && !(cp >= 0xFF61 && cp <= 0xFFDC) &&
-                          !(cp >= 0xFFE8 && cp <= 0xFFEE);
+        const bool wide = cp >= 0x1100 && !(cp >= 0xFF61 && cp <= 0xFFDC) && !(cp >= 0xFFE8 && cp <= 0xFFEE);
         width += wide ? 2 : 1;
     }
     return width;
@@ -168,21 +165,35 @@ void AppendJsonString(std::string& out, std::string_view s) {
         const unsigned char c = static_cast<unsigned char>(s[i]);
         if (c < 0x80) {
             switch (c) {
-            case '"': out += "\\\""; break;
-            case '\\': out += "\\\\"; break;
-            case '\b': out += "\\b"; break;
-            case '\f': out += "\\f"; break;
-            case '\n': out += "\\n"; break;
-            case '\r': out += "\\r"; break;
-            case '\t': out += "\\t"; break;
-            default:
-                if (c < 0x20 || c == 0x7F) {
-                    out += "\\u00";
-                    out += kHex[c >> 4];
-                    out += kHex[c & 0x0F];
-                } else {
-                    out += static_cast<char>(c);
-                }
+                case '"':
+                    out += "\\\"";
+                    break;
+                case '\\':
+                    out += "\\\\";
+                    break;
+                case '\b':
+                    out += "\\b";
+                    break;
+                case '\f':
+                    out += "\\f";
+                    break;
+                case '\n':
+                    out += "\\n";
+                    break;
+                case '\r':
+                    out += "\\r";
+                    break;
+                case '\t':
+                    out += "\\t";
+                    break;
+                default:
+                    if (c < 0x20 || c == 0x7F) {
+                        out += "\\u00";
+                        out += kHex[c >> 4];
+                        out += kHex[c & 0x0F];
+                    } else {
+                        out += static_cast<char>(c);
+                    }
             }
             ++i;
             continue;
@@ -190,7 +201,8 @@ void AppendJsonString(std::string& out, std::string_view s) {
         // Well-formed multibyte sequence (no overlongs, no surrogates, <= U+10FFFF)?
         std::size_t len = 0;
         unsigned char lo = 0x80, hi = 0xBF;
-        if (c >= 0xC2 && c <= 0xDF) len = 2;
+        if (c >= 0xC2 && c <= 0xDF)
+            len = 2;
         else if (c >= 0xE0 && c <= 0xEF) {
             len = 3;
             if (c == 0xE0) lo = 0xA0;
@@ -236,8 +248,7 @@ void Key(std::string& out, std::string_view key) {
     out += ':';
 }
 
-constexpr std::array<std::string_view, 9> kNutrientKeys = {"",   "DM", "CP", "DCP", "TDN",
-                                                           "DE", "ME", "Ca", "P"};
+constexpr std::array<std::string_view, 9> kNutrientKeys = {"", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P"};
 constexpr std::array<std::string_view, 4> kPartKeys = {"", "Basal", "Production", "Total"};
 constexpr std::array<std::string_view, 5> kAuxKeys = {"", "NR", "DM_BW", "TDN_BW", "DCP_W"};
 
@@ -362,8 +373,7 @@ std::string BalanceText(const Model& m, int n, const std::string& title) {
         for (int c = 0; c < kBalanceColumns; ++c) {
             std::string& cell = cells[static_cast<std::size_t>(r)][static_cast<std::size_t>(c)];
             cell = BalanceCellText(m, r, c);
-            width[static_cast<std::size_t>(c)] =
-                std::max(width[static_cast<std::size_t>(c)], DisplayWidth(cell));
+            width[static_cast<std::size_t>(c)] = std::max(width[static_cast<std::size_t>(c)], DisplayWidth(cell));
         }
     for (const auto& row : cells) {
         PadRight(out, row[0], width[0]);
@@ -394,8 +404,7 @@ std::string BalanceText(const Model& m, int n, const std::string& title) {
 // A feed value as the feed file writes it: 7 digits for values that came from
 // a file, 15 for typed ones.
 std::string FeedValueText(const FeedRecord& f, int v) {
-    return PlainDecimal(f.Values[static_cast<std::size_t>(v)],
-                        f.Single[static_cast<std::size_t>(v)] ? 7 : 15);
+    return PlainDecimal(f.Values[static_cast<std::size_t>(v)], f.Single[static_cast<std::size_t>(v)] ? 7 : 15);
 }
 
 void AppendFeedValueJson(std::string& out, const FeedRecord& f, int v) {
@@ -438,8 +447,7 @@ int RunBalanceCommand(const std::vector<std::string>& args) {
     Model m;
     int n = 0;
     std::string title;
-    if (int rc = LoadDesign(a.positional[0], a.positional[1], m, n, title); rc != kExitOk)
-        return rc;
+    if (int rc = LoadDesign(a.positional[0], a.positional[1], m, n, title); rc != kExitOk) return rc;
     return Emit(a.has("--json") ? BalanceJson(m, n, title) : BalanceText(m, n, title));
 }
 
@@ -498,9 +506,14 @@ struct Command {
 // (RunReportCommand, tools/report_command.cpp) joins with one more line here.
 constexpr Command kCommands[] = {
     {"designs", RunDesignsCommand, "designs FILE.mvp\n      the 300 designs, one a line: number, a blank, the title"},
-    {"balance", RunBalanceCommand, "balance FILE.mvp N [--json]\n      nutrient balance of design N (1 to 300) as the main window shows it;\n      --json: every input and result at full precision"},
-    {"feeds", RunFeedsCommand, "feeds FILE.mvf [--json]\n      the feed list: number, name and the 12 values (tab-separated)"},
-    {"report", RunReportCommand, "report FILE.mvp N [--kind result|composition] [--owner NAME] [--designer NAME]\n             [--date YYYY-MM-DD] [--pdf OUT.pdf]\n      the printed report of design N as text lines (UTF-8), or as a PDF page"},
+    {"balance", RunBalanceCommand,
+     "balance FILE.mvp N [--json]\n      nutrient balance of design N (1 to 300) as the main window shows it;\n      "
+     "--json: every input and result at full precision"},
+    {"feeds", RunFeedsCommand,
+     "feeds FILE.mvf [--json]\n      the feed list: number, name and the 12 values (tab-separated)"},
+    {"report", RunReportCommand,
+     "report FILE.mvp N [--kind result|composition] [--owner NAME] [--designer NAME]\n             [--date YYYY-MM-DD] "
+     "[--pdf OUT.pdf]\n      the printed report of design N as text lines (UTF-8), or as a PDF page"},
 };
 
 std::string HelpText() {

@@ -28,10 +28,8 @@ struct FieldLayout {
 
 // TxtBW, TxtSanreki, TxtMilk, TxtFat, txtAfter.
 constexpr FieldLayout kFields[5] = {
-    {600, 570, 495, 300, 3, true, false},
-    {1560, 570, 375, 300, 2, true, false},
-    {2880, 570, 495, 300, 5, true, false},
-    {4560, 570, 615, 300, 5, false, true},
+    {600, 570, 495, 300, 3, true, false},   {1560, 570, 375, 300, 2, true, false},
+    {2880, 570, 495, 300, 5, true, false},  {4560, 570, 615, 300, 5, false, true},
     {6240, 570, 495, 285, 0, false, false},
 };
 
@@ -42,8 +40,8 @@ struct LabelLayout {
 };
 
 constexpr LabelLayout kStateLabels[7] = {
-    {"体重", 120, 615, false},   {"産", 1920, 615, false},     {"乳量", 2400, 615, false},
-    {"乳脂率", 3840, 615, false}, {"分娩後", 5520, 615, false}, {"妊娠期", 2640, 180, false},
+    {"体重", 120, 615, false},      {"産", 1920, 615, false},     {"乳量", 2400, 615, false},
+    {"乳脂率", 3840, 615, false},   {"分娩後", 5520, 615, false}, {"妊娠期", 2640, 180, false},
     {"胎子種別", 5760, 180, false},
 };
 constexpr LabelLayout kUnitLabels[4] = {
@@ -51,7 +49,7 @@ constexpr LabelLayout kUnitLabels[4] = {
 
 // Range help behind the labels lblstates(0..4): title, text.
 constexpr const char* kHelp[5][2] = {
-    {"体重(kg)", "150-800 kg"}, {"産歴", "1-24 産"}, {"乳量(kg)", "0-70 kg"},
+    {"体重(kg)", "150-800 kg"}, {"産歴", "1-24 産"},   {"乳量(kg)", "0-70 kg"},
     {"乳脂率(%)", "0-5 %"},     {"分娩後", "0-10 週"},
 };
 
@@ -78,8 +76,7 @@ int ListIndexOf(int code, int count) { return code >= 0 && code < count ? code :
 // can only arrive by typing: no paste, drop or input method.
 class CowField : public QLineEdit {
 public:
-    CowField(CowStrip* strip, int field, QWidget* parent)
-        : QLineEdit(parent), strip_(strip), field_(field) {
+    CowField(CowStrip* strip, int field, QWidget* parent) : QLineEdit(parent), strip_(strip), field_(field) {
         setContextMenuPolicy(Qt::NoContextMenu);
         setAcceptDrops(false);
         setAttribute(Qt::WA_InputMethodEnabled, false);
@@ -113,8 +110,10 @@ protected:
             return;
         }
         const QPointer<CowField> self(this);
-        if (key == Qt::Key_Backspace || Accepts(e->text().at(0))) QLineEdit::keyPressEvent(e);
-        else e->accept();
+        if (key == Qt::Key_Backspace || Accepts(e->text().at(0)))
+            QLineEdit::keyPressEvent(e);
+        else
+            e->accept();
         if (self) strip_->onKeyTyped(field_);
     }
 
@@ -141,18 +140,20 @@ private:
     // moving the caret or the focus.
     static bool IsTypedCharacter(const QKeyEvent* e) {
         switch (e->key()) {
-        case Qt::Key_Backspace: return true;
-        case Qt::Key_Tab:
-        case Qt::Key_Backtab:
-        case Qt::Key_Delete:
-        case Qt::Key_Left:
-        case Qt::Key_Right:
-        case Qt::Key_Up:
-        case Qt::Key_Down:
-        case Qt::Key_Home:
-        case Qt::Key_End:
-            return false;
-        default: return !e->text().isEmpty();
+            case Qt::Key_Backspace:
+                return true;
+            case Qt::Key_Tab:
+            case Qt::Key_Backtab:
+            case Qt::Key_Delete:
+            case Qt::Key_Left:
+            case Qt::Key_Right:
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                return false;
+            default:
+                return !e->text().isEmpty();
         }
     }
 
@@ -213,21 +214,36 @@ CowStrip::~CowStrip() = default;
 
 double CowStrip::storedValue(int field) const {
     switch (field) {
-    case kBW: return m_.cow.BW;
-    case kSanreki: return m_.cow.San;
-    case kMilk: return m_.cow.Milk;
-    case kFat: return m_.cow.Fat;
-    default: return m_.cow.Dafter;
+        case kBW:
+            return m_.cow.BW;
+        case kSanreki:
+            return m_.cow.San;
+        case kMilk:
+            return m_.cow.Milk;
+        case kFat:
+            return m_.cow.Fat;
+        default:
+            return m_.cow.Dafter;
     }
 }
 
 void CowStrip::store(int field, double value) {
     switch (field) {
-    case kBW: m_.cow.BW = value; break;
-    case kSanreki: m_.cow.San = value; break;
-    case kMilk: m_.cow.Milk = value; break;
-    case kFat: m_.cow.Fat = value; break;
-    default: m_.cow.Dafter = RoundToInt16(value); break;
+        case kBW:
+            m_.cow.BW = value;
+            break;
+        case kSanreki:
+            m_.cow.San = value;
+            break;
+        case kMilk:
+            m_.cow.Milk = value;
+            break;
+        case kFat:
+            m_.cow.Fat = value;
+            break;
+        default:
+            m_.cow.Dafter = RoundToInt16(value);
+            break;
     }
 }
 
@@ -240,20 +256,29 @@ namespace {
 // Acceptance tests of the fields; `exactZero` is the whole text being "0".
 bool PassesEnter(int field, double v, bool exactZero) {
     switch (field) {
-    case 0: return v >= 150 && v <= 800;
-    case 1: return v > 0 && v < 25;
-    case 2: return (v > 0 && v <= 70) || exactZero;
-    case 3: return (v > 0 && v <= 5) || exactZero;
-    default: return (v > 0 && v <= 100) || exactZero;
+        case 0:
+            return v >= 150 && v <= 800;
+        case 1:
+            return v > 0 && v < 25;
+        case 2:
+            return (v > 0 && v <= 70) || exactZero;
+        case 3:
+            return (v > 0 && v <= 5) || exactZero;
+        default:
+            return (v > 0 && v <= 100) || exactZero;
     }
 }
 
 bool PassesLeave(int field, double v, bool exactZero) {
     switch (field) {
-    case 0: return v >= 150 && v <= 700;
-    case 1: return (v > 0 && v < 25) || exactZero;
-    case 4: return v >= 0 && v <= 100;
-    default: return PassesEnter(field, v, exactZero);
+        case 0:
+            return v >= 150 && v <= 700;
+        case 1:
+            return (v > 0 && v < 25) || exactZero;
+        case 4:
+            return v >= 0 && v <= 100;
+        default:
+            return PassesEnter(field, v, exactZero);
     }
 }
 
@@ -262,8 +287,10 @@ bool PassesLeave(int field, double v, bool exactZero) {
 void CowStrip::onEnter(int field) {
     const QString text = txt_[static_cast<std::size_t>(field)]->text();
     const double v = NumericValue(text.toStdString());
-    if (PassesEnter(field, v, text == QLatin1String("0"))) store(field, v);
-    else showStored(field);
+    if (PassesEnter(field, v, text == QLatin1String("0")))
+        store(field, v);
+    else
+        showStored(field);
     emit changed();
 }
 
@@ -297,13 +324,13 @@ void CowStrip::onDairyStageChanged(int index) {
     CowState& c = m_.cow;
     c.DairyStage = static_cast<std::int16_t>(index);
     const bool dry = index == kDry;
-    for (QWidget* w : {static_cast<QWidget*>(txt_[kMilk]), static_cast<QWidget*>(lblstates_[2]),
-                       static_cast<QWidget*>(lbl_[1]), static_cast<QWidget*>(txt_[kFat]),
-                       static_cast<QWidget*>(lblstates_[3]), static_cast<QWidget*>(lbl_[2])})
+    for (QWidget* w :
+         {static_cast<QWidget*>(txt_[kMilk]), static_cast<QWidget*>(lblstates_[2]), static_cast<QWidget*>(lbl_[1]),
+          static_cast<QWidget*>(txt_[kFat]), static_cast<QWidget*>(lblstates_[3]), static_cast<QWidget*>(lbl_[2])})
         w->setVisible(!dry);
     const bool days = index == kEarlyLactation;
-    for (QWidget* w : {static_cast<QWidget*>(txt_[kAfter]), static_cast<QWidget*>(lblstates_[4]),
-                       static_cast<QWidget*>(lbl_[3])})
+    for (QWidget* w :
+         {static_cast<QWidget*>(txt_[kAfter]), static_cast<QWidget*>(lblstates_[4]), static_cast<QWidget*>(lbl_[3])})
         w->setVisible(days);
     for (QWidget* w : {static_cast<QWidget*>(cmbNinsin_), static_cast<QWidget*>(lblstates_[5]),
                        static_cast<QWidget*>(cmbFetus_), static_cast<QWidget*>(lblstates_[6])})

@@ -41,32 +41,47 @@ constexpr FieldLayout kFields[] = {
 // A text passes the field check on leaving or Enter...
 bool Passes(int field, double v, bool exactZero) {
     switch (field) {
-    case 0: return v >= 150 && v <= 800;
-    case 1: return v > 0 && v < 25;
-    case 2: return (v > 0 && v <= 70) || exactZero;
-    case 3: return (v > 0 && v <= 5) || exactZero;
-    default: return v >= 0 && v <= 100;
+        case 0:
+            return v >= 150 && v <= 800;
+        case 1:
+            return v > 0 && v < 25;
+        case 2:
+            return (v > 0 && v <= 70) || exactZero;
+        case 3:
+            return (v > 0 && v <= 5) || exactZero;
+        default:
+            return v >= 0 && v <= 100;
     }
 }
 
 // ...and a narrower range is what OK stores.
 bool Stores(int field, double v, bool exactZero) {
     switch (field) {
-    case 0: return v >= 150 && v <= 700;
-    case 1: return (v > 0 && v < 25) || exactZero;
-    case 2: return (v > 0 && v <= 70) || exactZero;
-    case 3: return (v > 0 && v <= 5) || exactZero;
-    default: return (v > 0 && v <= 10) || exactZero;
+        case 0:
+            return v >= 150 && v <= 700;
+        case 1:
+            return (v > 0 && v < 25) || exactZero;
+        case 2:
+            return (v > 0 && v <= 70) || exactZero;
+        case 3:
+            return (v > 0 && v <= 5) || exactZero;
+        default:
+            return (v > 0 && v <= 10) || exactZero;
     }
 }
 
 double StoredValue(const CowState& c, int field) {
     switch (field) {
-    case 0: return c.BW;
-    case 1: return c.San;
-    case 2: return c.Milk;
-    case 3: return c.Fat;
-    default: return c.Dafter;
+        case 0:
+            return c.BW;
+        case 1:
+            return c.San;
+        case 2:
+            return c.Milk;
+        case 3:
+            return c.Fat;
+        default:
+            return c.Dafter;
     }
 }
 
@@ -223,9 +238,12 @@ void FrmCowMvs::onEnter(QObject* from) {
         check(kFat);
         moveTo(cmbDairyStage_);
     } else if (from == cmbDairyStage_) {
-        if (stage == kDry) moveTo(cmbNinsin_);
-        else if (stage == kEarlyLactation) moveTo(txtAfter());
-        else if (stage == kMidLateLactation) moveTo(chkTMR_);
+        if (stage == kDry)
+            moveTo(cmbNinsin_);
+        else if (stage == kEarlyLactation)
+            moveTo(txtAfter());
+        else if (stage == kMidLateLactation)
+            moveTo(chkTMR_);
     } else if (from == cmbNinsin_) {
         moveTo(cmbNinsin_->currentIndex() <= 0 ? static_cast<QWidget*>(chkTMR_) : cmbFetus_);
     } else if (from == cmbFetus_) {
@@ -262,17 +280,26 @@ void FrmCowMvs::onOk() {
         const double v = NumericValue(text.toStdString());
         if (!Stores(i, v, text == QLatin1String("0"))) continue;
         switch (i) {
-        case kBw: c.BW = v; break;
-        case kSan: c.San = v; break;
-        case kMilk: c.Milk = v; break;
-        case kFat: c.Fat = v; break;
-        default: c.Dafter = RoundToInt16(v); break;
+            case kBw:
+                c.BW = v;
+                break;
+            case kSan:
+                c.San = v;
+                break;
+            case kMilk:
+                c.Milk = v;
+                break;
+            case kFat:
+                c.Fat = v;
+                break;
+            default:
+                c.Dafter = RoundToInt16(v);
+                break;
         }
     }
     // A list without a selection (a code outside the list at opening) keeps
     // the code it had.
-    if (cmbDairyStage_->currentIndex() >= 0)
-        c.DairyStage = static_cast<std::int16_t>(cmbDairyStage_->currentIndex());
+    if (cmbDairyStage_->currentIndex() >= 0) c.DairyStage = static_cast<std::int16_t>(cmbDairyStage_->currentIndex());
     c.Nin = static_cast<std::int16_t>(cmbNinsin_->currentIndex() < 0 ? kNoPregnancy : cmbNinsin_->currentIndex());
     c.TMR = chkTMR_->isChecked() ? 1 : 0;
     if (cmbFetus_->currentIndex() >= 0) c.Fetus = static_cast<std::int16_t>(cmbFetus_->currentIndex());

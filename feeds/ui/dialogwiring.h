@@ -10,8 +10,8 @@
 #include <QAction>
 #include <QObject>
 
-#include "engine/ui/frmcowmvs.h"
 #include "engine/model.h"
+#include "engine/ui/frmcowmvs.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmfoodselect.h"
 #include "feeds/ui/rationgrids.h"

@@ -7,11 +7,11 @@
 
 #include "engine/feedops.h"
 #include "engine/numtext.h"
+#include "platform/namecheck.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
-#include "platform/namecheck.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -22,7 +22,8 @@ QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 const char* const kEditLabels[] = {"", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "CF", "ADF", "NDF", "価格"};
-const char* const kShowLabels[] = {"", "D M", "C P", "DCP", "TDN", "D E", "M E", "Ca", "P", "C F", "ADF", "NDF", "価格"};
+const char* const kShowLabels[] = {"",   "D M", "C P", "DCP", "TDN", "D E", "M E",
+                                   "Ca", "P",   "C F", "ADF", "NDF", "価格"};
 
 bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
@@ -48,8 +49,7 @@ double RowTop(int i, double first, double step) { return first + step * ((i - 1)
 // ------------------------------------------------------------------ editor
 
 FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
-    : QDialog(opener, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m) {
+    : QDialog(opener, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_(m) {
     setObjectName("FrmFoodEdit");
     setWindowTitle(U("飼料成分変更"));
     setFont(FormFont(9.75, true));
@@ -86,8 +86,10 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
         box->setText(scratch.used() || v != 0 ? U(FormatPattern(v, "##0.0#")) : QString());
         value_[static_cast<std::size_t>(i)] = box;
         connect(box, &EntryBox::enterPressed, this, [this, i] {
-            if (i < kFeedValueCount) value_[static_cast<std::size_t>(i + 1)]->setFocus(Qt::TabFocusReason);
-            else name_->setFocus(Qt::TabFocusReason);
+            if (i < kFeedValueCount)
+                value_[static_cast<std::size_t>(i + 1)]->setFocus(Qt::TabFocusReason);
+            else
+                name_->setFocus(Qt::TabFocusReason);
         });
         if (i != kPrice) connect(box, &EntryBox::left, this, [this, i] { onValueLeft(i); });
     }
@@ -187,7 +189,8 @@ void FrmFoodEdit::onChange() {
     }
     std::array<double, kFeedValueCount> values{};
     for (int i = 1; i <= kFeedValueCount; ++i)
-        values[static_cast<std::size_t>(i - 1)] = NumericValue(value_[static_cast<std::size_t>(i)]->text().toStdString());
+        values[static_cast<std::size_t>(i - 1)] =
+            NumericValue(value_[static_cast<std::size_t>(i)]->text().toStdString());
     if (!StoreFeed(m_, number(), name.toStdString(), values)) return;
     accept();
 }

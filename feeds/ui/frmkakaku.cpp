@@ -3,8 +3,8 @@
 #include <QLabel>
 #include <QPushButton>
 
-#include "engine/numtext.h"
 #include "engine/calc.h"
+#include "engine/numtext.h"
 #include "engine/rationprices.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/celleditor.h"
@@ -20,8 +20,8 @@ namespace {
 QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
-constexpr int kSizeCol = 2;   // PackSize, " 規格"
-constexpr int kPriceCol = 3;  // PackPrice, " 価格"
+constexpr int kSizeCol = 2;      // PackSize, " 規格"
+constexpr int kPriceCol = 3;     // PackPrice, " 価格"
 constexpr int kLastTopRow = 11;  // the last page shows slots 11..20
 constexpr double kGridLeft = 160;
 constexpr double kGridTop = 120;
@@ -197,23 +197,26 @@ void FrmKakaku::onArrow(int key) {
     int top = grid_->TopRow();
     const int lastVisible = top + grid_->VisibleRows() - 1;
     switch (key) {
-    case Qt::Key_Up:
-        if (r > 1) {
-            if (r == top) --top;
-            --r;
-        }
-        break;
-    case Qt::Key_Down:
-        if (r < kSlotCount) {
-            if (r == lastVisible) ++top;
-            ++r;
-        }
-        break;
-    case Qt::Key_Left: --c; break;
-    case Qt::Key_Right:
-        if (c == kSizeCol) c = kPriceCol;
-        break;
-    default: break;
+        case Qt::Key_Up:
+            if (r > 1) {
+                if (r == top) --top;
+                --r;
+            }
+            break;
+        case Qt::Key_Down:
+            if (r < kSlotCount) {
+                if (r == lastVisible) ++top;
+                ++r;
+            }
+            break;
+        case Qt::Key_Left:
+            --c;
+            break;
+        case Qt::Key_Right:
+            if (c == kSizeCol) c = kPriceCol;
+            break;
+        default:
+            break;
     }
     grid_->setCurrent(r, c);
     grid_->setTopRow(top);

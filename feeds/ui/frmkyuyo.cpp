@@ -93,9 +93,7 @@ FrmKyuyo::~FrmKyuyo() = default;
 
 void FrmKyuyo::setPopupRunner(PopupRunner runner) { popup_ = runner ? std::move(runner) : PopupRunner(RunPopup); }
 
-QString FrmKyuyo::entryText(int k) const {
-    return U(FormatPattern(k, "000")) + U(" ") + U(m_.feeds[k].Name);
-}
+QString FrmKyuyo::entryText(int k) const { return U(FormatPattern(k, "000")) + U(" ") + U(m_.feeds[k].Name); }
 
 void FrmKyuyo::rewriteEntry(int k) {
     if (QListWidgetItem* item = lstFood_->item(k - 1)) item->setText(entryText(k));

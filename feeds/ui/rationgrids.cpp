@@ -39,9 +39,7 @@ std::string TrimSpaces(const std::string& s) {
     return s.substr(first, s.find_last_not_of(' ') - first + 1);
 }
 
-bool IsEntryKey(int ch) {
-    return (ch >= '0' && ch <= '9') || ch == '.' || ch == 8;
-}
+bool IsEntryKey(int ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == 8; }
 
 }  // namespace
 
@@ -197,10 +195,17 @@ void RationGrids::onEditorArrow(int key) {
     int r = editRow_;
     int c = editCol_;
     switch (key) {
-    case Qt::Key_Up: if (r > 0) --r; break;
-    case Qt::Key_Down: if (r < kRows - 1) ++r; break;
-    case Qt::Key_Left: c = 1; break;
-    default: break;
+        case Qt::Key_Up:
+            if (r > 0) --r;
+            break;
+        case Qt::Key_Down:
+            if (r < kRows - 1) ++r;
+            break;
+        case Qt::Key_Left:
+            c = 1;
+            break;
+        default:
+            break;
     }
     g.setCurrent(r, c);
     g.setFocus(Qt::OtherFocusReason);
@@ -361,8 +366,8 @@ void RationGrids::onViewFood() {
 void RationGrids::onClear() {
     const QString text = activeGrid_ == 1 ? QStringLiteral("左の表の給与量を全部０にします。")
                                           : QStringLiteral("右の表の給与量を全部０にします。");
-    if (MessageBox(grdKyuyo(1)->window(), text, QStringLiteral("給与量クリア(L)"), Buttons::OkCancel,
-                   Icon::Question) == Answer::Ok) {
+    if (MessageBox(grdKyuyo(1)->window(), text, QStringLiteral("給与量クリア(L)"), Buttons::OkCancel, Icon::Question) ==
+        Answer::Ok) {
         const int first = m_.CurrentRationSlot <= kBasalLast ? 1 : kBasalLast + 1;
         for (int s = first; s < first + kRows; ++s) setAmount(s, 0);
     }

@@ -38,9 +38,7 @@ void DrawSufficiencyGraph(QImage& image, const NutrientBalance& balance) {
     }
 }
 
-GraphPicture::GraphPicture(QWidget* parent) : QWidget(parent) {
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
+GraphPicture::GraphPicture(QWidget* parent) : QWidget(parent) { setAttribute(Qt::WA_OpaquePaintEvent); }
 
 QImage& GraphPicture::image() {
     if (image_.size() != size()) {

@@ -34,8 +34,7 @@ FrmHojohyou::FrmHojohyou(Model& model, QWidget* mainWindow)
 }
 
 void FrmHojohyou::fill() {
-    grd_->setTwipsSize(6100 + 5 * TwipsPerPixelX(),
-                       5 * grd_->RowHeight(0) + 6 * static_cast<int>(TwipsPerPixelY()));
+    grd_->setTwipsSize(6100 + 5 * TwipsPerPixelX(), 5 * grd_->RowHeight(0) + 6 * static_cast<int>(TwipsPerPixelY()));
     grd_->setColWidth(0, 700);
     for (int c = 1; c <= kAuxParts; ++c) grd_->setColWidth(c, 1800);
     for (int c = 1; c <= kAuxParts; ++c) grd_->setTextMatrix(0, c, QString::fromUtf8(AuxPartHeading(c)));

@@ -11,8 +11,8 @@
 #include <cmath>
 
 #include "engine/numtext.h"
-#include "output/ui/printerport.h"
 #include "output/resultreport.h"
+#include "output/ui/printerport.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/twips.h"
 
@@ -72,7 +72,8 @@ FrmPreview::FrmPreview(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(
     const struct {
         QPushButton** button;
         const char* caption;
-    } buttons[] = {{&setup_, "印刷設定"}, {&print_, "印刷"}, {&close_, "閉じる"}, {&zoomIn_, "拡大"}, {&zoomOut_, "縮小"}};
+    } buttons[] = {
+        {&setup_, "印刷設定"}, {&print_, "印刷"}, {&close_, "閉じる"}, {&zoomIn_, "拡大"}, {&zoomOut_, "縮小"}};
     int left = 60;
     for (const auto& b : buttons) {
         *b.button = new QPushButton(QString::fromUtf8(b.caption), strip_);
@@ -131,8 +132,7 @@ QWidget* FrmPreview::picture() const { return picture_; }
 const QImage& FrmPreview::image() const { return picture_->image; }
 
 void FrmPreview::done(int result) {
-    g_place = {PixelsToTwipsY(pos().y()), PixelsToTwipsX(pos().x()), PixelsToTwipsX(width()),
-               PixelsToTwipsY(height())};
+    g_place = {PixelsToTwipsY(pos().y()), PixelsToTwipsX(pos().x()), PixelsToTwipsX(width()), PixelsToTwipsY(height())};
     QDialog::done(result);
 }
 

@@ -8,9 +8,9 @@
 #include <QPushButton>
 #include <QRegularExpressionValidator>
 
+#include "output/resultreport.h"
 #include "output/ui/frmpreview.h"
 #include "output/ui/printerport.h"
-#include "output/resultreport.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -44,8 +44,7 @@ QLabel* Label(QWidget* parent, const char* text, double left, double top, double
 
 FrmPrint::FrmPrint(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(m) {
     setObjectName(QStringLiteral("FrmPrint"));
-    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint |
-                   Qt::WindowCloseButtonHint);
+    setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
     setWindowTitle(QString::fromUtf8(m.ReportKind == kCompositionReport ? "成分印刷" : "結果印刷"));
     setFixedSize(TwipsToPixelsX(3165), TwipsToPixelsY(1470));
     setFont(FormFont());
@@ -83,10 +82,10 @@ FrmPrint::FrmPrint(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(m) {
     connect(cancel_, &QPushButton::clicked, this, &FrmPrint::onCancel);
 
     // The form sees the keys first: Enter prints, Escape cancels.
-    for (QWidget* w : {static_cast<QWidget*>(year_), static_cast<QWidget*>(month_), static_cast<QWidget*>(day_),
-                       static_cast<QWidget*>(name_), static_cast<QWidget*>(print_),
-                       static_cast<QWidget*>(previewButton_), static_cast<QWidget*>(cancel_),
-                       static_cast<QWidget*>(this)})
+    for (QWidget* w :
+         {static_cast<QWidget*>(year_), static_cast<QWidget*>(month_), static_cast<QWidget*>(day_),
+          static_cast<QWidget*>(name_), static_cast<QWidget*>(print_), static_cast<QWidget*>(previewButton_),
+          static_cast<QWidget*>(cancel_), static_cast<QWidget*>(this)})
         w->installEventFilter(this);
 
     const QDate today = QDate::currentDate();

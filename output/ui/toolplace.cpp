@@ -6,9 +6,7 @@
 
 namespace mavrel::ui {
 
-void PlaceAtTwips(QWidget& window, float left, float top) {
-    window.move(TwipsToPixelsX(left), TwipsToPixelsY(top));
-}
+void PlaceAtTwips(QWidget& window, float left, float top) { window.move(TwipsToPixelsX(left), TwipsToPixelsY(top)); }
 
 void StoreTwipsPlace(const QWidget& window, float& left, float& top) {
     const QPoint p = window.pos();

@@ -35,8 +35,7 @@ constexpr int kMaxLength = 6;
 }  // namespace
 
 QRect CellEditorRect(const Grid& grid, int row, int col, int heightTwips) {
-    return QRect(grid.x() + TwipsToPixelsX(grid.ColPos(col)) + 1,
-                 grid.y() + TwipsToPixelsY(grid.RowPos(row)) + 1,
+    return QRect(grid.x() + TwipsToPixelsX(grid.ColPos(col)) + 1, grid.y() + TwipsToPixelsY(grid.RowPos(row)) + 1,
                  TwipsToPixelsX(grid.ColWidth(col)), TwipsToPixelsY(heightTwips));
 }
 
@@ -51,15 +50,14 @@ CellEditor::CellEditor(QWidget* parent) : QLineEdit(parent) {
     hide();
 }
 
-bool CellEditor::isEntryChar(QChar ch) {
-    return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == QChar(8);
-}
+bool CellEditor::isEntryChar(QChar ch) { return (ch >= u'0' && ch <= u'9') || ch == u'.' || ch == QChar(8); }
 
 void CellEditor::placeOver(const Grid& grid, int row, int col, int heightTwips) {
     QRect rect = CellEditorRect(grid, row, col, heightTwips);
     const QWidget* form = grid.parentWidget();
     const QWidget* mine = parentWidget();
-    if (form && mine && form != mine) rect.moveTopLeft(mine->mapFrom(form->window(), form->mapTo(form->window(), rect.topLeft())));
+    if (form && mine && form != mine)
+        rect.moveTopLeft(mine->mapFrom(form->window(), form->mapTo(form->window(), rect.topLeft())));
     setGeometry(rect);
 }
 
@@ -80,8 +78,7 @@ void CellEditor::begin(const QString& text, QChar firstChar) {
     }
 }
 
-void CellEditor::openOver(const Grid& grid, int row, int col, int heightTwips,
-                          const QString& text, QChar firstChar) {
+void CellEditor::openOver(const Grid& grid, int row, int col, int heightTwips, const QString& text, QChar firstChar) {
     placeOver(grid, row, col, heightTwips);
     begin(text, firstChar);
     show();
@@ -101,38 +98,39 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
     // The caret of a selection is its start, as the arrow rule expects.
     const int caret = hasSelectedText() ? selectionStart() : cursorPosition();
     switch (key) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-        event->accept();
-        emit enterPressed();
-        return;
-    case Qt::Key_Escape:
-        event->accept();
-        emit escapePressed();
-        return;
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-        event->accept();
-        emit arrowPressed(key);
-        return;
-    case Qt::Key_Left:
-        if (caret == 0) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+            event->accept();
+            emit enterPressed();
+            return;
+        case Qt::Key_Escape:
+            event->accept();
+            emit escapePressed();
+            return;
+        case Qt::Key_Up:
+        case Qt::Key_Down:
             event->accept();
             emit arrowPressed(key);
             return;
-        }
-        break;
-    case Qt::Key_Right:
-        if (caret == text().size()) {
-            event->accept();
-            emit arrowPressed(key);
+        case Qt::Key_Left:
+            if (caret == 0) {
+                event->accept();
+                emit arrowPressed(key);
+                return;
+            }
+            break;
+        case Qt::Key_Right:
+            if (caret == text().size()) {
+                event->accept();
+                emit arrowPressed(key);
+                return;
+            }
+            break;
+        case Qt::Key_Delete:
+            QLineEdit::keyPressEvent(event);
             return;
-        }
-        break;
-    case Qt::Key_Delete:
-        QLineEdit::keyPressEvent(event);
-        return;
-    default: break;
+        default:
+            break;
     }
     const QString typed = event->text();
     if (!typed.isEmpty()) {
@@ -149,14 +147,12 @@ void CellEditor::keyPressEvent(QKeyEvent* event) {
 void CellEditor::focusInEvent(QFocusEvent* event) {
     QLineEdit::focusInEvent(event);
     if (selectOnFocus_) selectAll();
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        emit gotFocus();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit gotFocus();
 }
 
 void CellEditor::focusOutEvent(QFocusEvent* event) {
     QLineEdit::focusOutEvent(event);
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        emit focusLost();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit focusLost();
 }
 
 }  // namespace mavrel::ui

@@ -29,8 +29,7 @@ public:
     void begin(const QString& text, QChar firstChar = QChar());
 
     // placeOver + begin + show + focus.
-    void openOver(const Grid& grid, int row, int col, int heightTwips,
-                  const QString& text, QChar firstChar = QChar());
+    void openOver(const Grid& grid, int row, int col, int heightTwips, const QString& text, QChar firstChar = QChar());
 
     // End the edit: empty the text and hide, without any signal.
     void close();

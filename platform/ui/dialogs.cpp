@@ -14,11 +14,16 @@ DialogResponder* g_responder = nullptr;
 
 QMessageBox::Icon ToQt(Icon icon) {
     switch (icon) {
-    case Icon::Question: return QMessageBox::Question;
-    case Icon::Exclamation: return QMessageBox::Warning;
-    case Icon::Critical: return QMessageBox::Critical;
-    case Icon::Information: return QMessageBox::Information;
-    case Icon::None: break;
+        case Icon::Question:
+            return QMessageBox::Question;
+        case Icon::Exclamation:
+            return QMessageBox::Warning;
+        case Icon::Critical:
+            return QMessageBox::Critical;
+        case Icon::Information:
+            return QMessageBox::Information;
+        case Icon::None:
+            break;
     }
     return QMessageBox::NoIcon;
 }
@@ -30,47 +35,52 @@ Answer ShowMessageBox(QWidget* parent, const MessageRequest& request) {
     box.setText(request.text);
     box.setIcon(ToQt(request.icon));
     switch (request.buttons) {
-    case Buttons::Ok:
-        box.setStandardButtons(QMessageBox::Ok);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Ok);
-        break;
-    case Buttons::OkCancel:
-        box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
-        box.setDefaultButton(QMessageBox::Ok);
-        box.setEscapeButton(QMessageBox::Cancel);
-        break;
-    case Buttons::YesNo:
-        box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
-        box.setDefaultButton(QMessageBox::Yes);
-        box.setEscapeButton(QMessageBox::No);
-        break;
+        case Buttons::Ok:
+            box.setStandardButtons(QMessageBox::Ok);
+            box.setDefaultButton(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Ok);
+            break;
+        case Buttons::OkCancel:
+            box.setStandardButtons(QMessageBox::Ok | QMessageBox::Cancel);
+            box.setDefaultButton(QMessageBox::Ok);
+            box.setEscapeButton(QMessageBox::Cancel);
+            break;
+        case Buttons::YesNo:
+            box.setStandardButtons(QMessageBox::Yes | QMessageBox::No);
+            box.setDefaultButton(QMessageBox::Yes);
+            box.setEscapeButton(QMessageBox::No);
+            break;
     }
     switch (box.exec()) {
-    case QMessageBox::Ok: return Answer::Ok;
-    case QMessageBox::Yes: return Answer::Yes;
-    case QMessageBox::No: return Answer::No;
-    case QMessageBox::Cancel: return Answer::Cancel;
-    default: break;
+        case QMessageBox::Ok:
+            return Answer::Ok;
+        case QMessageBox::Yes:
+            return Answer::Yes;
+        case QMessageBox::No:
+            return Answer::No;
+        case QMessageBox::Cancel:
+            return Answer::Cancel;
+        default:
+            break;
     }
     // Closed some other way: the answer that changes nothing.
     switch (request.buttons) {
-    case Buttons::Ok: return Answer::Ok;
-    case Buttons::OkCancel: return Answer::Cancel;
-    case Buttons::YesNo: return Answer::No;
+        case Buttons::Ok:
+            return Answer::Ok;
+        case Buttons::OkCancel:
+            return Answer::Cancel;
+        case Buttons::YesNo:
+            return Answer::No;
     }
     return Answer::Cancel;
 }
 
-QString ResolvedTitle(const QString& title) {
-    return title.isEmpty() ? QApplication::applicationDisplayName() : title;
-}
+QString ResolvedTitle(const QString& title) { return title.isEmpty() ? QApplication::applicationDisplayName() : title; }
 
 enum class FileKind { Open, Save };
 
 std::optional<QString> AskOnce(QWidget* parent, FileKind kind, const FileDialogSpec& spec) {
-    if (g_responder)
-        return kind == FileKind::Open ? g_responder->openFile(spec) : g_responder->saveFile(spec);
+    if (g_responder) return kind == FileKind::Open ? g_responder->openFile(spec) : g_responder->saveFile(spec);
 
     const QFileInfo initial(spec.fileName);
     QString dir = spec.initialDir.isEmpty() ? QDir::currentPath() : spec.initialDir;
@@ -84,9 +94,8 @@ std::optional<QString> AskOnce(QWidget* parent, FileKind kind, const FileDialogS
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setOption(QFileDialog::DontConfirmOverwrite);  // asked below, through MessageBox
     dialog.setAcceptMode(kind == FileKind::Open ? QFileDialog::AcceptOpen : QFileDialog::AcceptSave);
-    dialog.setFileMode(kind == FileKind::Open && (spec.flags & OFN_FILEMUSTEXIST)
-                           ? QFileDialog::ExistingFile
-                           : QFileDialog::AnyFile);
+    dialog.setFileMode(kind == FileKind::Open && (spec.flags & OFN_FILEMUSTEXIST) ? QFileDialog::ExistingFile
+                                                                                  : QFileDialog::AnyFile);
     const QStringList filters = QtNameFilters(spec.filter);
     if (!filters.isEmpty()) dialog.setNameFilters(filters);
     if (!name.isEmpty()) dialog.selectFile(name);
@@ -107,8 +116,8 @@ std::optional<QString> AskFile(QWidget* parent, FileKind kind, const FileDialogS
         current.fileName = path;
         const QFileInfo info(path);
         if ((spec.flags & OFN_PATHMUSTEXIST) && !info.absoluteDir().exists()) {
-            MessageBox(parent, path + QStringLiteral("\nパスが存在しません。\nパスを確認してください。"),
-                       title, Buttons::Ok, Icon::Exclamation);
+            MessageBox(parent, path + QStringLiteral("\nパスが存在しません。\nパスを確認してください。"), title,
+                       Buttons::Ok, Icon::Exclamation);
             continue;
         }
         if (kind == FileKind::Open && (spec.flags & OFN_FILEMUSTEXIST) && !info.isFile()) {
@@ -118,8 +127,8 @@ std::optional<QString> AskFile(QWidget* parent, FileKind kind, const FileDialogS
             continue;
         }
         if (kind == FileKind::Save && (spec.flags & OFN_OVERWRITEPROMPT) && info.exists()) {
-            if (MessageBox(parent, path + QStringLiteral(" は既に存在します。\n上書きしますか?"), title,
-                           Buttons::YesNo, Icon::Exclamation) != Answer::Yes)
+            if (MessageBox(parent, path + QStringLiteral(" は既に存在します。\n上書きしますか?"), title, Buttons::YesNo,
+                           Icon::Exclamation) != Answer::Yes)
                 continue;
         }
         return path;
@@ -128,8 +137,7 @@ std::optional<QString> AskFile(QWidget* parent, FileKind kind, const FileDialogS
 
 }  // namespace
 
-Answer MessageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons,
-                  Icon icon) {
+Answer MessageBox(QWidget* parent, const QString& text, const QString& title, Buttons buttons, Icon icon) {
     const MessageRequest request{text, ResolvedTitle(title), buttons, icon};
     if (g_responder) return g_responder->message(request);
     return ShowMessageBox(parent, request);
@@ -171,9 +179,7 @@ QString WithDefaultExtension(const QString& path, const QString& defaultExt) {
     return path + u'.' + ext;
 }
 
-ScopedResponder::ScopedResponder(DialogResponder& responder) : previous_(g_responder) {
-    g_responder = &responder;
-}
+ScopedResponder::ScopedResponder(DialogResponder& responder) : previous_(g_responder) { g_responder = &responder; }
 
 ScopedResponder::~ScopedResponder() { g_responder = previous_; }
 

@@ -26,9 +26,9 @@ struct FileDialogSpec {
     // "飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|": description and
     // patterns (";"-separated) alternate, "|" between them.
     QString filter;
-    QString defaultExt;   // without the dot, e.g. "MVF"; empty = none
-    QString fileName;     // initial name, may carry a folder
-    QString initialDir;   // folder when fileName has none; empty = current
+    QString defaultExt;  // without the dot, e.g. "MVF"; empty = none
+    QString fileName;    // initial name, may carry a folder
+    QString initialDir;  // folder when fileName has none; empty = current
     unsigned flags = 0;
 };
 
@@ -41,8 +41,8 @@ struct MessageRequest {
 };
 
 // Empty title -> the application's name.
-Answer MessageBox(QWidget* parent, const QString& text, const QString& title = QString(),
-                  Buttons buttons = Buttons::Ok, Icon icon = Icon::None);
+Answer MessageBox(QWidget* parent, const QString& text, const QString& title = QString(), Buttons buttons = Buttons::Ok,
+                  Icon icon = Icon::None);
 
 // The chosen path, or nothing on Cancel. The default extension is appended
 // when the chosen name has none; the file-must-exist, path-must-exist and

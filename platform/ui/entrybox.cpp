@@ -12,8 +12,8 @@
 #include <QTimer>
 #include <QValidator>
 
-#include "platform/ui/dialogs.h"
 #include "platform/namecheck.h"
+#include "platform/ui/dialogs.h"
 
 namespace mavrel::ui {
 
@@ -22,21 +22,22 @@ namespace {
 // Keys that type a character, as opposed to moving the caret or the focus.
 bool TypesCharacter(const QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Backspace: return true;
-    case Qt::Key_Tab:
-    case Qt::Key_Backtab:
-    case Qt::Key_Delete:
-    case Qt::Key_Left:
-    case Qt::Key_Right:
-    case Qt::Key_Up:
-    case Qt::Key_Down:
-    case Qt::Key_Home:
-    case Qt::Key_End:
-    case Qt::Key_Escape:
-        return false;
-    default:
-        if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
-        return !e->text().isEmpty();
+        case Qt::Key_Backspace:
+            return true;
+        case Qt::Key_Tab:
+        case Qt::Key_Backtab:
+        case Qt::Key_Delete:
+        case Qt::Key_Left:
+        case Qt::Key_Right:
+        case Qt::Key_Up:
+        case Qt::Key_Down:
+        case Qt::Key_Home:
+        case Qt::Key_End:
+        case Qt::Key_Escape:
+            return false;
+        default:
+            if (e->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier)) return false;
+            return !e->text().isEmpty();
     }
 }
 
@@ -74,8 +75,10 @@ void EntryBox::keyPressEvent(QKeyEvent* e) {
     const QChar ch = e->text().at(0);
     const bool accepted = e->key() == Qt::Key_Backspace || (ch >= QLatin1Char('0') && ch <= QLatin1Char('9')) ||
                           (ch == QLatin1Char('.') && chars_ == Chars::Decimal);
-    if (accepted) QLineEdit::keyPressEvent(e);
-    else e->accept();
+    if (accepted)
+        QLineEdit::keyPressEvent(e);
+    else
+        e->accept();
 }
 
 namespace {
@@ -112,8 +115,10 @@ QString UnstorablePasteMessage() {
 NameBox::NameBox(QWidget* parent) : QLineEdit(parent) { setValidator(new StorableNameValidator(this)); }
 
 bool NameBox::pasteText(QString text) {
-    if (text.endsWith(QLatin1String("\r\n"))) text.chop(2);
-    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r'))) text.chop(1);
+    if (text.endsWith(QLatin1String("\r\n")))
+        text.chop(2);
+    else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
+        text.chop(1);
     if (!IsStorableName(text.toStdString())) {
         MessageBox(this, UnstorablePasteMessage(), QString::fromUtf8("注意"), Buttons::Ok, Icon::Exclamation);
         return false;

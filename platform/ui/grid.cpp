@@ -3,6 +3,7 @@
 #include "engine/numtext.h"
 #include "platform/ui/twips.h"
 
+#include <QApplication>
 #include <QFocusEvent>
 #include <QHeaderView>
 #include <QKeyEvent>
@@ -12,7 +13,6 @@
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QWheelEvent>
-#include <QApplication>
 #include <algorithm>
 #include <cmath>
 
@@ -25,9 +25,12 @@ constexpr int kDefaultColTwips = 960;
 
 Qt::Alignment HorizontalAlignment(int value) {
     switch (value) {
-    case kAlignRight: return Qt::AlignRight;
-    case kAlignCenter: return Qt::AlignHCenter;
-    default: return Qt::AlignLeft;
+        case kAlignRight:
+            return Qt::AlignRight;
+        case kAlignCenter:
+            return Qt::AlignHCenter;
+        default:
+            return Qt::AlignLeft;
     }
 }
 
@@ -40,8 +43,7 @@ class GridDelegate : public QStyledItemDelegate {
 public:
     explicit GridDelegate(Grid* grid) : QStyledItemDelegate(grid), grid_(grid) {}
 
-    void paint(QPainter* painter, const QStyleOptionViewItem& option,
-               const QModelIndex& index) const override {
+    void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
         if ((option.state & QStyle::State_Selected) && !showsSelection(index)) {
             // The view has already filled the row panel with the highlight.
             QStyleOptionViewItem plain = option;
@@ -107,8 +109,7 @@ Grid::Grid(QWidget* parent) : QTableWidget(parent) {
     bar_ = new QScrollBar(Qt::Vertical, this);
     bar_->setFocusPolicy(Qt::NoFocus);
     bar_->hide();
-    connect(bar_, &QScrollBar::valueChanged, this,
-            [this](int v) { setTopRow(fixedRows_ + v); });
+    connect(bar_, &QScrollBar::valueChanged, this, [this](int v) { setTopRow(fixedRows_ + v); });
 
     setRows(2);
     setCols(2);
@@ -124,9 +125,8 @@ void Grid::ensureItems() {
                 it = new QTableWidgetItem;
                 setItem(r, c, it);
             }
-            const Qt::ItemFlags flags = isFixedCell(r, c)
-                ? Qt::ItemIsEnabled
-                : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+            const Qt::ItemFlags flags =
+                isFixedCell(r, c) ? Qt::ItemIsEnabled : (Qt::ItemIsEnabled | Qt::ItemIsSelectable);
             if (it->flags() != flags) it->setFlags(flags);
         }
     }
@@ -215,8 +215,7 @@ void Grid::syncCurrent() {
         setCurrentCell(row_, col_, QItemSelectionModel::ClearAndSelect);
     } else {
         clearSelection();
-        if (selectionModel())
-            selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+        if (selectionModel()) selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
     }
     syncing_ = false;
 }
@@ -234,21 +233,15 @@ void Grid::setTextMatrix(int r, int c, double value) {
     setTextMatrix(r, c, QString::fromStdString(PlainDouble(value)));
 }
 
-void Grid::setTextMatrix(int r, int c, float value) {
-    setTextMatrix(r, c, QString::fromStdString(PlainSingle(value)));
-}
+void Grid::setTextMatrix(int r, int c, float value) { setTextMatrix(r, c, QString::fromStdString(PlainSingle(value))); }
 
 void Grid::setTextMatrix(int r, int c, int value) { setTextMatrix(r, c, QString::number(value)); }
 
 void Grid::ReduceSelection() { syncCurrent(); }
 
-int Grid::rowPixels(int i) const {
-    return TwipsToPixelsY(rowTwips_[static_cast<std::size_t>(i)]);
-}
+int Grid::rowPixels(int i) const { return TwipsToPixelsY(rowTwips_[static_cast<std::size_t>(i)]); }
 
-int Grid::colPixels(int i) const {
-    return TwipsToPixelsX(colTwips_[static_cast<std::size_t>(i)]);
-}
+int Grid::colPixels(int i) const { return TwipsToPixelsX(colTwips_[static_cast<std::size_t>(i)]); }
 
 int Grid::visibleRowsFrom(int top) const {
     int room = contentsRect().height();
@@ -316,9 +309,7 @@ void Grid::setHighLight(bool on) {
     viewport()->update();
 }
 
-int Grid::RowHeight(int i) const {
-    return i >= 0 && i < rowCount() ? rowTwips_[static_cast<std::size_t>(i)] : 0;
-}
+int Grid::RowHeight(int i) const { return i >= 0 && i < rowCount() ? rowTwips_[static_cast<std::size_t>(i)] : 0; }
 
 void Grid::setRowHeight(int i, int twips) {
     if (i < 0 || i >= rowCount()) return;
@@ -329,9 +320,7 @@ void Grid::setRowHeight(int i, int twips) {
     updateScrollBar();
 }
 
-int Grid::ColWidth(int i) const {
-    return i >= 0 && i < columnCount() ? colTwips_[static_cast<std::size_t>(i)] : 0;
-}
+int Grid::ColWidth(int i) const { return i >= 0 && i < columnCount() ? colTwips_[static_cast<std::size_t>(i)] : 0; }
 
 void Grid::setColWidth(int i, int twips) {
     if (i < 0 || i >= columnCount()) return;
@@ -388,13 +377,9 @@ void Grid::setTwipsGeometry(double left, double top, double width, double height
     setGeometry(TwipsRect(left, top, width, height));
 }
 
-void Grid::setTwipsSize(double width, double height) {
-    resize(TwipsToPixelsX(width), TwipsToPixelsY(height));
-}
+void Grid::setTwipsSize(double width, double height) { resize(TwipsToPixelsX(width), TwipsToPixelsY(height)); }
 
-void Grid::setTwipsPos(double left, double top) {
-    move(TwipsToPixelsX(left), TwipsToPixelsY(top));
-}
+void Grid::setTwipsPos(double left, double top) { move(TwipsToPixelsX(left), TwipsToPixelsY(top)); }
 
 void Grid::ensureRowVisible(int r) {
     if (r < fixedRows_) return;
@@ -415,21 +400,34 @@ void Grid::navigate(int key, Qt::KeyboardModifiers modifiers) {
     const bool wasOnCell = r == row_ && c == col_;
     const int page = std::max(1, VisibleRows());
     switch (key) {
-    case Qt::Key_Up: if (wasOnCell) r = std::max(firstRow, r - 1); break;
-    case Qt::Key_Down: if (wasOnCell) r = std::min(lastRow, r + 1); break;
-    case Qt::Key_Left: if (wasOnCell) c = std::max(firstCol, c - 1); break;
-    case Qt::Key_Right: if (wasOnCell) c = std::min(lastCol, c + 1); break;
-    case Qt::Key_PageUp: r = std::max(firstRow, r - page); break;
-    case Qt::Key_PageDown: r = std::min(lastRow, r + page); break;
-    case Qt::Key_Home:
-        c = firstCol;
-        if (modifiers & Qt::ControlModifier) r = firstRow;
-        break;
-    case Qt::Key_End:
-        c = lastCol;
-        if (modifiers & Qt::ControlModifier) r = lastRow;
-        break;
-    default: return;
+        case Qt::Key_Up:
+            if (wasOnCell) r = std::max(firstRow, r - 1);
+            break;
+        case Qt::Key_Down:
+            if (wasOnCell) r = std::min(lastRow, r + 1);
+            break;
+        case Qt::Key_Left:
+            if (wasOnCell) c = std::max(firstCol, c - 1);
+            break;
+        case Qt::Key_Right:
+            if (wasOnCell) c = std::min(lastCol, c + 1);
+            break;
+        case Qt::Key_PageUp:
+            r = std::max(firstRow, r - page);
+            break;
+        case Qt::Key_PageDown:
+            r = std::min(lastRow, r + page);
+            break;
+        case Qt::Key_Home:
+            c = firstCol;
+            if (modifiers & Qt::ControlModifier) r = firstRow;
+            break;
+        case Qt::Key_End:
+            c = lastCol;
+            if (modifiers & Qt::ControlModifier) r = lastRow;
+            break;
+        default:
+            return;
     }
     ensureRowVisible(r);
     setCurrent(r, c);
@@ -449,9 +447,12 @@ void Grid::keyPressEvent(QKeyEvent* event) {
     if (!self) return;
 
     int ch = 0;
-    if (key == Qt::Key_Return || key == Qt::Key_Enter) ch = 13;
-    else if (key == Qt::Key_Backspace) ch = 8;
-    else if (key == Qt::Key_Escape) ch = 27;
+    if (key == Qt::Key_Return || key == Qt::Key_Enter)
+        ch = 13;
+    else if (key == Qt::Key_Backspace)
+        ch = 8;
+    else if (key == Qt::Key_Escape)
+        ch = 27;
     else if (!(mods & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
         const QString text = event->text();
         if (!text.isEmpty() && text.at(0).isPrint()) ch = text.at(0).unicode();
@@ -469,16 +470,18 @@ void Grid::mousePressEvent(QMouseEvent* event) {
     event->accept();
     if (!inputEnabled_) return;
     int button = 0;
-    if (event->button() == Qt::LeftButton) button = 1;
-    else if (event->button() == Qt::RightButton) button = 2;
-    else if (event->button() == Qt::MiddleButton) button = 4;
+    if (event->button() == Qt::LeftButton)
+        button = 1;
+    else if (event->button() == Qt::RightButton)
+        button = 2;
+    else if (event->button() == Qt::MiddleButton)
+        button = 4;
     const QPointer<Grid> self(this);
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     emit mouseDown(button, event->modifiers());
     if (!self || button != 1) return;
     const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && !isFixedCell(index.row(), index.column()))
-        setCurrent(index.row(), index.column());
+    if (index.isValid() && !isFixedCell(index.row(), index.column())) setCurrent(index.row(), index.column());
 }
 
 void Grid::mouseMoveEvent(QMouseEvent* event) { event->accept(); }
@@ -504,8 +507,7 @@ void Grid::focusInEvent(QFocusEvent* event) {
     // Skip the item view's own handling: it would move the current cell.
     QWidget::focusInEvent(event);
     viewport()->update();
-    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason)
-        emit gotFocus();
+    if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit gotFocus();
 }
 
 void Grid::resizeEvent(QResizeEvent* event) {

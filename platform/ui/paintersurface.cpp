@@ -6,7 +6,6 @@
 #include <QPainter>
 #include <cmath>
 
-
 namespace mavrel::ui {
 
 namespace {
@@ -18,7 +17,8 @@ constexpr double kEpsilon = 1e-6;
 
 QString PainterSurface::ResolveFamily(const QString& requested) {
     if (QFontDatabase::hasFamily(requested)) return requested;
-    if (requested == QString::fromUtf8(kReportFontName) && QFontDatabase::hasFamily(QString::fromLatin1(kGothicSubstitute)))
+    if (requested == QString::fromUtf8(kReportFontName) &&
+        QFontDatabase::hasFamily(QString::fromLatin1(kGothicSubstitute)))
         return QString::fromLatin1(kGothicSubstitute);
     return requested;
 }

@@ -21,12 +21,12 @@ namespace mavrel::ui {
 // reading pixels.
 struct DrawnText {
     std::string text;
-    int line = 0;     // 0 for the first line
-    int column = 1;   // cell of the current font where the text began
-    QPointF at;       // top left in device units
+    int line = 0;    // 0 for the first line
+    int column = 1;  // cell of the current font where the text began
+    QPointF at;      // top left in device units
     float points = 0;
     bool bold = false;
-    QString family;   // the family actually used
+    QString family;  // the family actually used
 };
 
 class PainterSurface : public PrintSurface {

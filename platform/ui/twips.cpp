@@ -40,8 +40,7 @@ double PixelsToTwipsX(int pixels) { return PixelsToTwips(pixels, TwipsPerPixelX(
 double PixelsToTwipsY(int pixels) { return PixelsToTwips(pixels, TwipsPerPixelY()); }
 
 QRect TwipsRect(double left, double top, double width, double height) {
-    return QRect(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width),
-                 TwipsToPixelsY(height));
+    return QRect(TwipsToPixelsX(left), TwipsToPixelsY(top), TwipsToPixelsX(width), TwipsToPixelsY(height));
 }
 
 int VerticalScrollBarWidth() {

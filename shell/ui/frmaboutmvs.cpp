@@ -37,7 +37,8 @@ FrmAboutMvs::FrmAboutMvs(QWidget* parent)
     auto* img = new QLabel(pic);
     img->setObjectName("ImgMvs");
     img->setGeometry(TwipsRect(120, 120, 480, 480));
-    img->setPixmap(QPixmap(QStringLiteral(":/mavrel/cow64.png")).scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    img->setPixmap(QPixmap(QStringLiteral(":/mavrel/cow64.png"))
+                       .scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     auto* name = new QLabel(QStringLiteral("MAVREL"), pic);
     name->setObjectName("Lbl0");
@@ -72,14 +73,14 @@ void FrmAboutMvs::showEvent(QShowEvent* e) {
 
 void FrmAboutMvs::keyPressEvent(QKeyEvent* e) {
     switch (e->key()) {
-    case Qt::Key_Return:
-    case Qt::Key_Enter:
-    case Qt::Key_Escape:
-        e->accept();
-        accept();
-        return;
-    default:
-        QDialog::keyPressEvent(e);
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Escape:
+            e->accept();
+            accept();
+            return;
+        default:
+            QDialog::keyPressEvent(e);
     }
 }
 

@@ -28,7 +28,8 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
     auto* img = new QLabel(this);
     img->setObjectName("imgCow");
     img->setGeometry(TwipsRect(120, 120, 480, 480));
-    img->setPixmap(QPixmap(QStringLiteral(":/mavrel/cow64.png")).scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    img->setPixmap(QPixmap(QStringLiteral(":/mavrel/cow64.png"))
+                       .scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
     lblEnd_ = new QLabel(QString::fromUtf8("次の方法で終了してもよろしいですか？"), this);
     lblEnd_->setObjectName("lblEnd");

@@ -14,15 +14,15 @@
 
 #include "engine/numtext.h"
 #include "output/ui/frmclip.h"
-#include "platform/ui/appsetup.h"
 #include "platform/codepage.h"
+#include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
 #include "platform/ui/twips.h"
-#include "shell/ui/frmmain.h"
 #include "shell/lifecycle.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/frmmain.h"
 
 namespace mavrel::ui {
 
@@ -97,9 +97,7 @@ void Select(QComboBox* c, int index) {
 
 bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
-bool HasLineBreak(const QString& text) {
-    return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r'));
-}
+bool HasLineBreak(const QString& text) { return text.contains(QLatin1Char('\n')) || text.contains(QLatin1Char('\r')); }
 
 bool MayDiscardFeedEdits(QWidget* parent, const Model& m) {
     if (m.FeedTableModified != 1) return true;
@@ -172,8 +170,7 @@ FrmIni::FrmIni(Model& m, FeedListKeeper& feeds, QWidget* mainWindow)
     cancel_ = MakeButton(this, "CmdCancel", QStringLiteral("&Cancel"), TwipsRect(3000, 4920, 1335, 375));
 
     connect(cmbDairyStage_, &QComboBox::currentIndexChanged, this, &FrmIni::applyStageRule);
-    for (EntryBox* box : {bw_, san_, milk_, fat_})
-        connect(box, &EntryBox::left, this, [this, box] { check(box); });
+    for (EntryBox* box : {bw_, san_, milk_, fat_}) connect(box, &EntryBox::left, this, [this, box] { check(box); });
     connect(cmdFood_, &QPushButton::clicked, this, &FrmIni::browseFood);
     connect(cmdSekkei_, &QPushButton::clicked, this, &FrmIni::browseSekkei);
     connect(ok_, &QPushButton::clicked, this, &FrmIni::onOk);
@@ -252,18 +249,24 @@ void FrmIni::check(QLineEdit* box) {
     const double v = NumericValue(text.toStdString());
     const bool zero = text == QLatin1String("0");
     QString shown;
-    if (box == bw_) shown = kBwRange.keeps(v, zero) ? Plain(v) : Plain(c.BW);
-    else if (box == san_) shown = kSanRange.keeps(v, zero) ? Plain(v) : Plain(c.San);
-    else if (box == milk_) shown = kMilkRange.keeps(v, zero) ? Plain(v) : Plain(c.Milk);
-    else if (box == fat_) shown = kFatRange.keeps(v, zero) ? Plain(v) : Plain(c.Fat);
-    else if (box == after_) shown = kAfterRange.keeps(v, zero) ? Plain(v) : U(PlainSingle(c.Dafter));
-    else return;
+    if (box == bw_)
+        shown = kBwRange.keeps(v, zero) ? Plain(v) : Plain(c.BW);
+    else if (box == san_)
+        shown = kSanRange.keeps(v, zero) ? Plain(v) : Plain(c.San);
+    else if (box == milk_)
+        shown = kMilkRange.keeps(v, zero) ? Plain(v) : Plain(c.Milk);
+    else if (box == fat_)
+        shown = kFatRange.keeps(v, zero) ? Plain(v) : Plain(c.Fat);
+    else if (box == after_)
+        shown = kAfterRange.keeps(v, zero) ? Plain(v) : U(PlainSingle(c.Dafter));
+    else
+        return;
     box->setText(shown);
 }
 
 void FrmIni::moveAlongChain(QObject* from) {
-    QWidget* const chain[] = {userName_, cmbDairyStage_, cmbNinsin_, cmbFetus_, after_,
-                              chkTMR_,   bw_,            san_,       milk_,     fat_};
+    QWidget* const chain[] = {userName_, cmbDairyStage_, cmbNinsin_, cmbFetus_, after_, chkTMR_,
+                              bw_,       san_,           milk_,      fat_};
     constexpr int count = static_cast<int>(std::size(chain));
     int at = -1;
     for (int i = 0; i < count; ++i)
@@ -282,38 +285,38 @@ void FrmIni::moveAlongChain(QObject* from) {
 
 bool FrmIni::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(e);
-        if (k->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        if (IsEnter(k)) {
-            moveAlongChain(watched);
-            return true;
-        }
-        break;
-    }
-    case QEvent::FocusIn:
-        if (watched == userName_ || watched == after_) {
-            auto* box = static_cast<QLineEdit*>(watched);
-            box->selectAll();
-            // A click would drop the selection right after.
-            if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) {
-                QTimer::singleShot(0, box, [self = QPointer<QLineEdit>(box)] {
-                    if (self && self->hasFocus()) self->selectAll();
-                });
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            if (k->key() == Qt::Key_Escape) {
+                reject();
+                return true;
             }
+            if (IsEnter(k)) {
+                moveAlongChain(watched);
+                return true;
+            }
+            break;
         }
-        break;
-    case QEvent::FocusOut:
-        if (watched == after_) {
-            const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
-            if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) check(after_);
-        }
-        break;
-    default:
-        break;
+        case QEvent::FocusIn:
+            if (watched == userName_ || watched == after_) {
+                auto* box = static_cast<QLineEdit*>(watched);
+                box->selectAll();
+                // A click would drop the selection right after.
+                if (static_cast<QFocusEvent*>(e)->reason() == Qt::MouseFocusReason) {
+                    QTimer::singleShot(0, box, [self = QPointer<QLineEdit>(box)] {
+                        if (self && self->hasFocus()) self->selectAll();
+                    });
+                }
+            }
+            break;
+        case QEvent::FocusOut:
+            if (watched == after_) {
+                const Qt::FocusReason why = static_cast<QFocusEvent*>(e)->reason();
+                if (why != Qt::ActiveWindowFocusReason && why != Qt::PopupFocusReason) check(after_);
+            }
+            break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, e);
 }
@@ -388,8 +391,7 @@ void FrmIni::onOk() {
     const IoResult written = WriteSettings(m_);
     if (!written) {
         MessageBox(this,
-                   U(SettingsWriteFailedText(m_.SettingsFilePath, written)) +
-                       U("\n設定は今回の実行中だけ有効です。"),
+                   U(SettingsWriteFailedText(m_.SettingsFilePath, written)) + U("\n設定は今回の実行中だけ有効です。"),
                    U("注意"), Buttons::Ok, Icon::Exclamation);
     }
 

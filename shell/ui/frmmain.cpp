@@ -2,11 +2,11 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QKeyEvent>
 #include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
+#include <QKeyEvent>
 #include <QLayout>
 #include <QMenu>
 #include <QMenuBar>
@@ -21,17 +21,17 @@
 #include "feeds/ui/dialogwiring.h"
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
-#include "shell/ui/rationmenu.h"
-#include "shell/ui/printmenu.h"
-#include "shell/ui/toolwindows.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
+#include "shell/settingsfile.h"
 #include "shell/ui/frmaboutmvs.h"
 #include "shell/ui/frmend.h"
 #include "shell/ui/frmini.h"
 #include "shell/ui/frmsekkei.h"
-#include "shell/settingsfile.h"
+#include "shell/ui/printmenu.h"
+#include "shell/ui/rationmenu.h"
+#include "shell/ui/toolwindows.h"
 
 namespace mavrel::ui {
 
@@ -104,8 +104,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
 
 FrmMain::~FrmMain() = default;
 
-QAction* FrmMain::addItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& key,
-                          bool enabled) {
+QAction* FrmMain::addItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& key, bool enabled) {
     QAction* a = menu->addAction(U(caption));
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
@@ -370,7 +369,9 @@ bool FrmMain::quit() {
             FrmEnd dlg(m_, feeds_, q, this);
             return dlg.exec() == QDialog::Accepted;
         },
-        [this](const std::string& text) { MessageBox(this, U(text), U(kWarningTitle), Buttons::Ok, Icon::Exclamation); },
+        [this](const std::string& text) {
+            MessageBox(this, U(text), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+        },
     };
     const QuitOutcome out = RunQuitSequence(m_, feeds_, hooks);
     quitting_ = false;

@@ -10,8 +10,8 @@
 #include <array>
 
 #include "engine/numtext.h"
-#include "platform/ui/appsetup.h"
 #include "platform/codepage.h"
+#include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
@@ -53,8 +53,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
     return b;
 }
 
-QLabel* MakeHeading(QWidget* parent, const char* name, const char* caption, double left, double width,
-                    double height) {
+QLabel* MakeHeading(QWidget* parent, const char* name, const char* caption, double left, double width, double height) {
     auto* l = new QLabel(U(caption), parent);
     l->setObjectName(name);
     l->setGeometry(TwipsRect(left, 120, width, height));
@@ -245,58 +244,61 @@ void FrmSekkei::setUnderlines(bool number, bool title) {
 
 bool FrmSekkei::eventFilter(QObject* watched, QEvent* e) {
     switch (e->type()) {
-    case QEvent::KeyPress: {
-        auto* k = static_cast<QKeyEvent*>(e);
-        const Qt::KeyboardModifiers held = HeldKeys(k->modifiers());
-        if (k->key() == Qt::Key_Escape) {
-            reject();
-            return true;
-        }
-        // Platforms differ on whether a modifier's own press carries its
-        // flag: only the other keys held count.
-        if (k->key() == Qt::Key_Shift && (held & ~Qt::ShiftModifier) == Qt::NoModifier)
-            setUnderlines(true, false);
-        else if (k->key() == Qt::Key_Control && (held & ~Qt::ControlModifier) == Qt::NoModifier)
-            setUnderlines(false, true);
-        else if (IsModifierKey(k->key()))
-            setUnderlines(false, false);  // not alone any more
-        if (watched == list_ && IsEnter(k)) {
-            copyFromList(true, true);
-            return true;
-        }
-        break;
-    }
-    case QEvent::KeyRelease:
-        if (!static_cast<QKeyEvent*>(e)->isAutoRepeat()) setUnderlines(false, false);
-        break;
-    case QEvent::MouseButtonPress:
-        if (watched == list_->viewport()) {
-            auto* mouse = static_cast<QMouseEvent*>(e);
-            if (HeldKeys(mouse->modifiers()) & Qt::ControlModifier) {
-                // A Ctrl click picks an entry like any click: it must not
-                // take the selection away from the entry under it.
-                if (QListWidgetItem* item = list_->itemAt(mouse->position().toPoint())) list_->setCurrentItem(item);
-                list_->setFocus(Qt::MouseFocusReason);
+        case QEvent::KeyPress: {
+            auto* k = static_cast<QKeyEvent*>(e);
+            const Qt::KeyboardModifiers held = HeldKeys(k->modifiers());
+            if (k->key() == Qt::Key_Escape) {
+                reject();
                 return true;
             }
+            // Platforms differ on whether a modifier's own press carries its
+            // flag: only the other keys held count.
+            if (k->key() == Qt::Key_Shift && (held & ~Qt::ShiftModifier) == Qt::NoModifier)
+                setUnderlines(true, false);
+            else if (k->key() == Qt::Key_Control && (held & ~Qt::ControlModifier) == Qt::NoModifier)
+                setUnderlines(false, true);
+            else if (IsModifierKey(k->key()))
+                setUnderlines(false, false);  // not alone any more
+            if (watched == list_ && IsEnter(k)) {
+                copyFromList(true, true);
+                return true;
+            }
+            break;
         }
-        break;
-    case QEvent::MouseButtonRelease:
-        if (watched == list_->viewport()) {
-            const Qt::KeyboardModifiers held = HeldKeys(static_cast<QMouseEvent*>(e)->modifiers());
-            if (held == Qt::NoModifier) copyFromList(true, true);
-            else if (held == Qt::ShiftModifier) copyFromList(true, false);
-            else if (held == Qt::ControlModifier) copyFromList(false, true);
-        }
-        break;
-    case QEvent::MouseButtonDblClick:
-        if (watched == list_->viewport()) {
-            readDesign();
-            return true;
-        }
-        break;
-    default:
-        break;
+        case QEvent::KeyRelease:
+            if (!static_cast<QKeyEvent*>(e)->isAutoRepeat()) setUnderlines(false, false);
+            break;
+        case QEvent::MouseButtonPress:
+            if (watched == list_->viewport()) {
+                auto* mouse = static_cast<QMouseEvent*>(e);
+                if (HeldKeys(mouse->modifiers()) & Qt::ControlModifier) {
+                    // A Ctrl click picks an entry like any click: it must not
+                    // take the selection away from the entry under it.
+                    if (QListWidgetItem* item = list_->itemAt(mouse->position().toPoint())) list_->setCurrentItem(item);
+                    list_->setFocus(Qt::MouseFocusReason);
+                    return true;
+                }
+            }
+            break;
+        case QEvent::MouseButtonRelease:
+            if (watched == list_->viewport()) {
+                const Qt::KeyboardModifiers held = HeldKeys(static_cast<QMouseEvent*>(e)->modifiers());
+                if (held == Qt::NoModifier)
+                    copyFromList(true, true);
+                else if (held == Qt::ShiftModifier)
+                    copyFromList(true, false);
+                else if (held == Qt::ControlModifier)
+                    copyFromList(false, true);
+            }
+            break;
+        case QEvent::MouseButtonDblClick:
+            if (watched == list_->viewport()) {
+                readDesign();
+                return true;
+            }
+            break;
+        default:
+            break;
     }
     return QDialog::eventFilter(watched, e);
 }

@@ -17,7 +17,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<mavrel::ui::FrmMain> main =
         mavrel::ui::StartUp(model, programDir, mavrel::ui::SettingsFolder(programDir));
     if (!main) return 0;
-    QObject::connect(main.get(), &mavrel::ui::FrmMain::programEnded, &app, [] { QCoreApplication::exit(0); },
-                     Qt::QueuedConnection);
+    QObject::connect(
+        main.get(), &mavrel::ui::FrmMain::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     return app.exec();
 }

@@ -3,8 +3,8 @@
 #include <QAction>
 #include <QVariant>
 
-#include "output/ui/frmprint.h"
 #include "output/resultreport.h"
+#include "output/ui/frmprint.h"
 #include "shell/ui/frmmain.h"
 
 namespace mavrel::ui {

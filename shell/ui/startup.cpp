@@ -9,9 +9,9 @@
 
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
-#include "shell/ui/frmmain.h"
 #include "shell/lifecycle.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/frmmain.h"
 
 namespace mavrel::ui {
 

@@ -25,7 +25,8 @@ void InstallToolWindows(FrmMain& main, Model& m) {
     static const char* const kInstalled = "mavrelToolWindowsInstalled";
     if (main.property(kInstalled).toBool()) return;
     main.setProperty(kInstalled, true);
-    main.registerToolWindow("MnuHojo", [&main, &m]() -> QWidget* { return new FrmHojohyou(m, &main); }, false);
+    main.registerToolWindow(
+        "MnuHojo", [&main, &m]() -> QWidget* { return new FrmHojohyou(m, &main); }, false);
     main.registerToolWindow(
         "MnuGraph",
         [&main, &m]() -> QWidget* {
@@ -34,7 +35,8 @@ void InstallToolWindows(FrmMain& main, Model& m) {
             return g;
         },
         false);
-    main.registerToolWindow("MnuClip", [&main, &m]() -> QWidget* { return new FrmClip(m, &main); }, true);
+    main.registerToolWindow(
+        "MnuClip", [&main, &m]() -> QWidget* { return new FrmClip(m, &main); }, true);
     main.addRefreshHook([&main] { RefreshToolWindows(main); });
 }
 
