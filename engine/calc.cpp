@@ -131,6 +131,15 @@ void ClearResults(Model& m) {
 
 }  // namespace
 
+NutrientAmounts cowRequirement(const CowState& cow) {
+    const Amounts req = Requirement(cow);
+    NutrientAmounts out;
+    for (std::size_t n = 0; n < out.size(); ++n) out[n] = req.v[n];
+    return out;
+}
+
+bool cowIsUsable(const CowState& cow) { return CowUsable(cow); }
+
 double WeekFactor(std::int16_t dairyStage, std::int16_t dafter) {
     const int dayNumber = dafter + 1;
     if (dairyStage != kEarlyLactation || !(static_cast<float>(dayNumber / 7.0) < 11.0f)) return 1.0;
