@@ -1,0 +1,161 @@
+#include "planning/mixer.h"
+
+#include <cmath>
+#include <utility>
+
+#include "engine/numtext.h"
+
+namespace mavrel {
+
+namespace {
+
+Result<MixerSheet> bad(std::string message) {
+    return Result<MixerSheet>::failure(ErrorKind::kBadInput, std::move(message));
+}
+
+bool fed(const RationSlot& s) { return s.Amount > 0; }
+
+std::string feedName(const RationSlot& s, int slot) {
+    return "「" + TrimTrailingBlanks(s.Name) + "」(No." + std::to_string(slot) + ")";
+}
+
+// Yen per kg as the daily cost prices a slot; 0 without a pack size.
+double pricePerKg(const RationSlot& s) { return s.PackSize > 0 ? s.PackPrice / s.PackSize : 0.0; }
+
+// The fewest equal loads of at most capacity kg; 0 when that is more than the
+// sheet allows. A batch that fills whole loads exactly does not spill into
+// one more because of rounding in the division.
+int loadCount(double batchKg, const std::optional<double>& capacityKg) {
+    if (!capacityKg) return 1;
+    const double ratio = batchKg / *capacityKg * (1 - 1e-12);
+    if (!(ratio <= kMixerMaxLoads)) return 0;
+    return std::max(1, static_cast<int>(std::ceil(ratio)));
+}
+
+Result<void> checkSettings(const MixerSettings& s) {
+    using R = Result<void>;
+    if (s.cows.has_value() == s.batchKg.has_value())
+        return R::failure(ErrorKind::kBadInput, "頭数とバッチ重量のどちらか一方を指定してください。");
+    if (s.cows && (*s.cows < 1 || *s.cows > kMixerMaxCows))
+        return R::failure(ErrorKind::kBadInput, "頭数は1～9999頭で指定してください: " + std::to_string(*s.cows) + "頭");
+    if (s.batchKg && !(std::isfinite(*s.batchKg) && *s.batchKg > 0))
+        return R::failure(ErrorKind::kBadInput,
+                          "バッチ重量は0kgより大きい値で指定してください: " + PlainDouble(*s.batchKg) + "kg");
+    if (!(s.refusalPercent >= 0 && s.refusalPercent <= kMixerMaxRefusalPercent))
+        return R::failure(ErrorKind::kBadInput,
+                          "残飼の見込みは0～20%で指定してください: " + PlainDouble(s.refusalPercent) + "%");
+    if (s.capacityKg && !(std::isfinite(*s.capacityKg) && *s.capacityKg > 0))
+        return R::failure(ErrorKind::kBadInput,
+                          "ミキサー容量は0kgより大きい値で指定してください: " + PlainDouble(*s.capacityKg) + "kg");
+    return {};
+}
+
+Result<void> checkOrder(const RationTable& ration, const std::vector<int>& order) {
+    using R = Result<void>;
+    std::array<bool, kSlotCount + 1> seen{};
+    for (int slot : order) {
+        if (slot < 1 || slot > kSlotCount)
+            return R::failure(ErrorKind::kBadInput,
+                              "積込順の飼料番号は1～20で指定してください: " + std::to_string(slot));
+        if (!fed(ration[slot]))
+            return R::failure(ErrorKind::kBadInput, "積込順のNo." + std::to_string(slot) + "には給与量がありません。");
+        if (seen[static_cast<std::size_t>(slot)])
+            return R::failure(ErrorKind::kBadInput, "積込順にNo." + std::to_string(slot) + "が2回あります。");
+        seen[static_cast<std::size_t>(slot)] = true;
+    }
+    return {};
+}
+
+// DM % a fed slot is fed at today, or the error that forbids the sheet. A
+// feed fed at its own DM needs no correction, even a DM of 0 (water).
+Result<double> dmTodayOf(const RationSlot& s, int slot, const std::optional<double>& today) {
+    using R = Result<double>;
+    const double table = s.Values[kDM];
+    const double dm = today.value_or(table);
+    if (!(dm >= 0 && dm <= 100) || (dm != table && dm == 0))
+        return R::failure(
+            ErrorKind::kBadInput,
+            feedName(s, slot) + "の本日の乾物率は0%より大きく100%以下で指定してください: " + PlainDouble(dm) + "%");
+    if (dm != table && !(table > 0 && table <= 100))
+        return R::failure(ErrorKind::kBadInput, feedName(s, slot) + "は飼料の乾物率が" + PlainDouble(table) +
+                                                    "%のため、本日の乾物率で補正できません。");
+    return dm;
+}
+
+}  // namespace
+
+std::vector<int> loadingOrder(const RationTable& ration, const std::vector<int>& wanted) {
+    std::vector<int> order;
+    std::array<bool, kSlotCount + 1> taken{};
+    for (int slot : wanted) {
+        if (slot < 1 || slot > kSlotCount || taken[static_cast<std::size_t>(slot)] || !fed(ration[slot])) continue;
+        taken[static_cast<std::size_t>(slot)] = true;
+        order.push_back(slot);
+    }
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        if (!taken[static_cast<std::size_t>(slot)] && fed(ration[slot])) order.push_back(slot);
+    return order;
+}
+
+Result<MixerSheet> buildMixerSheet(const Model& m, const MixerSettings& settings, const DmToday& dmToday) {
+    if (Result<void> ok = checkSettings(settings); !ok) return ok.error();
+    if (Result<void> ok = checkOrder(m.ration, settings.order); !ok) return ok.error();
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        if (dmToday[static_cast<std::size_t>(slot)] && !fed(m.ration[slot]))
+            return bad("No." + std::to_string(slot) + "には給与量がないため、本日の乾物率は指定できません。");
+
+    MixerSheet sheet;
+    sheet.refusalPercent = settings.refusalPercent;
+    sheet.capacityKg = settings.capacityKg;
+    const double allowance = 1 + settings.refusalPercent / 100;
+    for (int slot : loadingOrder(m.ration, settings.order)) {
+        const RationSlot& s = m.ration[slot];
+        if (!std::isfinite(s.Amount) || !std::isfinite(s.Values[kDM]) || !std::isfinite(pricePerKg(s)))
+            return bad(feedName(s, slot) + "の給与量・乾物率・価格に数でない値があります。");
+        const Result<double> dm = dmTodayOf(s, slot, dmToday[static_cast<std::size_t>(slot)]);
+        if (!dm) return dm.error();
+        MixerRow row;
+        row.slot = slot;
+        row.name = TrimTrailingBlanks(s.Name);
+        row.dmTable = s.Values[kDM];
+        row.dmToday = *dm;
+        const double asFed = row.dmToday == row.dmTable ? s.Amount : s.Amount * row.dmTable / row.dmToday;
+        row.kgPerCow = asFed * allowance;
+        sheet.kgPerCow += row.kgPerCow;
+        sheet.dmKgPerCow += asFed * row.dmToday / 100;
+        sheet.costPerCow += row.kgPerCow * pricePerKg(s);
+        sheet.rows.push_back(std::move(row));
+    }
+    if (sheet.rows.empty()) return bad("飼料の給与量がないため、積込表を作れません。");
+
+    sheet.cows = settings.cows ? *settings.cows : *settings.batchKg / sheet.kgPerCow;
+    sheet.batchKg = settings.cows ? sheet.kgPerCow * *settings.cows : *settings.batchKg;
+    if (!std::isfinite(sheet.batchKg) || !std::isfinite(sheet.cows) || !(sheet.kgPerCow > 0))
+        return bad("飼料の給与量が大きすぎるか0のため、積込表を作れません。");
+    sheet.loads = loadCount(sheet.batchKg, settings.capacityKg);
+    if (sheet.loads == 0) {
+        const double needed = std::ceil(sheet.batchKg / *settings.capacityKg);
+        const std::string count = needed < 1e9 ? " (" + PlainDouble(needed) + "回)" : "";
+        return bad("積込回数が99回を超えます" + count + "。ミキサー容量か頭数・バッチ重量を見直してください。");
+    }
+
+    const double cowsPerLoad = sheet.cows / sheet.loads;
+    const int decimals = sheet.kgPerCow * cowsPerLoad < kMixerFineLoadKg ? 1 : 0;
+    sheet.step = decimals == 1 ? 0.1 : 1.0;
+    for (MixerRow& row : sheet.rows) {
+        row.kgPerLoadExact = row.kgPerCow * cowsPerLoad;
+        row.kgPerLoad = RoundHalfAway(row.kgPerLoadExact, decimals);
+        // Adding rounded figures in binary would drift off the step.
+        sheet.totalKgPerLoad = RoundHalfAway(sheet.totalKgPerLoad + row.kgPerLoad, decimals);
+        row.scaleAfter = sheet.totalKgPerLoad;
+        row.dmKgPerLoad = row.kgPerLoadExact * row.dmToday / 100;
+        row.costPerLoad = row.kgPerLoadExact * pricePerKg(m.ration[row.slot]);
+        sheet.dmKgPerLoad += row.dmKgPerLoad;
+        sheet.costPerLoad += row.costPerLoad;
+    }
+    const double requirement = m.balance.at(nDM, kRequirement);
+    sheet.dmSufficiency = requirement > 0 ? 100 * sheet.dmKgPerCow / requirement : 0.0;
+    return sheet;
+}
+
+}  // namespace mavrel

@@ -1,0 +1,474 @@
+#include "planning/mixer.h"
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cmath>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <limits>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/calc.h"
+#include "output/mixerreport.h"
+#include "planning/mixersettings.h"
+#include "planning/mixertable.h"
+#include "platform/textsurface.h"
+
+namespace mavrel {
+namespace {
+
+void SetSlot(Model& m, int i, const std::string& name, double dm, double amount, double packSize, double packPrice) {
+    RationSlot& s = m.ration[i];
+    s.Name = name;
+    s.Values[kDM] = dm;
+    s.Values[kCP] = dm / 6;
+    s.Values[kTDN] = dm * 0.7;
+    s.Amount = amount;
+    s.PackSize = packSize;
+    s.PackPrice = packPrice;
+    s.Values[kPrice] = PricePerKg(packSize, packPrice);
+}
+
+// BW 600 kg, parity 3, 30 kg of 3.8 % milk: DM requirement 20.358 kg. Fed
+// 25 kg grass silage (30 % DM, 12 yen/kg), 4 kg hay (88 %, 60 yen/kg) and
+// 10 kg concentrate (88 %, 1000 yen per 20 kg): 19.82 kg DM, 1040 yen a day.
+class Mixer : public ::testing::Test {
+protected:
+    void SetUp() override {
+        m.cow.BW = 600;
+        m.cow.San = 3;
+        m.cow.Milk = 30;
+        m.cow.Fat = 3.8;
+        m.cow.DairyStage = kMidLateLactation;
+        SetSlot(m, 1, "グラスサイレージ", 30, 25, 1, 12);
+        SetSlot(m, 2, "乾草", 88, 4, 1, 60);
+        SetSlot(m, 11, "配合飼料", 88, 10, 20, 1000);
+        Recalculate(m);
+    }
+
+    static MixerSettings Cows(int cows, double refusal = 0) {
+        MixerSettings s;
+        s.cows = cows;
+        s.refusalPercent = refusal;
+        return s;
+    }
+    static MixerSettings Batch(double kg) {
+        MixerSettings s;
+        s.cows.reset();
+        s.batchKg = kg;
+        return s;
+    }
+    static DmToday Silage(double dm) {
+        DmToday d;
+        d[1] = dm;
+        return d;
+    }
+
+    Model m;
+};
+
+// 40 cows, the silage at 32 % DM today against 30 % in the table, 5 % for
+// refusals. By hand:
+//   silage       25 x 30 / 32 = 23.4375 kg, x 1.05 = 24.609375 kg per cow
+//   hay           4 x 1.05    =  4.2 kg
+//   concentrate  10 x 1.05    = 10.5 kg;            39.309375 kg per cow
+//   x 40 cows: 984.375 + 168 + 420 = 1572.375 kg, one load of 1000 kg or
+//   more, read to whole kg: 984, 168, 420; scale 984, 1152, 1572.
+//   DM loaded: 984.375 x 0.32 = 315.0, 168 x 0.88 = 147.84, 420 x 0.88 =
+//   369.6; 832.44 kg.
+//   DM eaten per cow: 23.4375 x 0.32 + 3.52 + 8.8 = 19.82 kg, as designed.
+//   Cost per cow: 24.609375 x 12 + 4.2 x 60 + 10.5 x 50 = 1072.3125 yen;
+//   per load x 40 = 42892.5 yen.
+TEST_F(Mixer, HandCheckedSheet) {
+    const Result<MixerSheet> r = buildMixerSheet(m, Cows(40, 5), Silage(32));
+    ASSERT_TRUE(r) << r.message();
+    const MixerSheet& s = *r;
+    EXPECT_EQ(s.loads, 1);
+    EXPECT_EQ(s.step, 1.0);
+    ASSERT_EQ(s.rows.size(), 3u);
+
+    const struct {
+        int slot;
+        double kgPerCow, exact, rounded, scale, dm;
+    } want[] = {
+        {1, 24.609375, 984.375, 984, 984, 315.0}, {2, 4.2, 168, 168, 1152, 147.84}, {11, 10.5, 420, 420, 1572, 369.6}};
+    for (std::size_t i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        const MixerRow& row = s.rows[i];
+        EXPECT_EQ(row.slot, want[i].slot);
+        EXPECT_NEAR(row.kgPerCow, want[i].kgPerCow, 1e-9);
+        EXPECT_NEAR(row.kgPerLoadExact, want[i].exact, 1e-9);
+        EXPECT_EQ(row.kgPerLoad, want[i].rounded);
+        EXPECT_EQ(row.scaleAfter, want[i].scale);
+        EXPECT_NEAR(row.dmKgPerLoad, want[i].dm, 1e-9);
+    }
+    EXPECT_NEAR(s.kgPerCow, 39.309375, 1e-9);
+    EXPECT_NEAR(s.batchKg, 1572.375, 1e-9);
+    EXPECT_EQ(s.totalKgPerLoad, 1572);
+    EXPECT_NEAR(s.dmKgPerLoad, 832.44, 1e-9);
+    EXPECT_NEAR(s.costPerCow, 1072.3125, 1e-9);
+    EXPECT_NEAR(s.costPerLoad, 42892.5, 1e-6);
+    // The correction kept the dry matter and the sufficiency of the design.
+    EXPECT_NEAR(s.dmKgPerCow, 19.82, 1e-9);
+    EXPECT_NEAR(s.dmKgPerCow, m.balance.at(nDM, kSupply), 1e-9);
+    EXPECT_NEAR(s.dmSufficiency, m.balance.at(nDM, kSufficiency), 1e-9);
+
+    EXPECT_EQ(mixerRowCells(s, 0), (std::vector<std::string>{"1", "01", "グラスサイレージ", "30.0", "32.0", "24.61",
+                                                             "984", "984", "315.0"}));
+    EXPECT_EQ(mixerRowCells(s, 2),
+              (std::vector<std::string>{"3", "11", "配合飼料", "88.0", "88.0", "10.50", "420", "1572", "369.6"}));
+    EXPECT_EQ(mixerTotalCells(s), (std::vector<std::string>{"", "", "合計", "", "", "39.31", "1572", "", "832.4"}));
+    const auto summary = mixerSummaryCells(s);
+    EXPECT_EQ(summary[5], (std::vector<std::string>{"1回あたり費用(円)", "42892.5"}));
+    EXPECT_EQ(summary[6], (std::vector<std::string>{"1頭1日あたり費用(円)", "1072.3"}));
+    EXPECT_EQ(summary[8], (std::vector<std::string>{"乾物充足率(%)", "97.4"}));
+}
+
+TEST_F(Mixer, LoadingOrderMovesTheScaleReadings) {
+    MixerSettings s = Cows(40, 5);
+    s.order = {11, 1};  // the hay, left out, follows
+    const Result<MixerSheet> r = buildMixerSheet(m, s, Silage(32));
+    ASSERT_TRUE(r) << r.message();
+    std::vector<int> slots;
+    std::vector<double> scale;
+    for (const MixerRow& row : r->rows) slots.push_back(row.slot), scale.push_back(row.scaleAfter);
+    EXPECT_EQ(slots, (std::vector<int>{11, 1, 2}));
+    EXPECT_EQ(scale, (std::vector<double>{420, 1404, 1572}));
+}
+
+// A kept order restored against a ration that changed since.
+TEST_F(Mixer, KeptOrderFollowsTheRation) {
+    EXPECT_EQ(loadingOrder(m.ration, {11, 5, 2, 2, 25, 0}), (std::vector<int>{11, 2, 1}));
+    EXPECT_EQ(loadingOrder(m.ration, {}), (std::vector<int>{1, 2, 11}));
+    m.ration[2].Amount = 0;
+    EXPECT_EQ(loadingOrder(m.ration, {2, 11, 1}), (std::vector<int>{11, 1}));
+}
+
+// The batch of 1572.375 kg split into the fewest equal loads that fit.
+TEST_F(Mixer, CapacitySplitsIntoTheFewestEqualLoads) {
+    const struct {
+        std::optional<double> capacity;
+        int loads;
+        double step;
+    } cases[] = {
+        {std::nullopt, 1, 1}, {2000, 1, 1},  {1572.375, 1, 1}, {1572, 2, 0.1},
+        {786.1875, 2, 0.1},   {786, 3, 0.1}, {15.89, 99, 0.1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.capacity.value_or(0));
+        MixerSettings s = Cows(40, 5);
+        s.capacityKg = c.capacity;
+        const Result<MixerSheet> r = buildMixerSheet(m, s, Silage(32));
+        ASSERT_TRUE(r) << r.message();
+        EXPECT_EQ(r->loads, c.loads);
+        EXPECT_EQ(r->step, c.step);
+        double load = 0;
+        for (const MixerRow& row : r->rows) load += row.kgPerLoadExact;
+        EXPECT_NEAR(load * r->loads, 1572.375, 1e-9) << "equal loads make the batch";
+        if (c.capacity) {
+            EXPECT_LE(load, *c.capacity * (1 + 1e-12));
+            if (c.loads > 1) {
+                EXPECT_GT(1572.375 / (c.loads - 1), *c.capacity) << "one load fewer would not fit";
+            }
+        }
+        EXPECT_NEAR(r->costPerLoad * r->loads, 42892.5, 1e-6);
+    }
+}
+
+// Loads are rounded row by row and the scale adds the rounded figures, so
+// the printed readings add up; the total is the last reading, not the
+// rounded exact total.
+TEST_F(Mixer, RoundingWithRunningTotals) {
+    Model equal;
+    equal.cow = m.cow;
+    for (int i : {1, 2, 3}) SetSlot(equal, i, "飼料" + std::to_string(i), 88, 1, 1, 10);
+    Recalculate(equal);
+    const struct {
+        double batchKg;
+        double step;
+        std::vector<std::string> rounded, scale;
+        std::string total;
+    } cases[] = {
+        // 10.04 kg each: 30.12 kg exact, 30.0 on the scale.
+        {30.12, 0.1, {"10.0", "10.0", "10.0"}, {"10.0", "20.0", "30.0"}, "30.0"},
+        // 10.05 kg each rounds half away from zero.
+        {30.15, 0.1, {"10.1", "10.1", "10.1"}, {"10.1", "20.2", "30.3"}, "30.3"},
+        // 500.5 kg each in a load of 1000 kg or more: whole kg.
+        {1501.5, 1, {"501", "501", "501"}, {"501", "1002", "1503"}, "1503"},
+        // Just under 1000 kg: tenths.
+        {999.9, 0.1, {"333.3", "333.3", "333.3"}, {"333.3", "666.6", "999.9"}, "999.9"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.batchKg);
+        const Result<MixerSheet> r = buildMixerSheet(equal, Batch(c.batchKg));
+        ASSERT_TRUE(r) << r.message();
+        EXPECT_EQ(r->step, c.step);
+        for (std::size_t i = 0; i < 3; ++i) {
+            const std::vector<std::string> cells = mixerRowCells(*r, i);
+            EXPECT_EQ(cells[6], c.rounded[i]);
+            EXPECT_EQ(cells[7], c.scale[i]);
+        }
+        EXPECT_EQ(mixerTotalCells(*r)[6], c.total);
+        EXPECT_EQ(r->totalKgPerLoad, r->rows.back().scaleAfter);
+        EXPECT_NEAR(r->cows, c.batchKg / 3, 1e-9) << "cows the batch feeds";
+    }
+}
+
+// Whatever today's DM, each cow gets the designed dry matter; a feed of 0 %
+// DM (water) is fed as designed.
+TEST_F(Mixer, DryMatterCorrectionKeepsTheDesign) {
+    SetSlot(m, 3, "水", 0, 5, 0, 0);
+    Recalculate(m);
+    for (double dm : {20.0, 30.0, 35.5, 100.0}) {
+        SCOPED_TRACE(dm);
+        const Result<MixerSheet> r = buildMixerSheet(m, Cows(1), Silage(dm));
+        ASSERT_TRUE(r) << r.message();
+        EXPECT_NEAR(r->dmKgPerCow, m.balance.at(nDM, kSupply), 1e-9);
+        EXPECT_NEAR(r->dmSufficiency, m.balance.at(nDM, kSufficiency), 1e-9);
+        EXPECT_NEAR(r->rows[0].kgPerCow * dm, 25 * 30, 1e-9);
+        EXPECT_EQ(r->rows[2].slot, 3);
+        EXPECT_EQ(r->rows[2].kgPerCow, 5);
+    }
+    // Uncorrected and without refusals the sheet costs what the design does.
+    const Result<MixerSheet> plain = buildMixerSheet(m, Cows(1));
+    ASSERT_TRUE(plain);
+    EXPECT_NEAR(plain->costPerCow, ComputeDailyCost(m), 1e-3);
+}
+
+TEST_F(Mixer, BadInputIsRefusedWithAMessage) {
+    const struct {
+        const char* what;
+        std::function<void(MixerSettings&, DmToday&, Model&)> change;
+        const char* message;
+    } cases[] = {
+        {"no cows", [](MixerSettings& s, DmToday&, Model&) { s.cows = 0; }, "頭数は1～9999頭"},
+        {"negative cows", [](MixerSettings& s, DmToday&, Model&) { s.cows = -5; }, "頭数は1～9999頭"},
+        {"too many cows", [](MixerSettings& s, DmToday&, Model&) { s.cows = 10000; }, "頭数は1～9999頭"},
+        {"neither", [](MixerSettings& s, DmToday&, Model&) { s.cows.reset(); }, "どちらか一方"},
+        {"both", [](MixerSettings& s, DmToday&, Model&) { s.batchKg = 100; }, "どちらか一方"},
+        {"zero batch", [](MixerSettings& s, DmToday&, Model&) { s.cows.reset(), s.batchKg = 0; },
+         "バッチ重量は0kgより"},
+        {"negative batch", [](MixerSettings& s, DmToday&, Model&) { s.cows.reset(), s.batchKg = -1; }, "バッチ重量"},
+        {"NaN batch",
+         [](MixerSettings& s, DmToday&, Model&) {
+             s.cows.reset(), s.batchKg = std::numeric_limits<double>::quiet_NaN();
+         },
+         "バッチ重量"},
+        {"negative refusal", [](MixerSettings& s, DmToday&, Model&) { s.refusalPercent = -1; }, "残飼の見込みは0～20%"},
+        {"refusal over 20", [](MixerSettings& s, DmToday&, Model&) { s.refusalPercent = 20.01; }, "残飼の見込み"},
+        {"DM today 0", [](MixerSettings&, DmToday& d, Model&) { d[1] = 0; },
+         "「グラスサイレージ」(No.1)の本日の乾物率"},
+        {"DM today over 100", [](MixerSettings&, DmToday& d, Model&) { d[2] = 100.5; }, "「乾草」(No.2)の本日の乾物率"},
+        {"DM today negative", [](MixerSettings&, DmToday& d, Model&) { d[1] = -3; }, "本日の乾物率"},
+        {"DM today of a feed not fed", [](MixerSettings&, DmToday& d, Model&) { d[5] = 30; }, "No.5には給与量がない"},
+        {"zero capacity", [](MixerSettings& s, DmToday&, Model&) { s.capacityKg = 0; }, "ミキサー容量は0kgより"},
+        {"negative capacity", [](MixerSettings& s, DmToday&, Model&) { s.capacityKg = -10; }, "ミキサー容量"},
+        {"more than 99 loads", [](MixerSettings& s, DmToday&, Model&) { s.capacityKg = 15.8; },
+         "99回を超えます (100回)"},
+        {"order out of range", [](MixerSettings& s, DmToday&, Model&) { s.order = {21}; }, "1～20"},
+        {"order names a feed not fed", [](MixerSettings& s, DmToday&, Model&) { s.order = {5}; },
+         "積込順のNo.5には給与量がありません"},
+        {"order names a feed twice",
+         [](MixerSettings& s, DmToday&, Model&) {
+             s.order = {2, 1, 2};
+         },
+         "No.2が2回"},
+        {"no amounts",
+         [](MixerSettings&, DmToday&, Model& model) {
+             for (int i = 1; i <= kSlotCount; ++i) model.ration[i].Amount = 0;
+         },
+         "給与量がないため"},
+        {"correcting a feed of 0 % DM",
+         [](MixerSettings&, DmToday& d, Model& model) {
+             SetSlot(model, 3, "水", 0, 5, 0, 0);
+             d[3] = 10;
+         },
+         "「水」(No.3)は飼料の乾物率が0%"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Model model = m;
+        MixerSettings s = Cows(40, 5);
+        DmToday d = Silage(32);
+        c.change(s, d, model);
+        const Result<MixerSheet> r = buildMixerSheet(model, s, d);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+    }
+}
+
+// ---- CSV, TSV and the printed sheet -------------------------------------------
+
+std::vector<std::string> SplitLines(const std::string& text, const std::string& end) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    for (std::size_t at; (at = text.find(end, start)) != std::string::npos; start = at + end.size())
+        lines.push_back(text.substr(start, at - start));
+    EXPECT_EQ(start, text.size()) << "text does not end with a line end";
+    return lines;
+}
+
+TEST_F(Mixer, CsvAndTsvHoldTheSheet) {
+    m.ration[2].Name = "乾草, \"一番\"\t刈";
+    const Result<MixerSheet> r = buildMixerSheet(m, Cows(40, 5), Silage(32));
+    ASSERT_TRUE(r);
+
+    const std::string csv = mixerSheetCsv(*r);
+    ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "byte-order mark";
+    const std::vector<std::string> lines = SplitLines(csv.substr(3), "\r\n");
+    ASSERT_EQ(lines.size(), 1u + 3u + 1u + 1u + 9u);
+    EXPECT_EQ(lines[0], "順,No.,飼料名,乾物%,本日乾物%,kg/頭,kg/回,計量値,乾物kg/回");
+    EXPECT_EQ(lines[1], "1,01,グラスサイレージ,30.0,32.0,24.61,984,984,315.0");
+    EXPECT_EQ(lines[2], "2,02,\"乾草, \"\"一番\"\"\t刈\",88.0,88.0,4.20,168,1152,147.8");
+    EXPECT_EQ(lines[4], ",,合計,,,39.31,1572,,832.4");
+    EXPECT_EQ(lines[5], "");
+    EXPECT_EQ(lines[6], "積込回数,1");
+    EXPECT_EQ(lines[11], "1回あたり費用(円),42892.5");
+
+    const std::vector<std::string> tsv = SplitLines(mixerSheetTsv(*r), "\r\n");
+    ASSERT_EQ(tsv.size(), lines.size());
+    EXPECT_EQ(tsv[1], "1\t01\tグラスサイレージ\t30.0\t32.0\t24.61\t984\t984\t315.0");
+    EXPECT_EQ(tsv[2], "2\t02\t乾草, \"一番\" 刈\t88.0\t88.0\t4.20\t168\t1152\t147.8");
+}
+
+TEST_F(Mixer, PrintedSheetHasTheReportHeadAndAlignedColumns) {
+    MixerSettings settings = Cows(40, 5);
+    settings.capacityKg = 1000;
+    const Result<MixerSheet> r = buildMixerSheet(m, settings, Silage(32));
+    ASSERT_TRUE(r);
+    m.printHeader = {"2024", "05", "01", "北牧場"};
+    m.DesignerName = "佐藤";
+    m.ReportFontSizes = {13.0f, 9.75f};
+    TextSurface text;
+    printMixerSheet(m, *r, text);
+    const std::vector<std::string> lines = text.lines();
+    ASSERT_GE(lines.size(), 16u);
+    EXPECT_EQ(lines[0], "  2024年05月01日      北牧場  様      設計:佐藤 (By MVS WIN)");
+    EXPECT_EQ(lines[3], std::string(44, ' ') + "ミキサー積込表");
+    EXPECT_EQ(lines[6].find("積込回数 : 2"), 3u) << lines[6];
+    EXPECT_NE(lines[7].find("ミキサー容量(kg) : 1000"), std::string::npos) << lines[7];
+
+    // Heading, rule, rows: each value ends in its column.
+    const int head = 9;
+    EXPECT_EQ(TextSurface::ColumnOf(lines[head], "飼料名"), 11);
+    EXPECT_EQ(lines[head + 1], "  " + std::string(100, '-'));
+    const int ends[] = {4, 8, 0, 51, 61, 71, 81, 91, 102};
+    for (std::size_t i = 0; i < r->rows.size(); ++i) {
+        const std::string& line = lines[head + 2 + i];
+        const std::vector<std::string> cells = mixerRowCells(*r, i);
+        EXPECT_EQ(TextSurface::ColumnOf(line, cells[2]), 11) << line;
+        for (std::size_t c = 0; c < cells.size(); ++c) {
+            if (c == 2) continue;
+            const int width = CellCount(cells[c]);
+            EXPECT_EQ(TextSurface::Columns(line, ends[c] - width + 1, ends[c]), cells[c]) << line << " column " << c;
+        }
+    }
+    EXPECT_EQ(TextSurface::Columns(lines[head + 2], 75, 81), "  492.2");
+    EXPECT_EQ(lines[head + 5], lines[head + 1]);
+    EXPECT_EQ(TextSurface::Columns(lines[head + 6], 75, 81), "  786.2");
+    EXPECT_NE(lines[head + 8].find("1頭1日あたり費用(円) : 1072.3"), std::string::npos) << lines[head + 8];
+    EXPECT_NE(lines[head + 9].find("乾物充足率(%) : 97.4"), std::string::npos) << lines[head + 9];
+}
+
+// ---- kept settings ----------------------------------------------------------
+
+class MixerSettingsFile : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char tmpl[] = "/tmp/mavrel_mixer_XXXXXX";
+        ASSERT_NE(::mkdtemp(tmpl), nullptr);
+        dir = tmpl;
+        design = dir + "/MvlFeed.mvp";
+    }
+    void TearDown() override { std::system(("rm -rf '" + dir + "'").c_str()); }
+
+    static std::string Slurp(const std::string& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::ostringstream s;
+        s << in.rdbuf();
+        return s.str();
+    }
+
+    std::string dir, design;
+};
+
+void ExpectSame(const MixerSettings& a, const MixerSettings& b) {
+    EXPECT_EQ(a.cows, b.cows);
+    EXPECT_EQ(a.batchKg, b.batchKg);
+    EXPECT_EQ(a.refusalPercent, b.refusalPercent);
+    EXPECT_EQ(a.capacityKg, b.capacityKg);
+    EXPECT_EQ(a.order, b.order);
+}
+
+TEST_F(MixerSettingsFile, RoundTripKeepsEveryDesign) {
+    MixerSettings byCows;
+    byCows.cows = 40;
+    byCows.refusalPercent = 5;
+    byCows.capacityKg = 1234.5;
+    byCows.order = {11, 2, 1};
+    MixerSettings byBatch;
+    byBatch.cows.reset();
+    byBatch.batchKg = 0.1 + 0.2;  // not a short decimal: full precision must survive
+    byBatch.refusalPercent = 2.5;
+
+    const MixerSettingsBook book{{7, byCows}, {300, byBatch}, {1, MixerSettings{}}};
+    const Result<MixerSettingsBook> back = parseMixerSettings(formatMixerSettings(book));
+    ASSERT_TRUE(back) << back.message();
+    ASSERT_EQ(back->size(), 3u);
+    for (const auto& [n, s] : book) {
+        SCOPED_TRACE(n);
+        ExpectSame(back->at(n), s);
+    }
+
+    // Through the side file beside the design file.
+    EXPECT_EQ(mixerSettingsPath(design), design + ".mixer.json");
+    Result<MixerSettings> missing = loadMixerSettings(design, 7);
+    ASSERT_TRUE(missing);
+    ExpectSame(*missing, MixerSettings{});
+    ASSERT_TRUE(saveMixerSettings(design, 7, byCows));
+    ASSERT_TRUE(saveMixerSettings(design, 300, byBatch));
+    byCows.cows = 41;
+    ASSERT_TRUE(saveMixerSettings(design, 7, byCows));
+    const Result<MixerSettings> seven = loadMixerSettings(design, 7);
+    const Result<MixerSettings> last = loadMixerSettings(design, 300);
+    const Result<MixerSettings> other = loadMixerSettings(design, 8);
+    ASSERT_TRUE(seven && last && other);
+    ExpectSame(*seven, byCows);
+    ExpectSame(*last, byBatch);
+    ExpectSame(*other, MixerSettings{});
+}
+
+TEST_F(MixerSettingsFile, DamagedFileIsReportedAndNotOverwritten) {
+    const char* damaged[] = {
+        "",
+        "{",
+        "[]",
+        R"({"format":"other","version":1,"designs":{}})",
+        R"({"format":"MAVREL mixer sheet settings","version":2,"designs":{}})",
+        R"({"format":"MAVREL mixer sheet settings","version":1,"designs":{"301":{}}})",
+        R"({"format":"MAVREL mixer sheet settings","version":1,"designs":{"x":{}}})",
+        R"({"format":"MAVREL mixer sheet settings","version":1,"designs":{"3":{"cows":"forty"}}})",
+        R"({"format":"MAVREL mixer sheet settings","version":1,"designs":{"3":{"cows":40.5}}})",
+        R"({"format":"MAVREL mixer sheet settings","version":1,"designs":{"3":{"order":[1,21]}}})",
+    };
+    for (const char* text : damaged) {
+        SCOPED_TRACE(text);
+        EXPECT_EQ(parseMixerSettings(text).kind(), ErrorKind::kBadFormat);
+        { std::ofstream(mixerSettingsPath(design), std::ios::binary) << text; }
+        const Result<MixerSettings> loaded = loadMixerSettings(design, 3);
+        ASSERT_FALSE(loaded);
+        EXPECT_EQ(loaded.kind(), ErrorKind::kBadFormat);
+        EXPECT_NE(loaded.message().find(mixerSettingsPath(design)), std::string::npos);
+        EXPECT_FALSE(saveMixerSettings(design, 3, MixerSettings{}));
+        EXPECT_EQ(Slurp(mixerSettingsPath(design)), text);
+    }
+}
+
+}  // namespace
+}  // namespace mavrel
