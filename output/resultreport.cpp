@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/allowable.h"
 #include "engine/calc.h"
 #include "engine/numtext.h"
 #include "output/compositionreport.h"
@@ -249,6 +250,28 @@ void IndexRows(const Model& m, PrintSurface& s) {
     }
 }
 
+// The milk each nutrient of the ration carries, in the table's columns (DM:
+// the yield whose expected intake equals the ration's DM); "*" marks the
+// limiting nutrient. The one line a full page still has room for; nothing
+// for a cow the calculation cannot use.
+void AllowableMilkRow(const Model& m, PrintSurface& s) {
+    const Result<AllowableMilk> a = allowableMilk(m);
+    if (!a) return;
+    s.blanks(3);
+    s.printText("許容乳量");
+    for (int k = nDM; k <= nP; ++k) {
+        const std::string cell = allowableMilkCell(a->figure[static_cast<std::size_t>(k)]);
+        s.tab(10 * k + 12 - CellCount(cell));
+        s.printText(cell);
+        if (k == a->limiting) s.printText("*");
+    }
+    if (a->limiting != 0) {
+        s.tab(94);
+        s.printText("*制限");
+    }
+    s.lineEnd();
+}
+
 }  // namespace
 
 }  // namespace report
@@ -304,6 +327,7 @@ void PrintResultReport(Model& m) {
     s.tab(49);
     s.printText("( DM,TDN:kg   CP,DCP,Ca,P:g   DE,ME:Mcal )");
     s.lineEnd();
+    AllowableMilkRow(m, s);
     EmptyLines(s, 2);
 
     s.blanks(6);

@@ -487,6 +487,62 @@ TEST_F(ResultReport, NutrientFibreAndIndexTables) {
     EXPECT_EQ(Strip(Cols(lines.at(ih + 3), 36, 41)), "123.40");
 }
 
+// Below the nutrient table, in its columns: the milk each nutrient carries,
+// "*" on the limiting one; the worked example carries 28.33 kg by CP (figures
+// worked by hand in test_allowable.cpp; ME: (14.099 + 1.15281 m)(1 + 0.04 m /
+// 15) = 51.72 at m = 29.38; with 3 kg of a 99 % DM mineral the DM column is
+// (23.81 - 8.4112) / (0.41055 x 0.97) = 38.67).
+TEST_F(ResultReport, AllowableMilkRowUnderTheTable) {
+    const double feeds[3][11] = {{88, 6, 3, 45, 2.0, 1.64, 0.4, 0.25, 30, 36, 60},
+                                 {25, 2.5, 1.5, 16, 0.7, 0.58, 0.3, 0.07, 7, 9, 15},
+                                 {88, 18, 14, 75, 3.3, 2.7, 0.9, 0.7, 6, 10, 20}};
+    const int slots[3] = {1, 2, 11};
+    const double amounts[3] = {8, 20, 10};
+    for (int f = 0; f < 3; ++f) {
+        Feed(slots[f], "飼料", amounts[f]);
+        for (int k = kDM; k <= kNDF; ++k) m.ration[slots[f]].Values[static_cast<std::size_t>(k)] = feeds[f][k - 1];
+    }
+    struct Case {
+        const char* what;
+        double calciumKg;  // of a pure mineral in slot 3
+        double hayKg;
+        std::vector<std::string> cells;  // DM to P
+        int limiting;
+    } cases[] = {
+        {"worked example", 0, 8, {"31.21", "28.33", "31.28", "29.37", "29.33", "29.38", "29.13", "33.64"}, nCP},
+        {"Ca plentiful", 3, 8, {"38.67", "28.33", "31.28", "29.37", "29.33", "29.38", "> 100", "33.64"}, nCP},
+        {"hay alone",
+         0,
+         2,
+         {"維持不足", "維持不足", "維持不足", "維持不足", "維持不足", "維持不足", "維持不足", "維持不足"},
+         nCP},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Feed(3, "炭酸カルシウム", c.calciumKg);
+        m.ration[3].Values[kDM] = 99;
+        m.ration[3].Values[kCa] = 38;
+        m.ration[1].Amount = c.hayKg;
+        if (c.hayKg == 2) m.ration[2].Amount = m.ration[11].Amount = 0;
+        Recalculate(m);
+        const Lines lines = Print();
+        const int h = Find(lines, "D M");
+        const std::string& row = lines.at(h + 8);
+        EXPECT_EQ(Cols(row, 1, 11), "   許容乳量") << row;
+        for (int k = nDM; k <= nP; ++k) {
+            SCOPED_TRACE(k);
+            const int end = 10 * k + 11;
+            EXPECT_EQ(Strip(Cols(row, end - 7, end)), c.cells[static_cast<std::size_t>(k - 1)]);
+            EXPECT_EQ(Cols(row, end + 1, end + 1), k == c.limiting ? "*" : " ");
+        }
+        EXPECT_EQ(TextSurface::ColumnOf(row, "*制限"), 94);
+        EXPECT_EQ(lines.at(h + 9), "") << "two empty lines still follow";
+        EXPECT_EQ(lines.at(h + 10), "");
+        m.ration[2].Amount = 20;
+        m.ration[11].Amount = 10;
+    }
+}
+
 TEST_F(ResultReport, AFullRationFitsOnePage) {
     for (int i = 1; i <= kSlotCount; ++i) Feed(i, "飼料" + std::to_string(i), i, 10);
     m.cow.DG = 0.5f;
