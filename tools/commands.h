@@ -59,6 +59,10 @@ std::size_t DisplayWidth(std::string_view text);
 int RunDesignsCommand(const std::vector<std::string>& args);
 int RunBalanceCommand(const std::vector<std::string>& args);
 int RunFeedsCommand(const std::vector<std::string>& args);
+// Mixer-wagon loading sheet; tools/batch_command.cpp.
+int RunBatchCommand(const std::vector<std::string>& args);
+// Allowable milk per nutrient; tools/allowable_command.cpp.
+int RunAllowableCommand(const std::vector<std::string>& args);
 
 // Printed result report; implemented in tools/report_command.cpp, which is not
 // part of the build yet.

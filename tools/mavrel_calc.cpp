@@ -514,6 +514,13 @@ constexpr Command kCommands[] = {
     {"report", RunReportCommand,
      "report FILE.mvp N [--kind result|composition] [--owner NAME] [--designer NAME]\n             [--date YYYY-MM-DD] "
      "[--pdf OUT.pdf]\n      the printed report of design N as text lines (UTF-8), or as a PDF page"},
+    {"batch", RunBatchCommand,
+     "batch FILE.mvp N (--cows C | --batch-kg K) [--refusal PCT] [--dm SLOT=PCT]...\n             [--capacity KG] "
+     "[--order SLOT,SLOT,...] [--json|--csv]\n      mixer-wagon loading sheet of design N for C cows or a batch of K "
+     "kg as fed;\n      --dm: a feed's DM % today; --capacity: split into the fewest equal loads"},
+    {"allowable", RunAllowableCommand,
+     "allowable FILE.mvp N [--json]\n      milk (kg/day) the ration of design N carries by CP, DCP, TDN, DE, ME, Ca "
+     "and P,\n      the limiting nutrient, and the yield whose expected DM intake equals the ration's DM"},
 };
 
 std::string HelpText() {
