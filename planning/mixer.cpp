@@ -1,5 +1,6 @@
 #include "planning/mixer.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 

@@ -4,6 +4,7 @@
 // MixerSettings and lays the result out.
 #include <charconv>
 #include <cstdint>
+#include <iterator>
 #include <optional>
 #include <string>
 #include <string_view>
