@@ -1,5 +1,7 @@
 #include "engine/feedops.h"
 
+#include <cfloat>
+#include <cmath>
 #include <utility>
 
 #include "engine/numtext.h"
@@ -69,9 +71,20 @@ DeMe DeMeFromTdn(double tdn) {
 }
 
 bool FeedValueAcceptable(int column, double value) {
-    if (column == kPrice) return true;
+    if (column == kPrice) return value >= 0 && value <= FLT_MAX;
     const float v = static_cast<float>(value);
     return v >= 0.0f && v <= 110.0f;
+}
+
+bool FeedNameAndDmGiven(std::string_view name, double dm) {
+    bool named = false;
+    for (char c : name) named = named || static_cast<unsigned char>(c) > 32;
+    return named && dm > 0;
+}
+
+std::string FeedValueText(const FeedRecord& feed, int column) {
+    const double v = feed.Values[static_cast<std::size_t>(column)];
+    return PlainDecimal(std::isfinite(v) ? v : 0.0, feed.Single[static_cast<std::size_t>(column)] ? 7 : 15);
 }
 
 bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values) {

@@ -5,10 +5,16 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "engine/model.h"
 
 namespace mavrel {
+
+// How the feed windows show numbers: a feed value in the feed editor and
+// the feed display, an amount fed in the ration grids. Exports use the same.
+constexpr std::string_view kFeedValuePattern = "##0.0#";
+constexpr std::string_view kAmountPattern = "#0.0#";
 
 // A feed can go into the ration when its name has more than blanks.
 bool FeedSelectable(const Model& m, int feed);
@@ -43,8 +49,18 @@ struct DeMe {
 DeMe DeMeFromTdn(double tdn);
 
 // The feed editor takes composition values 0 to 110 (compared in single
-// precision); the price (column 12) has no bound.
+// precision); the price (column 12) has no upper bound but must not be
+// negative and must fit a single-precision value, as the feed file holds it.
 bool FeedValueAcceptable(int column, double value);
+
+// A feed can be stored when its name has more than blanks (codes 0 to 32)
+// and its DM is above 0: the feed file drops feeds without DM.
+bool FeedNameAndDmGiven(std::string_view name, double dm);
+
+// Value `column` (1..12) of a feed as the feed file writes it: 7 significant
+// digits for a value held in single precision, 15 for a typed one; a value
+// that is not finite as 0.
+std::string FeedValueText(const FeedRecord& feed, int column);
 
 // Feed `number` (1..300) takes the typed name and values (double precision)
 // and FeedTableModified is set. False, with nothing changed, when the number

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "engine/feedops.h"
 #include "engine/numtext.h"
 #include "platform/codepage.h"
 
@@ -96,8 +97,7 @@ std::string FormatFeedFile(const FeedTable& table) {
         out += '"';
         for (int k = kDM; k <= kPrice; ++k) {
             out += ',';
-            const double v = f.Values[static_cast<std::size_t>(k)];
-            out += PlainDecimal(std::isfinite(v) ? v : 0.0, f.Single[static_cast<std::size_t>(k)] ? 7 : 15);
+            out += FeedValueText(f, k);
         }
         out += "\r\n";
     }

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/codepage.h"
 #include "platform/namecheck.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
@@ -197,6 +198,47 @@ TEST(FeedEditorRules, ValueRangeInSinglePrecision) {
         SCOPED_TRACE(testing::Message() << c.column << " " << c.value);
         EXPECT_EQ(FeedValueAcceptable(c.column, c.value), c.ok);
     }
+}
+
+// Prices come from files too (the import): a negative one, or one that the
+// single-precision feed file cannot hold, is refused like the editor's values.
+TEST(FeedEditorRules, PriceMustBeStorable) {
+    struct Case {
+        double price;
+        bool ok;
+    };
+    const Case cases[] = {{0, true}, {123456.5, true}, {-0.5, false}, {1e39, false}};
+    for (const Case& c : cases) EXPECT_EQ(FeedValueAcceptable(kPrice, c.price), c.ok) << c.price;
+}
+
+TEST(FeedEditorRules, UpdateNeedsANameAndDm) {
+    struct Case {
+        std::string name;
+        double dm;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"乾草", 88, true},  {"乾草", 0, false}, {"乾草", -1, false}, {" \t ", 88, false},
+        {"", 88, false},     {"　", 88, true},  // a full-width blank is a character, as the editor saw it
+        {" x ", 0.01, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FeedNameAndDmGiven(c.name, c.dm), c.ok) << c.name << " " << c.dm;
+}
+
+// The value texts are the feed file's: the file writer uses the same helper.
+TEST(FeedEditorRules, ValueTextIsTheFeedFilesText) {
+    auto m = std::make_unique<Model>();
+    FeedRecord& f = m->feeds[1];
+    f.Name = "乾草";
+    f.Values[kDM] = static_cast<float>(0.35);
+    f.Single.set(kDM);
+    f.Values[kCP] = 0.35;  // typed
+    f.Values[kDCP] = 1.0 / 3;
+    EXPECT_EQ(FeedValueText(f, kDM), "0.35");
+    EXPECT_EQ(FeedValueText(f, kCP), "0.35");
+    EXPECT_EQ(FeedValueText(f, kDCP), "0.333333333333333");
+    const std::string line = FormatFeedFile(m->feeds);
+    EXPECT_EQ(line.substr(0, line.find(",0,")), "\"" + std::string(*ToCp932("乾草")) + "\",0.35,0.35,0.333333333333333");
 }
 
 // A name the check lets through must come back unchanged from both files.

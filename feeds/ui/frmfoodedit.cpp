@@ -27,13 +27,6 @@ const char* const kShowLabels[] = {"",   "D M", "C P", "DCP", "TDN", "D E", "M E
 
 bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
-// The name without leading and trailing blanks (codes 0 to 32).
-bool HasMoreThanBlanks(const QString& name) {
-    for (QChar ch : name)
-        if (ch.unicode() > 32) return true;
-    return false;
-}
-
 QLabel* MakeLabel(QWidget* parent, const QString& text, double left, double top, double width, double height) {
     auto* l = new QLabel(text, parent);
     l->setGeometry(TwipsRect(left, top, width, height));
@@ -83,7 +76,7 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A free slot (no name, nothing in it) opens with empty boxes.
         const double v = scratch.Values[static_cast<std::size_t>(i)];
-        box->setText(scratch.used() || v != 0 ? U(FormatPattern(v, "##0.0#")) : QString());
+        box->setText(scratch.used() || v != 0 ? U(FormatPattern(v, kFeedValuePattern)) : QString());
         value_[static_cast<std::size_t>(i)] = box;
         connect(box, &EntryBox::enterPressed, this, [this, i] {
             if (i < kFeedValueCount)
@@ -171,7 +164,7 @@ void FrmFoodEdit::onDeMe() {
 
 void FrmFoodEdit::onChange() {
     const QString name = name_->text();
-    if (!(NumericValue(value_[kDM]->text().toStdString()) > 0) || !HasMoreThanBlanks(name)) {
+    if (!FeedNameAndDmGiven(name.toStdString(), NumericValue(value_[kDM]->text().toStdString()))) {
         MessageBox(this, U("飼料名またはＤＭが空欄です"), U("注意"), Buttons::Ok, Icon::None);
         return;
     }
