@@ -23,9 +23,9 @@ void TakeOverPackPrices(RationTable& ration) {
 
 float CostPerKg(float dailyCost, float totalFed) { return totalFed > 0 ? dailyCost / totalFed : 0.0f; }
 
-std::string DailyCostText(float dailyCost) { return "１日 : " + FormatPattern(dailyCost, "######0.0") + "円"; }
+std::string DailyCostText(float dailyCost) { return "１日 : " + FormatPattern(dailyCost, kDailyCostPattern) + "円"; }
 
-std::string CostPerKgText(float costPerKg) { return "１kg : " + FormatPattern(costPerKg, "#####0.0") + "円"; }
+std::string CostPerKgText(float costPerKg) { return "１kg : " + FormatPattern(costPerKg, kCostPerKgPattern) + "円"; }
 
 bool PackEntryAcceptable(const std::string& text) { return text == "0" || NumericValue(text) > 0; }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "engine/model.h"
 
@@ -19,6 +20,10 @@ void TakeOverPackPrices(RationTable& ration);
 // Cost per kg of the ration fed: daily cost over the total amount fed, 0
 // while nothing is fed.
 float CostPerKg(float dailyCost, float totalFed);
+
+// Formats of the two totals of the prices window.
+constexpr std::string_view kDailyCostPattern = "######0.0";
+constexpr std::string_view kCostPerKgPattern = "#####0.0";
 
 // "１日 : 500.0円" and "１kg : 50.0円".
 std::string DailyCostText(float dailyCost);

@@ -18,12 +18,8 @@ std::string Cell(double value, std::string_view pattern, std::string_view suffix
     return text;
 }
 
-// Unit of requirement and supply by nutrient row.
-struct AmountFormat {
-    std::string_view pattern;
-    std::string_view suffix;
-};
-constexpr AmountFormat kAmountFormats[9] = {
+// Requirement and supply by nutrient row.
+constexpr CellFormat kAmountFormats[9] = {
     {"", ""},         {"0.00", "kg"},  // DM
     {"0.0", " g "},                    // CP
     {"0.0", " g "},                    // DCP
@@ -36,48 +32,66 @@ constexpr AmountFormat kAmountFormats[9] = {
 
 }  // namespace
 
+double BalanceCellValue(const Model& m, int row, int col) {
+    if (row < 1 || row >= kBalanceRows || col < 1 || col >= kBalanceColumns) return 0;
+    if (col <= kSufficiency) return m.balance.at(row, col);
+    // Column 4: content per kg of DM, RationSummary 4..10 for rows CP..P.
+    return row == nDM ? 0 : m.summary[static_cast<std::size_t>(row + 2)];
+}
+
+CellFormat BalanceCellFormat(int row, int col) {
+    if (row < 1 || row >= kBalanceRows || col < 1 || col >= kBalanceColumns) return {};
+    switch (col) {
+        case kRequirement:
+        case kSupply:
+            return kAmountFormats[row];
+        case kSufficiency:
+            return {"0.0", "%"};
+        default:
+            break;
+    }
+    if (row == nDM) return {};
+    const bool energy = row == nDE || row == nME;
+    return {"0.0", energy ? "/kg" : "%  "};
+}
+
+namespace {
+
+// Summary rows 0..6: the RationSummary element and the format.
+struct SummaryRow {
+    std::size_t element;
+    CellFormat format;
+};
+constexpr SummaryRow kSummaryCells[kSummaryRows] = {
+    {1, {"0.00", " "}},  {2, {"0.00", "%"}},  {3, {"0.00", "%"}}, {11, {"0.00", "%"}},
+    {12, {"0.00", "%"}}, {13, {"0.00", "%"}}, {0, {"0.0", ""}},
+};
+
+}  // namespace
+
+double SummaryCellValue(const Model& m, int row) {
+    if (row < 0 || row >= kSummaryRows) return 0;
+    return m.summary[kSummaryCells[row].element];
+}
+
+CellFormat SummaryCellFormat(int row) {
+    if (row < 0 || row >= kSummaryRows) return {};
+    return kSummaryCells[row].format;
+}
+
 std::string BalanceCellText(const Model& m, int row, int col) {
     if (row < 0 || row >= kBalanceRows || col < 0 || col >= kBalanceColumns) return {};
     if (row == 0) return std::string(kBalanceColumnLabels[static_cast<std::size_t>(col)]);
     if (col == 0) return std::string(kBalanceRowLabels[static_cast<std::size_t>(row)]);
-
-    switch (col) {
-        case kRequirement:
-        case kSupply: {
-            const AmountFormat& f = kAmountFormats[row];
-            return Cell(m.balance.at(row, col), f.pattern, f.suffix);
-        }
-        case kSufficiency:
-            return Cell(m.balance.at(row, kSufficiency), "0.0", "%");
-        default:
-            break;
-    }
-    // Column 4: content per kg of DM, RationSummary 4..10 for rows CP..P.
-    if (row == nDM) return {};
-    const double v = m.summary[static_cast<std::size_t>(row + 2)];
-    const bool energy = row == nDE || row == nME;
-    return Cell(v, "0.0", energy ? "/kg" : "%  ");
+    const CellFormat f = BalanceCellFormat(row, col);
+    if (f.pattern.empty()) return {};
+    return Cell(BalanceCellValue(m, row, col), f.pattern, f.suffix);
 }
 
 std::string SummaryCellText(const Model& m, int row) {
-    switch (row) {
-        case 0:
-            return Cell(m.summary[1], "0.00", " ");
-        case 1:
-            return Cell(m.summary[2], "0.00", "%");
-        case 2:
-            return Cell(m.summary[3], "0.00", "%");
-        case 3:
-            return Cell(m.summary[11], "0.00", "%");
-        case 4:
-            return Cell(m.summary[12], "0.00", "%");
-        case 5:
-            return Cell(m.summary[13], "0.00", "%");
-        case 6:
-            return Cell(m.summary[0], "0.0", "");
-        default:
-            return {};
-    }
+    const CellFormat f = SummaryCellFormat(row);
+    if (f.pattern.empty()) return {};
+    return Cell(SummaryCellValue(m, row), f.pattern, f.suffix);
 }
 
 }  // namespace mavrel

@@ -23,6 +23,22 @@ constexpr int kBalanceRows = 9;
 constexpr int kBalanceColumns = 5;
 constexpr int kSummaryRows = 7;
 
+// How a value cell is written: the number by its format pattern
+// (engine/numtext.h), then the suffix. Exports write the same number with the
+// same pattern and put the unit in their headings.
+struct CellFormat {
+    std::string_view pattern;
+    std::string_view suffix;
+};
+
+// Value and format of balance grid cell (row 1..8, col 1..4); column 4 of row
+// 1 and positions outside have an empty pattern (no value).
+double BalanceCellValue(const Model& m, int row, int col);
+CellFormat BalanceCellFormat(int row, int col);
+// Value and format of summary grid row 0..6.
+double SummaryCellValue(const Model& m, int row);
+CellFormat SummaryCellFormat(int row);
+
 // Text of balance grid cell (row, col). Rows 1..8 follow Nutrient order;
 // columns 1..3 are requirement, supply and sufficiency, column 4 the content
 // per kg of dry matter (row 1 has none and is empty). Row 0 and column 0 give

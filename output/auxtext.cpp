@@ -40,7 +40,7 @@ std::string_view AuxRangeText(int row, int part) {
 std::string AuxCellText(const AuxiliaryIndices& aux, int row, int part) {
     if (!InRange(row, part)) return {};
     // The range is literal text; only the index itself is formatted.
-    return FormatPattern(aux.at(part, row), "#0.00") + std::string(AuxRangeText(row, part));
+    return FormatPattern(aux.at(part, row), kAuxValuePattern) + std::string(AuxRangeText(row, part));
 }
 
 }  // namespace mavrel

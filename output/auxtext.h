@@ -11,6 +11,9 @@ namespace mavrel {
 constexpr int kAuxRows = 4;   // NR, DM/BW, TDN/BW, DCP/W
 constexpr int kAuxParts = 3;  // basal, production, total
 
+// Format of an index in the table (two decimals).
+constexpr std::string_view kAuxValuePattern = "#0.00";
+
 // Heading of column part (1..3), "     基  礎" ...
 std::string_view AuxPartHeading(int part);
 // Label of row (1..4), " N  R" ...

@@ -17,6 +17,7 @@ constexpr std::array<std::string_view, kClipRows> kUpperLabels = {"",   "DM", "C
 constexpr std::array<std::string_view, 9> kAmountPatterns = {"",      "##0.00", "##0.0", "##0.0", "#0.00",
                                                              "#0.00", "#0.00",  "##0.0", "##0.0"};
 constexpr std::string_view kSufficiencyPattern = "##0.0";
+constexpr std::string_view kMilkCostPattern = "#0.0";
 
 const char* const kReadError = "ファイル読込エラー";
 const char* const kWriteError = "ファイル書込エラー";
@@ -75,6 +76,12 @@ ClipCells::ClipCells() {
     for (int i = 1; i <= kSlotCount; ++i) label[static_cast<std::size_t>(i)] = ClipLabelPrefix(i);
 }
 
+std::string_view ClipResultPattern(int kind, int row) {
+    if (row == 0 || row == kClipRows - 1) return kMilkCostPattern;
+    if (row < 0 || row >= kClipRows) return {};
+    return kind == kSufficiency ? kSufficiencyPattern : kAmountPatterns[static_cast<std::size_t>(row)];
+}
+
 std::string ClipLabelPrefix(int i) {
     char buf[16];
     std::snprintf(buf, sizeof buf, "%02d)", i);
@@ -92,10 +99,10 @@ std::string ClipLabelName(std::string_view label) {
 }
 
 std::string ClipAmountText(const ClipCell& c) {
-    if (const auto* v = std::get_if<double>(&c)) return FormatPattern(*v, "0.0##");
+    if (const auto* v = std::get_if<double>(&c)) return FormatPattern(*v, kClipAmountPattern);
     if (const auto* s = std::get_if<std::string>(&c)) {
         if (s->empty()) return {};
-        if (auto v = StrictNumber(*s)) return FormatPattern(*v, "0.0##");
+        if (auto v = StrictNumber(*s)) return FormatPattern(*v, kClipAmountPattern);
         return *s;
     }
     return {};
@@ -114,17 +121,13 @@ bool ClipTable::feedsDiffer(const RationTable& ration) const {
 void ClipTable::store(int n, Model& m) {
     if (n < 1 || n > kClipSlots) return;
     const float cost = ComputeDailyCost(m);
-    const std::string milk = FormatPattern(m.cow.Milk, "#0.0") + " kg";
+    const std::string milk = FormatPattern(m.cow.Milk, kMilkCostPattern) + std::string(kClipMilkSuffix);
     const float cost10 = cost * 10.0f;
-    const std::string costText = FormatPattern(RoundHalfEven(cost10) / 10.0, "#0.0");
+    const std::string costText = FormatPattern(RoundHalfEven(cost10) / 10.0, kMilkCostPattern);
     for (int k = 1; k <= kClipKinds; ++k) {
         cells.res(k, 0, n) = milk;
         cells.res(k, 9, n) = costText;
-        for (int r = 1; r <= 8; ++r) {
-            const std::string_view pattern =
-                k == kSufficiency ? kSufficiencyPattern : kAmountPatterns[static_cast<std::size_t>(r)];
-            cells.res(k, r, n) = FormatPattern(m.balance.at(r, k), pattern);
-        }
+        for (int r = 1; r <= 8; ++r) cells.res(k, r, n) = FormatPattern(m.balance.at(r, k), ClipResultPattern(k, r));
     }
     for (int i = 1; i <= kSlotCount; ++i) {
         cells.label[static_cast<std::size_t>(i)] = ClipLabelPrefix(i) + m.ration[i].Name;

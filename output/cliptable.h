@@ -63,6 +63,15 @@ public:
     std::string clipboardText(bool amountsFirst) const;
 };
 
+// Format of result row 0..9 of kind 1..3 as stored: the milk yield (row 0,
+// followed by " kg") and the cost (row 9) "#0.0"; requirement and supply by
+// nutrient; sufficiency "##0.0".
+std::string_view ClipResultPattern(int kind, int row);
+// Format of an amount in the lower grid.
+constexpr std::string_view kClipAmountPattern = "0.0##";
+// The unit behind the milk yield text of row 0.
+constexpr std::string_view kClipMilkSuffix = " kg";
+
 // "01)" .. "20)".
 std::string ClipLabelPrefix(int i);
 // A label without its first three characters and its trailing blanks.

@@ -1,5 +1,6 @@
 #include "feeds/ui/rationgrids.h"
 
+#include "engine/feedops.h"
 #include "engine/model.h"
 #include "engine/numtext.h"
 #include "platform/ui/appsetup.h"
@@ -24,7 +25,7 @@ constexpr double kGridTop = 3360;
 
 QString Q(const std::string& s) { return QString::fromStdString(s); }
 
-QString AmountText(double amount) { return amount > 0 ? Q(FormatPattern(amount, "#0.0#")) : QString(); }
+QString AmountText(double amount) { return amount > 0 ? Q(FormatPattern(amount, kAmountPattern)) : QString(); }
 
 // Nutritive ratio of a feed, one decimal, ties to even.
 double FeedNR(const FeedValues& v) {
