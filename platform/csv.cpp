@@ -1,0 +1,148 @@
+#include "platform/csv.h"
+
+#include <array>
+
+namespace mavrel {
+
+namespace {
+
+bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
+
+// Separator counts of one line outside quotes; pos moves to the next line.
+struct LineCounts {
+    std::size_t commas = 0;
+    std::size_t tabs = 0;
+};
+
+LineCounts CountLine(std::string_view text, std::size_t& pos) {
+    LineCounts counts;
+    bool quoted = false;
+    for (; pos < text.size(); ++pos) {
+        const char c = text[pos];
+        if (c == '"') quoted = !quoted;  // a doubled quote toggles twice
+        if (quoted) continue;
+        if (IsLineEnd(c)) break;
+        if (c == ',') ++counts.commas;
+        if (c == '\t') ++counts.tabs;
+    }
+    while (pos < text.size() && IsLineEnd(text[pos])) ++pos;
+    return counts;
+}
+
+}  // namespace
+
+char DetectCsvDelimiter(std::string_view text) {
+    constexpr int kLines = 20;
+    std::array<LineCounts, kLines> lines{};
+    int count = 0;
+    std::size_t pos = 0;
+    while (count < kLines && pos < text.size()) {
+        const LineCounts c = CountLine(text, pos);
+        if (c.commas != 0 || c.tabs != 0) lines[static_cast<std::size_t>(count++)] = c;
+    }
+    if (count == 0) return ',';
+    // A separator that splits every line into the same number of fields as
+    // the first is the table's; commas inside unquoted numbers or names are not.
+    auto even = [&](std::size_t LineCounts::*member) {
+        const std::size_t first = lines[0].*member;
+        int n = 0;
+        for (int i = 0; i < count; ++i) {
+            const std::size_t v = lines[static_cast<std::size_t>(i)].*member;
+            if (v != 0 && v == first) ++n;
+        }
+        return n;
+    };
+    const int tabs = even(&LineCounts::tabs);
+    const int commas = even(&LineCounts::commas);
+    if (tabs != commas) return tabs > commas ? '\t' : ',';
+    std::size_t tabTotal = 0, commaTotal = 0;
+    for (int i = 0; i < count; ++i) {
+        tabTotal += lines[static_cast<std::size_t>(i)].tabs;
+        commaTotal += lines[static_cast<std::size_t>(i)].commas;
+    }
+    return tabTotal > commaTotal ? '\t' : ',';
+}
+
+Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter) {
+    std::vector<CsvRecord> records;
+    std::size_t line = 1;
+    std::size_t pos = 0;
+    const std::size_t n = text.size();
+    while (pos < n) {
+        // An empty line is no record.
+        if (IsLineEnd(text[pos])) {
+            if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ++pos;
+            ++pos;
+            ++line;
+            continue;
+        }
+        CsvRecord record;
+        record.line = line;
+        for (;;) {
+            std::string field;
+            if (pos < n && text[pos] == '"') {
+                const std::size_t openLine = line;
+                ++pos;
+                for (;;) {
+                    if (pos >= n)
+                        return Result<std::vector<CsvRecord>>::failure(
+                            ErrorKind::kBadFormat,
+                            "引用符 (\") が閉じていません (" + std::to_string(openLine) + " 行目から)。");
+                    const char c = text[pos];
+                    if (c == '"') {
+                        if (pos + 1 < n && text[pos + 1] == '"') {
+                            field += '"';
+                            pos += 2;
+                            continue;
+                        }
+                        ++pos;
+                        break;
+                    }
+                    if (c == '\n') ++line;
+                    field += c;
+                    ++pos;
+                }
+            }
+            // Unquoted text, or what follows a closing quote, up to the separator.
+            while (pos < n && text[pos] != delimiter && !IsLineEnd(text[pos])) field += text[pos++];
+            record.fields.push_back(std::move(field));
+            if (pos < n && text[pos] == delimiter) {
+                ++pos;
+                continue;
+            }
+            break;
+        }
+        if (pos < n) {
+            if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ++pos;
+            ++pos;
+            ++line;
+        }
+        records.push_back(std::move(record));
+    }
+    return records;
+}
+
+std::string CsvField(std::string_view text) {
+    bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
+    for (char c : text) quote = quote || c == ',' || c == '"' || IsLineEnd(c) || c == '\t';
+    if (!quote) return std::string(text);
+    std::string out = "\"";
+    for (char c : text) {
+        if (c == '"') out += '"';
+        out += c;
+    }
+    out += '"';
+    return out;
+}
+
+std::string CsvLine(const std::vector<std::string>& fields) {
+    std::string out;
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i != 0) out += ',';
+        out += CsvField(fields[i]);
+    }
+    out += "\r\n";
+    return out;
+}
+
+}  // namespace mavrel

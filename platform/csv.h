@@ -1,0 +1,35 @@
+// Delimited text as spreadsheets write it: fields separated by commas or
+// tabs, a field in double quotes may hold the separator, line ends and
+// doubled quotes; lines end with CR LF or LF. Works on UTF-8 text (decode
+// the file first, platform/textfile.h).
+#pragma once
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/result.h"
+
+namespace mavrel {
+
+struct CsvRecord {
+    std::size_t line = 0;  // 1-based line on which the record begins
+    std::vector<std::string> fields;
+};
+
+// ',' or '\t': the separator that splits the first lines most evenly
+// (quoted text not counted). ',' when neither occurs.
+char DetectCsvDelimiter(std::string_view text);
+
+// Records in file order. Empty lines give no record. Text after a closing
+// quote is kept as part of the field. Fails (kBadFormat) only on a quote that
+// is never closed, naming the line where its field begins.
+Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter);
+
+// One field for a comma-separated line: quoted (quotes doubled) when it holds
+// a comma, a quote, a line end or a blank at either end.
+std::string CsvField(std::string_view text);
+// Fields joined by commas, ended by CR LF.
+std::string CsvLine(const std::vector<std::string>& fields);
+
+}  // namespace mavrel
