@@ -1,5 +1,6 @@
 #include "platform/csv.h"
 
+#include <algorithm>
 #include <array>
 
 namespace mavrel {
@@ -41,16 +42,18 @@ char DetectCsvDelimiter(std::string_view text) {
         if (c.commas != 0 || c.tabs != 0) lines[static_cast<std::size_t>(count++)] = c;
     }
     if (count == 0) return ',';
-    // A separator that splits every line into the same number of fields as
-    // the first is the table's; commas inside unquoted numbers or names are not.
+    // The table's separator splits most lines into the same number of
+    // fields; a title line, or commas inside names and numbers, do not.
     auto even = [&](std::size_t LineCounts::*member) {
-        const std::size_t first = lines[0].*member;
-        int n = 0;
+        int best = 0;
         for (int i = 0; i < count; ++i) {
             const std::size_t v = lines[static_cast<std::size_t>(i)].*member;
-            if (v != 0 && v == first) ++n;
+            if (v == 0) continue;
+            int same = 0;
+            for (int j = 0; j < count; ++j) same += lines[static_cast<std::size_t>(j)].*member == v ? 1 : 0;
+            best = std::max(best, same);
         }
-        return n;
+        return best;
     };
     const int tabs = even(&LineCounts::tabs);
     const int commas = even(&LineCounts::commas);

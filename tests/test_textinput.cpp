@@ -143,6 +143,8 @@ TEST(Csv, DetectsTheSeparator) {
         {"tab, names with commas", "name\tDM\r\n配合,乳牛用\t88\r\nb\t1\r\n", '\t'},
         {"comma, quoted tab", "name,DM\r\n\"a\tb\",1\r\n", ','},
         {"tab, decimal commas", "name\tDM\tCP\r\na\t88,5\t12,5\r\nb\t87\t10\r\n", '\t'},
+        {"tab, a title line with a comma above", "成分表,2009年版\r\nname\tDM\tCP\r\na\t1\t2\r\nb\t3\t4\r\n", '\t'},
+        {"comma, a title line above", "成分表,\r\nname,DM,CP\r\na,1,2\r\nb,3,4\r\n", ','},
         {"neither", "name\r\n", ','},
     };
     for (const Case& c : cases) EXPECT_EQ(DetectCsvDelimiter(c.text), c.expected) << c.what;
