@@ -1,0 +1,514 @@
+#include "feeds/feedimport.h"
+
+#include <algorithm>
+#include <cfloat>
+#include <cmath>
+#include <filesystem>
+
+#include "engine/feedops.h"
+#include "engine/numtext.h"
+#include "platform/namecheck.h"
+#include "platform/textnorm.h"
+#include "shell/fileio.h"
+
+namespace mavrel {
+
+namespace {
+
+constexpr std::array<std::string_view, kImportFieldCount> kFieldLabels = {
+    "飼料名", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "CF", "ADF", "NDF", "価格", "水分"};
+
+// Headings each field is known by; compared through HeadingKey.
+struct KnownHeading {
+    int field;
+    std::string_view text;
+};
+constexpr KnownHeading kKnownHeadings[] = {
+    {kImportName, "飼料名"},
+    {kImportName, "名称"},
+    {kImportName, "品名"},
+    {kImportName, "name"},
+    {kImportName, "feed"},
+    {kDM, "乾物"},
+    {kDM, "乾物率"},
+    {kDM, "DM"},
+    {kImportMoisture, "水分"},
+    {kImportMoisture, "moisture"},
+    {kCP, "粗蛋白質"},
+    {kCP, "粗たん白質"},
+    {kCP, "粗タンパク質"},
+    {kCP, "CP"},
+    {kDCP, "可消化粗蛋白質"},
+    {kDCP, "可消化粗たん白質"},
+    {kDCP, "DCP"},
+    {kTDN, "TDN"},
+    {kTDN, "可消化養分総量"},
+    {kDE, "DE"},
+    {kDE, "可消化エネルギー"},
+    {kME, "ME"},
+    {kME, "代謝エネルギー"},
+    {kCa, "カルシウム"},
+    {kCa, "Ca"},
+    {kP, "リン"},
+    {kP, "P"},
+    {kCF, "粗繊維"},
+    {kCF, "CF"},
+    {kADF, "ADF"},
+    {kADF, "酸性デタージェント繊維"},
+    {kNDF, "NDF"},
+    {kNDF, "中性デタージェント繊維"},
+    {kPrice, "価格"},
+    {kPrice, "単価"},
+    {kPrice, "price"},
+};
+
+// Values given per kg of dry matter that the file holds per kg of fresh
+// matter; Ca and P are per DM in the file too, the price per fresh kg.
+bool PerFreshMatter(int field) {
+    return field == kCP || field == kDCP || field == kTDN || field == kCF || field == kADF || field == kNDF ||
+           field == kDE || field == kME;
+}
+
+bool IsAsciiBlank(char c) { return static_cast<unsigned char>(c) <= 32; }
+
+// Without blanks at either end: codes 0 to 32 and the ideographic space.
+std::string_view TrimBlanks(std::string_view s) {
+    constexpr std::string_view kIdeographicSpace = "\xE3\x80\x80";
+    for (;;) {
+        if (!s.empty() && IsAsciiBlank(s.front()))
+            s.remove_prefix(1);
+        else if (s.substr(0, 3) == kIdeographicSpace)
+            s.remove_prefix(3);
+        else
+            break;
+    }
+    for (;;) {
+        if (!s.empty() && IsAsciiBlank(s.back()))
+            s.remove_suffix(1);
+        else if (s.size() >= 3 && s.substr(s.size() - 3) == kIdeographicSpace)
+            s.remove_suffix(3);
+        else
+            break;
+    }
+    return s;
+}
+
+bool IsAscii(std::string_view s) {
+    return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+}
+
+// A cell as a number: blanks around allowed, full-width digits taken as
+// digits; an empty cell is 0.
+std::optional<double> CellNumber(std::string_view cell) {
+    cell = TrimBlanks(cell);
+    if (cell.empty()) return 0.0;
+    if (IsAscii(cell)) return StrictNumber(cell);
+    const std::string plain = NormalizeNfkc(cell);
+    return StrictNumber(TrimBlanks(plain));
+}
+
+std::string Quoted(std::string_view text) { return "「" + std::string(text) + "」"; }
+
+std::string NotNumberReason(int field, std::string_view cell) {
+    std::string reason = std::string(ImportFieldLabel(field)) + " が数値ではありません: " + Quoted(TrimBlanks(cell));
+    if (cell.find(',') != std::string_view::npos) reason += " (小数点は「.」で、桁区切りなしで書いてください)";
+    return reason;
+}
+
+std::string OutOfRangeReason(int field, double value) {
+    const std::string shown = PlainDecimal(value, 7);
+    if (field == kPrice) return "価格が範囲外です (0 以上): " + shown;
+    return std::string(ImportFieldLabel(field)) + " が範囲外です (0～110): " + shown;
+}
+
+std::string FieldCountReason(std::size_t fields, std::size_t headings) {
+    return "項目の数が見出しと合いません (" + std::to_string(fields) + " 個、見出しは " + std::to_string(headings) +
+           " 個)。名前や数値に区切り文字が入っていないか確かめてください";
+}
+
+bool AllBlank(const CsvRecord& r) {
+    return std::all_of(r.fields.begin(), r.fields.end(), [](const std::string& f) { return TrimBlanks(f).empty(); });
+}
+
+std::string ColumnTitle(const FeedSource& source, int column) {
+    const std::size_t c = static_cast<std::size_t>(column);
+    if (c < source.headings.size() && !TrimBlanks(source.headings[c]).empty())
+        return std::string(TrimBlanks(source.headings[c]));
+    return "(見出しなし " + std::to_string(column + 1) + " 列目)";
+}
+
+class DelimitedTextFormat final : public FeedSourceFormat {
+public:
+    std::string_view name() const override { return "CSV"; }
+    std::string_view filterLabel() const override { return "CSVファイル(CSV;TSV;TXT)"; }
+    std::span<const std::string_view> extensions() const override { return kExtensions; }
+    Result<FeedSource> read(std::string_view bytes, TextEncoding encoding) const override {
+        return ReadFeedSource(bytes, encoding);
+    }
+
+private:
+    static constexpr std::string_view kExtensionList[] = {"csv", "tsv", "txt"};
+    static constexpr std::span<const std::string_view> kExtensions{kExtensionList};
+};
+
+// Rows being placed: the names the list will hold and where feeds can go.
+class Placement {
+public:
+    explicit Placement(const FeedTable& list) {
+        for (int i = 1; i <= kFeedCount; ++i) {
+            used_[static_cast<std::size_t>(i)] = list[i].used();
+            if (list[i].used()) last_ = i;
+        }
+        for (int i = 1; i <= kFeedCount; ++i)
+            if (list[i].used()) names_.emplace_back(std::string(TrimBlanks(list[i].Name)), i);
+    }
+
+    // First listed feed of the (trimmed) name, or 0.
+    int listed(std::string_view name) const {
+        for (const auto& [n, number] : names_)
+            if (n == name) return number;
+        return 0;
+    }
+
+    // Next free number: behind the last feed first, then the gaps from the
+    // top; 0 when the list is full.
+    int take() {
+        for (int i = last_ + 1; i <= kFeedCount; ++i)
+            if (!used_[static_cast<std::size_t>(i)]) return occupy(i);
+        for (int i = 1; i <= kFeedCount; ++i)
+            if (!used_[static_cast<std::size_t>(i)]) return occupy(i);
+        return 0;
+    }
+
+private:
+    int occupy(int i) {
+        used_[static_cast<std::size_t>(i)] = true;
+        last_ = std::max(last_, i);
+        return i;
+    }
+
+    std::array<bool, kFeedCount + 1> used_{};
+    int last_ = 0;
+    std::vector<std::pair<std::string, int>> names_;
+};
+
+// A row converted and checked, or the reason it cannot be stored.
+struct RowOutcome {
+    std::string name;
+    FeedRecord record;
+    std::string reason;  // empty when the row can be stored
+};
+
+RowOutcome ConvertRow(const CsvRecord& row, std::size_t headingCount, const ColumnMapping& mapping, ValueBasis basis) {
+    RowOutcome out;
+    auto cell = [&](int field) -> std::string_view {
+        const int c = mapping[field];
+        if (c < 0 || static_cast<std::size_t>(c) >= row.fields.size()) return {};
+        return row.fields[static_cast<std::size_t>(c)];
+    };
+    out.name = std::string(TrimBlanks(cell(kImportName)));
+
+    // Extra empty fields (a trailing separator) do no harm.
+    std::size_t fields = row.fields.size();
+    while (fields > headingCount && TrimBlanks(row.fields[fields - 1]).empty()) --fields;
+    if (fields != headingCount) {
+        out.reason = FieldCountReason(row.fields.size(), headingCount);
+        return out;
+    }
+    if (out.name.empty()) {
+        out.reason = "飼料名がありません";
+        return out;
+    }
+    if (!IsStorableName(out.name)) {
+        out.reason = out.name.find('"') != std::string::npos ? "飼料名に「\"」は使えません"
+                                                             : "飼料名にファイルへ保存できない文字があります";
+        return out;
+    }
+
+    std::array<double, kFeedValueCount + 1> v{};
+    for (int f = kDM; f <= kPrice; ++f) {
+        if (mapping[f] < 0) continue;
+        const auto number = CellNumber(cell(f));
+        if (!number) {
+            out.reason = NotNumberReason(f, cell(f));
+            return out;
+        }
+        v[static_cast<std::size_t>(f)] = *number;
+    }
+    if (mapping[kDM] < 0) {
+        const auto moisture = CellNumber(cell(kImportMoisture));
+        if (!moisture) {
+            out.reason = NotNumberReason(kImportMoisture, cell(kImportMoisture));
+            return out;
+        }
+        if (!(*moisture >= 0 && *moisture <= 100)) {
+            out.reason = "水分が範囲外です (0～100): " + PlainDecimal(*moisture, 7);
+            return out;
+        }
+        v[kDM] = 100 - *moisture;
+    }
+    if (basis == ValueBasis::kDryMatter) {
+        for (int f = kDM; f <= kPrice; ++f)
+            if (PerFreshMatter(f)) v[static_cast<std::size_t>(f)] *= v[kDM] / 100;
+    }
+    for (int f = kDM; f <= kPrice; ++f) {
+        // The editor's range check sees the value as it will be stored.
+        if (!FeedValueAcceptable(f, v[static_cast<std::size_t>(f)])) {
+            out.reason = OutOfRangeReason(f, v[static_cast<std::size_t>(f)]);
+            return out;
+        }
+    }
+    if (!FeedNameAndDmGiven(out.name, static_cast<float>(v[kDM]))) {
+        out.reason = "DM が 0 です (DM のない飼料は飼料成分ファイルに保存されません)";
+        return out;
+    }
+
+    out.record.Name = out.name;
+    for (int f = kDM; f <= kPrice; ++f) {
+        // Values from a file are held in single precision, as the feed file's own.
+        out.record.Values[static_cast<std::size_t>(f)] = static_cast<float>(v[static_cast<std::size_t>(f)]);
+        out.record.Single.set(static_cast<std::size_t>(f));
+    }
+    return out;
+}
+
+std::vector<std::string> ListNames(const FeedTable& list) {
+    std::vector<std::string> names;
+    names.reserve(kFeedCount);
+    for (int i = 1; i <= kFeedCount; ++i) names.push_back(list[i].Name);
+    return names;
+}
+
+}  // namespace
+
+std::string_view ImportFieldLabel(int field) {
+    return field >= 0 && field < kImportFieldCount ? kFieldLabels[static_cast<std::size_t>(field)] : std::string_view();
+}
+
+std::string HeadingKey(std::string_view heading) {
+    const std::string folded = NormalizeNfkcFolded(heading);
+    std::string key;
+    key.reserve(folded.size());
+    for (char c : folded)
+        if (!IsAsciiBlank(c)) key += c;
+    // A trailing unit in parentheses: "cp(%)", "de(mcal/kg)".
+    if (!key.empty() && key.back() == ')') {
+        const std::size_t open = key.rfind('(');
+        if (open != std::string::npos && open > 0) key.erase(open);
+    }
+    return key;
+}
+
+int FieldOfHeading(std::string_view heading) {
+    // The known headings' keys, made once.
+    static const std::vector<std::pair<std::string, int>> known = [] {
+        std::vector<std::pair<std::string, int>> keys;
+        for (const KnownHeading& k : kKnownHeadings) keys.emplace_back(HeadingKey(k.text), k.field);
+        return keys;
+    }();
+    const std::string key = HeadingKey(heading);
+    if (key.empty()) return -1;
+    for (const auto& [k, field] : known)
+        if (k == key) return field;
+    return -1;
+}
+
+ColumnMapping MapHeadings(const std::vector<std::string>& headings) {
+    ColumnMapping m;
+    for (std::size_t c = 0; c < headings.size(); ++c) {
+        const int field = FieldOfHeading(headings[c]);
+        if (field >= 0 && m[field] < 0) m[field] = static_cast<int>(c);
+    }
+    return m;
+}
+
+Result<FeedSource> ReadFeedSource(std::string_view bytes, TextEncoding encoding) {
+    auto decoded = DecodeTextFile(bytes, encoding);
+    if (!decoded) return decoded.error();
+    FeedSource source;
+    source.encoding = decoded->encoding;
+    source.delimiter = DetectCsvDelimiter(decoded->text);
+    auto records = ParseCsv(decoded->text, source.delimiter);
+    if (!records) return records.error();
+    std::vector<CsvRecord>& rows = *records;
+    rows.erase(std::remove_if(rows.begin(), rows.end(), AllBlank), rows.end());
+    if (rows.empty()) return Result<FeedSource>::failure(ErrorKind::kBadFormat, "ファイルが空です。");
+
+    std::size_t heading = 0;
+    for (std::size_t r = 0; r < rows.size() && r < 10; ++r) {
+        if (MapHeadings(rows[r].fields)[kImportName] >= 0) {
+            heading = r;
+            break;
+        }
+    }
+    source.headingLine = rows[heading].line;
+    source.headings = std::move(rows[heading].fields);
+    source.rows.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(heading) + 1),
+                       std::make_move_iterator(rows.end()));
+    return source;
+}
+
+std::span<const FeedSourceFormat* const> FeedSourceFormats() {
+    static const DelimitedTextFormat delimited;
+    static const FeedSourceFormat* const formats[] = {&delimited};
+    return formats;
+}
+
+std::string FeedImportDialogFilter() {
+    std::vector<const FileFormat*> formats(FeedSourceFormats().begin(), FeedSourceFormats().end());
+    return DialogFilter(formats);
+}
+
+Result<FeedSource> ReadFeedSourceFile(const std::string& path, TextEncoding encoding) {
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec))
+        return Result<FeedSource>::failure(ErrorKind::kFileMissing, "ファイルがありません: " + path);
+    std::string bytes;
+    if (const IoResult r = ReadWholeFile(path, bytes); !r)
+        return Result<FeedSource>::failure(ErrorKind::kUnreadable, r.message);
+    const FeedSourceFormat* format = FeedSourceFormats().front();
+    for (const FeedSourceFormat* f : FeedSourceFormats())
+        if (f->matches(path)) format = f;
+    auto source = format->read(bytes, encoding);
+    if (!source) return Result<FeedSource>::failure(source.kind(), path + ": " + source.message());
+    return source;
+}
+
+std::optional<ValueBasis> ParseValueBasis(std::string_view word) {
+    if (word == "fresh") return ValueBasis::kFresh;
+    if (word == "dm") return ValueBasis::kDryMatter;
+    return std::nullopt;
+}
+
+std::optional<SameNamePolicy> ParseSameNamePolicy(std::string_view word) {
+    if (word == "append") return SameNamePolicy::kAppend;
+    if (word == "replace") return SameNamePolicy::kReplace;
+    if (word == "skip") return SameNamePolicy::kSkip;
+    return std::nullopt;
+}
+
+std::size_t FeedImportPlan::added() const {
+    return static_cast<std::size_t>(std::count_if(
+        taken.begin(), taken.end(), [](const ImportedFeed& f) { return f.action == ImportAction::kAdd; }));
+}
+
+std::size_t FeedImportPlan::replaced() const { return taken.size() - added(); }
+
+std::span<const ImportedFeed> FeedImportPlan::preview(std::size_t n) const {
+    return std::span<const ImportedFeed>(taken).first(std::min(n, taken.size()));
+}
+
+Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapping& mapping,
+                                      const FeedImportOptions& options, const FeedTable& list) {
+    for (int f = 0; f < kImportFieldCount; ++f) {
+        if (mapping[f] >= static_cast<int>(source.headings.size()))
+            return Result<FeedImportPlan>::failure(ErrorKind::kBadInput, std::string(ImportFieldLabel(f)) + " の列 (" +
+                                                                             std::to_string(mapping[f] + 1) +
+                                                                             " 列目) はファイルにありません。");
+    }
+    if (mapping[kImportName] < 0)
+        return Result<FeedImportPlan>::failure(
+            ErrorKind::kBadFormat, "飼料名の列がありません。見出しが「飼料名」「名称」「品名」などの列が要ります。");
+    if (mapping[kDM] < 0 && mapping[kImportMoisture] < 0)
+        return Result<FeedImportPlan>::failure(ErrorKind::kBadFormat,
+                                               "乾物 (DM) の列も水分の列もありません。どちらかが必要です。");
+
+    FeedImportPlan plan;
+    plan.encoding = source.encoding;
+    plan.delimiter = source.delimiter;
+    plan.mapping = mapping;
+    plan.options = options;
+    plan.listNames = ListNames(list);
+
+    for (int c = 0; c < static_cast<int>(source.headings.size()); ++c) {
+        bool used = false;
+        for (int f = 0; f < kImportFieldCount; ++f) {
+            // The moisture is not used when DM has its own column.
+            if (f == kImportMoisture && mapping[kDM] >= 0) continue;
+            used = used || mapping[f] == c;
+        }
+        if (!used) plan.ignoredColumns.push_back(ColumnTitle(source, c));
+    }
+    for (int f = kDM; f <= kPrice; ++f)
+        if (mapping[f] < 0 && !(f == kDM && mapping[kImportMoisture] >= 0)) plan.missingFields.push_back(f);
+
+    Placement placement(list);
+    std::vector<std::pair<std::string, std::size_t>> seen;  // names taken from the file, with their line
+    for (const CsvRecord& row : source.rows) {
+        if (AllBlank(row)) continue;
+        ++plan.rowCount;
+        RowOutcome outcome = ConvertRow(row, source.headings.size(), mapping, options.basis);
+        if (!outcome.reason.empty()) {
+            plan.rejected.push_back({row.line, outcome.name, outcome.reason});
+            continue;
+        }
+        if (options.sameName != SameNamePolicy::kAppend) {
+            // Replacing or skipping twice by one name would hide one of the rows.
+            const auto earlier =
+                std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == outcome.name; });
+            if (earlier != seen.end()) {
+                plan.rejected.push_back(
+                    {row.line, outcome.name,
+                     "同じ飼料名がファイルの " + std::to_string(earlier->second) + " 行目にもあります"});
+                continue;
+            }
+            seen.emplace_back(outcome.name, row.line);
+            if (const int listed = placement.listed(outcome.name)) {
+                if (options.sameName == SameNamePolicy::kSkip) {
+                    plan.skipped.push_back(
+                        {row.line, outcome.name, "同じ名前の飼料があります (" + FormatPattern(listed, "000") + " 番)"});
+                } else {
+                    plan.taken.push_back({row.line, ImportAction::kReplace, listed, std::move(outcome.record)});
+                }
+                continue;
+            }
+        }
+        const int number = placement.take();
+        if (number == 0) {
+            plan.notFitting.push_back({row.line, outcome.name, "飼料リストが 300 件でいっぱいです"});
+            continue;
+        }
+        plan.taken.push_back({row.line, ImportAction::kAdd, number, std::move(outcome.record)});
+    }
+    return plan;
+}
+
+Status ApplyFeedImport(const FeedImportPlan& plan, Model& m) {
+    if (plan.listNames != ListNames(m.feeds))
+        return Status::failure(ErrorKind::kBadInput,
+                               "取り込みの確認の後に飼料リストが変わりました。もう一度取り込んでください。");
+    for (const ImportedFeed& f : plan.taken) m.feeds[f.number] = f.record;
+    if (plan.takesAny()) m.FeedTableModified = 1;
+    return {};
+}
+
+std::string FeedImportReport(const FeedImportPlan& plan) {
+    std::string out;
+    out += "追加 " + std::to_string(plan.added()) + " 件、置換 " + std::to_string(plan.replaced()) + " 件、スキップ " +
+           std::to_string(plan.skipped.size()) + " 件、不採用 " +
+           std::to_string(plan.rejected.size() + plan.notFitting.size()) + " 件 (" + std::to_string(plan.rowCount) +
+           " 行中)\n";
+    out += "文字コード: " + std::string(TextEncodingName(plan.encoding)) +
+           "、区切り: " + (plan.delimiter == '\t' ? "タブ" : "カンマ") + "\n";
+    if (!plan.ignoredColumns.empty()) {
+        out += "使わない列:";
+        for (const std::string& c : plan.ignoredColumns) out += " " + Quoted(c);
+        out += '\n';
+    }
+    if (!plan.missingFields.empty()) {
+        out += "列がないため 0 にした項目:";
+        for (int f : plan.missingFields) out += " " + std::string(ImportFieldLabel(f));
+        out += '\n';
+    }
+    auto list = [&out](const std::vector<RefusedRow>& rows, std::string_view what) {
+        for (const RefusedRow& r : rows)
+            out +=
+                std::to_string(r.line) + " 行目 " + Quoted(r.name) + " " + std::string(what) + ": " + r.reason + '\n';
+    };
+    list(plan.skipped, "スキップ");
+    list(plan.rejected, "不採用");
+    list(plan.notFitting, "入りきらない");
+    return out;
+}
+
+}  // namespace mavrel

@@ -1,0 +1,161 @@
+// Taking a feed table from a spreadsheet (CSV or TSV) into the feed list.
+//
+// Three steps, so that nothing changes before the user has seen what will:
+//   1. ReadFeedSource: decode and split the file, find the heading row;
+//   2. PlanFeedImport: map the columns (MapHeadings gives the automatic
+//      mapping, which the caller may change), convert and check every row
+//      and decide where each feed goes: the plan is the preview;
+//   3. ApplyFeedImport: write the plan into the feed list.
+// Steps 1 and 2 read only; step 3 is the one change, and it refuses a plan
+// made for a feed list that has changed since.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <span>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/model.h"
+#include "engine/result.h"
+#include "platform/csv.h"
+#include "platform/fileformat.h"
+#include "platform/textfile.h"
+
+namespace mavrel {
+
+// What a column can be taken as: the name (0), the twelve values in the feed
+// file's order (kDM..kPrice, 1..12) and the moisture, from which DM is worked
+// out when no column gives DM.
+constexpr int kImportName = 0;
+constexpr int kImportMoisture = 13;
+constexpr int kImportFieldCount = 14;
+
+// "飼料名", "DM", "CP", ..., "価格", "水分".
+std::string_view ImportFieldLabel(int field);
+
+// A heading as headings are compared: NFKC, case folded, blanks removed and a
+// trailing unit in parentheses dropped ("ＣＰ (%)" and "cp" give "cp").
+std::string HeadingKey(std::string_view heading);
+// The field a heading names, or -1 when it names none.
+int FieldOfHeading(std::string_view heading);
+
+// The source column (0-based) of each field; -1 for none.
+struct ColumnMapping {
+    std::array<int, kImportFieldCount> column;
+    ColumnMapping() { column.fill(-1); }
+    int& operator[](int field) { return column[static_cast<std::size_t>(field)]; }
+    int operator[](int field) const { return column[static_cast<std::size_t>(field)]; }
+    bool operator==(const ColumnMapping&) const = default;
+};
+
+// Each field from the first heading that names it.
+ColumnMapping MapHeadings(const std::vector<std::string>& headings);
+
+// A delimited text file read and split, not yet mapped.
+struct FeedSource {
+    TextEncoding encoding = TextEncoding::kUtf8;  // as read (detected or chosen)
+    char delimiter = ',';
+    std::size_t headingLine = 0;
+    std::vector<std::string> headings;
+    std::vector<CsvRecord> rows;  // the records after the heading row
+};
+
+// Decodes and splits the bytes of a CSV or TSV file. The heading row is the
+// first of the first ten records that names the feed name; when none does,
+// the first record (the caller then maps the name by hand). Fails with
+// kBadFormat and a Japanese message on an empty file, bytes that are no text
+// or cannot be read in the encoding, and an unclosed quote.
+Result<FeedSource> ReadFeedSource(std::string_view bytes, TextEncoding encoding);
+
+// The format behind the import dialog: delimited text (CSV, TSV, TXT).
+class FeedSourceFormat : public FileFormat {
+public:
+    virtual Result<FeedSource> read(std::string_view bytes, TextEncoding encoding) const = 0;
+};
+std::span<const FeedSourceFormat* const> FeedSourceFormats();
+// Filter of the import dialog, built from FeedSourceFormats().
+std::string FeedImportDialogFilter();
+// Reads the file at path with the format its extension names (the first
+// format for any other name). kFileMissing / kUnreadable name the path.
+Result<FeedSource> ReadFeedSourceFile(const std::string& path, TextEncoding encoding);
+
+enum class ValueBasis { kFresh, kDryMatter };
+enum class SameNamePolicy { kAppend, kReplace, kSkip };
+
+// "fresh", "dm"; "append", "replace", "skip" (the command-line words).
+std::optional<ValueBasis> ParseValueBasis(std::string_view word);
+std::optional<SameNamePolicy> ParseSameNamePolicy(std::string_view word);
+
+struct FeedImportOptions {
+    ValueBasis basis = ValueBasis::kFresh;
+    SameNamePolicy sameName = SameNamePolicy::kAppend;
+};
+
+enum class ImportAction { kAdd, kReplace };
+
+// A row that will be stored: the record exactly as it will stand in the
+// feed list (name trimmed, values in single precision) and its feed number.
+struct ImportedFeed {
+    std::size_t line = 0;
+    ImportAction action = ImportAction::kAdd;
+    int number = 0;
+    FeedRecord record;
+};
+
+// A row that will not be stored, with its name as in the file and why.
+struct RefusedRow {
+    std::size_t line = 0;
+    std::string name;
+    std::string reason;  // Japanese
+};
+
+struct FeedImportPlan {
+    TextEncoding encoding = TextEncoding::kUtf8;
+    char delimiter = ',';
+    ColumnMapping mapping;
+    FeedImportOptions options;
+    std::vector<std::string> ignoredColumns;  // headings of the columns not taken
+    std::vector<int> missingFields;           // value fields no column gives: stored as 0
+    std::size_t rowCount = 0;                 // data rows, empty lines not counted
+
+    std::vector<ImportedFeed> taken;     // in file order
+    std::vector<RefusedRow> skipped;     // same name as a listed feed, policy kSkip
+    std::vector<RefusedRow> rejected;    // rows that cannot be stored
+    std::vector<RefusedRow> notFitting;  // good rows beyond the 300 feeds
+
+    std::size_t added() const;
+    std::size_t replaced() const;
+    bool takesAny() const { return !taken.empty(); }
+    // The first n feeds as they will be stored.
+    std::span<const ImportedFeed> preview(std::size_t n) const;
+
+    // The names of feeds 1..300 the plan was made for.
+    std::vector<std::string> listNames;
+};
+
+// Maps, converts and checks every row of source against the feed list:
+// values per dry matter are brought to the file's bases (CP, DCP, TDN, CF,
+// ADF, NDF, DE and ME times DM/100; Ca and P stay per DM); DM is 100 minus
+// the moisture when only the moisture is given; a value field without a
+// column is 0. A row is rejected, with its line and the reason, when it has
+// more or fewer fields than the headings, no name, a name the feed file
+// cannot hold, a value that is not a number or outside what the feed editor
+// accepts, or no DM. Fails (kBadFormat) when no column gives the name, or
+// none gives DM or the moisture; (kBadInput) when the mapping names a
+// column the source lacks.
+Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapping& mapping,
+                                      const FeedImportOptions& options, const FeedTable& list);
+
+// Stores the plan's feeds in m.feeds and sets FeedTableModified when at
+// least one was taken. Fails (kBadInput), changing nothing, when the feed
+// list is no longer the one the plan was made for.
+Status ApplyFeedImport(const FeedImportPlan& plan, Model& m);
+
+// The outcome as text lines for a report or the command line: counts,
+// encoding, separator, ignored columns, missing fields, then one line per
+// skipped, rejected or not fitting row with its line number and reason.
+std::string FeedImportReport(const FeedImportPlan& plan);
+
+}  // namespace mavrel

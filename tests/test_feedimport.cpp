@@ -1,0 +1,248 @@
+// Feed list import: each folder of tests/golden/import is one case (input.csv,
+// optional options and list.mvf; the expected report.txt and expected.mvf, or
+// error.txt); adding a case means adding a folder. Then the rules that a
+// folder shows less well: headings, the mapping by hand, where feeds go, and
+// that nothing changes before the plan is applied.
+#include "feeds/feedimport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "files_testutil.h"
+#include "shell/feedfile.h"
+
+namespace mavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::Slurp;
+
+const fs::path kGolden = fs::path(MAVREL_TEST_DATA) / ".." / "golden" / "import";
+
+std::vector<std::string> CaseNames() {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(kGolden))
+        if (entry.is_directory()) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The options file holds the command line's options ("--basis dm").
+struct CaseOptions {
+    TextEncoding encoding = TextEncoding::kAuto;
+    FeedImportOptions import;
+};
+
+CaseOptions ReadOptions(const fs::path& file) {
+    CaseOptions o;
+    if (!fs::exists(file)) return o;
+    std::istringstream in(Slurp(file.string()));
+    std::string option, value;
+    while (in >> option >> value) {
+        if (option == "--basis") {
+            o.import.basis = ParseValueBasis(value).value();
+        } else if (option == "--on-same-name") {
+            o.import.sameName = ParseSameNamePolicy(value).value();
+        } else if (option == "--encoding") {
+            o.encoding = ParseTextEncoding(value).value();
+        } else {
+            ADD_FAILURE() << "unknown option " << option;
+        }
+    }
+    return o;
+}
+
+std::string WithoutFinalLineEnd(std::string s) {
+    while (!s.empty() && (s.back() == '\n' || s.back() == '\r')) s.pop_back();
+    return s;
+}
+
+class ImportGolden : public ::testing::TestWithParam<std::string> {};
+
+TEST_P(ImportGolden, MatchesTheExpectedFiles) {
+    const fs::path dir = kGolden / GetParam();
+    const CaseOptions options = ReadOptions(dir / "options");
+    auto m = std::make_unique<Model>();
+    if (fs::exists(dir / "list.mvf")) {
+        ASSERT_TRUE(ParseFeedFile(Slurp((dir / "list.mvf").string()), m->feeds));
+    }
+    const std::string before = FormatFeedFile(m->feeds);
+
+    auto source = ReadFeedSource(Slurp((dir / "input.csv").string()), options.encoding);
+    Result<FeedImportPlan> plan = source
+                                      ? PlanFeedImport(*source, MapHeadings(source->headings), options.import, m->feeds)
+                                      : Result<FeedImportPlan>(source.error());
+    if (fs::exists(dir / "error.txt")) {
+        ASSERT_FALSE(plan) << "the case expects a refusal";
+        EXPECT_EQ(plan.message(), WithoutFinalLineEnd(Slurp((dir / "error.txt").string())));
+        return;
+    }
+    ASSERT_TRUE(plan) << plan.message();
+    EXPECT_EQ(FeedImportReport(*plan), Slurp((dir / "report.txt").string()));
+    EXPECT_EQ(FormatFeedFile(m->feeds), before) << "planning changed the list";
+    EXPECT_EQ(m->FeedTableModified, 0);
+
+    ASSERT_TRUE(ApplyFeedImport(*plan, *m));
+    EXPECT_EQ(FormatFeedFile(m->feeds), Slurp((dir / "expected.mvf").string()));
+    EXPECT_EQ(m->FeedTableModified, plan->takesAny() ? 1 : 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, ImportGolden, ::testing::ValuesIn(CaseNames()),
+                         [](const ::testing::TestParamInfo<std::string>& info) {
+                             std::string name = info.param;
+                             std::replace(name.begin(), name.end(), '-', '_');
+                             return name;
+                         });
+
+TEST(ImportHeadings, EveryKnownNameMapsToItsField) {
+    struct Case {
+        int field;
+        std::vector<std::string> headings;
+    };
+    const Case cases[] = {
+        {kImportName, {"飼料名", "名称", "品名", "name", "feed", "Feed", "ＮＡＭＥ", " 飼料名 (和名)"}},
+        {kDM, {"乾物", "乾物率", "DM", "dm", "ＤＭ（％）", "乾物率 (%)"}},
+        {kImportMoisture, {"水分", "moisture", "水分(%)", "Moisture (%)"}},
+        {kCP, {"粗蛋白質", "粗たん白質", "粗タンパク質", "CP", "CP(%)", "ＣＰ"}},
+        {kDCP, {"可消化粗蛋白質", "可消化粗たん白質", "DCP"}},
+        {kTDN, {"TDN", "可消化養分総量", "TDN (%)"}},
+        {kDE, {"DE", "可消化エネルギー", "DE (Mcal/kg)", "ＤＥ（Ｍｃａｌ／ｋｇ）"}},
+        {kME, {"ME", "代謝エネルギー", "ME(Mcal/kg)"}},
+        {kCa, {"カルシウム", "Ca", "CA", "ｶﾙｼｳﾑ"}},
+        {kP, {"リン", "P", "ﾘﾝ", "リン(乾物中%)"}},
+        {kCF, {"粗繊維", "CF"}},
+        {kADF, {"ADF", "酸性デタージェント繊維"}},
+        {kNDF, {"NDF", "中性デタージェント繊維"}},
+        {kPrice, {"価格", "単価", "price", "価格(円/kg)", "Price"}},
+    };
+    for (const Case& c : cases)
+        for (const std::string& h : c.headings) EXPECT_EQ(FieldOfHeading(h), c.field) << h;
+}
+
+TEST(ImportHeadings, OtherHeadingsAreNoField) {
+    for (const char* h : {"", "番号", "No", "備考", "粗脂肪", "(%)", "CPx", "乾物量", "DCP/TDN", "名"})
+        EXPECT_EQ(FieldOfHeading(h), -1) << h;
+}
+
+TEST(ImportHeadings, FirstColumnOfAFieldWins) {
+    const ColumnMapping m = MapHeadings({"No", "飼料名", "CP", "粗蛋白質", "名称"});
+    EXPECT_EQ(m[kImportName], 1);
+    EXPECT_EQ(m[kCP], 2);
+    EXPECT_EQ(m[kDM], -1);
+}
+
+// What the import window does when the headings are not known: the user maps
+// the columns by hand, and the plan follows that mapping.
+TEST(FeedImport, MappingByHand) {
+    auto source = ReadFeedSource("品目,乾物量,TDN,メモ\r\n乾草,88,50,x\r\n", TextEncoding::kAuto);
+    ASSERT_TRUE(source) << source.message();
+    ColumnMapping mapping = MapHeadings(source->headings);
+    EXPECT_EQ(mapping[kImportName], -1);
+    auto refused = PlanFeedImport(*source, mapping, {}, FeedTable{});
+    ASSERT_FALSE(refused);
+    EXPECT_EQ(refused.kind(), ErrorKind::kBadFormat);
+
+    mapping[kImportName] = 0;
+    mapping[kDM] = 1;
+    auto table = std::make_unique<FeedTable>();
+    auto plan = PlanFeedImport(*source, mapping, {}, *table);
+    ASSERT_TRUE(plan) << plan.message();
+    ASSERT_EQ(plan->taken.size(), 1u);
+    EXPECT_EQ(plan->taken[0].record.Name, "乾草");
+    EXPECT_FLOAT_EQ(static_cast<float>(plan->taken[0].record.Values[kDM]), 88.0f);
+    EXPECT_FLOAT_EQ(static_cast<float>(plan->taken[0].record.Values[kTDN]), 50.0f);
+    EXPECT_EQ(plan->ignoredColumns, (std::vector<std::string>{"メモ"}));
+
+    mapping[kCP] = 7;  // a column the file does not have
+    auto bad = PlanFeedImport(*source, mapping, {}, *table);
+    ASSERT_FALSE(bad);
+    EXPECT_EQ(bad.kind(), ErrorKind::kBadInput);
+}
+
+void AddFeed(FeedTable& t, int k, const std::string& name) {
+    t[k].Name = name;
+    t[k].Values[kDM] = 88;
+}
+
+// Appended feeds go behind the last feed, then into the gaps from the top;
+// what fits nowhere is named.
+TEST(FeedImport, AppendedFeedsFillFromTheEndThenTheGaps) {
+    auto m = std::make_unique<Model>();
+    for (int k = 1; k <= kFeedCount; ++k) AddFeed(m->feeds, k, "飼料" + std::to_string(k));
+    m->feeds[5].clear();
+    m->feeds[9].clear();
+    m->feeds[299].clear();
+    m->feeds[300].clear();
+    std::string csv = "飼料名,DM\r\n";
+    for (int i = 1; i <= 5; ++i) csv += "新" + std::to_string(i) + ",88\r\n";
+    auto source = ReadFeedSource(csv, TextEncoding::kAuto);
+    ASSERT_TRUE(source);
+    auto plan = PlanFeedImport(*source, MapHeadings(source->headings), {}, m->feeds);
+    ASSERT_TRUE(plan);
+    std::vector<int> numbers;
+    for (const ImportedFeed& f : plan->taken) numbers.push_back(f.number);
+    EXPECT_EQ(numbers, (std::vector<int>{299, 300, 5, 9}));
+    ASSERT_EQ(plan->notFitting.size(), 1u);
+    EXPECT_EQ(plan->notFitting[0].name, "新5");
+    EXPECT_EQ(plan->notFitting[0].line, 6u);
+    EXPECT_EQ(plan->preview(2).size(), 2u);
+    EXPECT_EQ(plan->preview(2)[1].record.Name, "新2");
+    EXPECT_EQ(plan->preview(10).size(), 4u);
+
+    ASSERT_TRUE(ApplyFeedImport(*plan, *m));
+    EXPECT_EQ(m->feeds[5].Name, "新3");
+    EXPECT_EQ(m->feeds[300].Name, "新2");
+}
+
+// A plan is made for one feed list; applied to a changed one it would put
+// feeds over others, so it is refused and nothing changes.
+TEST(FeedImport, APlanForAnotherListIsRefused) {
+    auto m = std::make_unique<Model>();
+    AddFeed(m->feeds, 1, "乾草");
+    auto source = ReadFeedSource("飼料名,DM\r\n大豆粕,88\r\n", TextEncoding::kAuto);
+    ASSERT_TRUE(source);
+    auto plan = PlanFeedImport(*source, MapHeadings(source->headings), {}, m->feeds);
+    ASSERT_TRUE(plan);
+    AddFeed(m->feeds, 2, "ビートパルプ");  // an edit after the preview
+    const std::string before = FormatFeedFile(m->feeds);
+    const Status s = ApplyFeedImport(*plan, *m);
+    ASSERT_FALSE(s);
+    EXPECT_EQ(s.kind(), ErrorKind::kBadInput);
+    EXPECT_EQ(FormatFeedFile(m->feeds), before);
+    EXPECT_EQ(m->FeedTableModified, 0);
+}
+
+TEST(FeedImport, CommandLineWords) {
+    EXPECT_EQ(ParseValueBasis("fresh"), ValueBasis::kFresh);
+    EXPECT_EQ(ParseValueBasis("dm"), ValueBasis::kDryMatter);
+    EXPECT_FALSE(ParseValueBasis("DM%"));
+    EXPECT_EQ(ParseSameNamePolicy("append"), SameNamePolicy::kAppend);
+    EXPECT_EQ(ParseSameNamePolicy("replace"), SameNamePolicy::kReplace);
+    EXPECT_EQ(ParseSameNamePolicy("skip"), SameNamePolicy::kSkip);
+    EXPECT_FALSE(ParseSameNamePolicy("overwrite"));
+}
+
+TEST(FeedImport, DialogFilterAndFileErrors) {
+    EXPECT_EQ(FeedImportDialogFilter(), "CSVファイル(CSV;TSV;TXT)|*.csv;*.tsv;*.txt|全てのファイル|*.*|");
+    testutil::ScratchDir dir;
+    auto missing = ReadFeedSourceFile(dir.file("なし.csv"), TextEncoding::kAuto);
+    ASSERT_FALSE(missing);
+    EXPECT_EQ(missing.kind(), ErrorKind::kFileMissing);
+    auto folder = ReadFeedSourceFile(dir.path().string(), TextEncoding::kAuto);
+    ASSERT_FALSE(folder);
+    EXPECT_EQ(folder.kind(), ErrorKind::kUnreadable);
+    testutil::Spit(dir.file("空.csv"), "");
+    auto empty = ReadFeedSourceFile(dir.file("空.csv"), TextEncoding::kAuto);
+    ASSERT_FALSE(empty);
+    EXPECT_EQ(empty.kind(), ErrorKind::kBadFormat);
+    EXPECT_NE(empty.message().find(dir.file("空.csv")), std::string::npos) << "the message names the file";
+}
+
+}  // namespace
+}  // namespace mavrel
