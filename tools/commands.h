@@ -17,12 +17,15 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "feeds/feedimport.h"
+#include "platform/textfile.h"
 
 namespace mavrel::cli {
 
 constexpr int kExitOk = 0;
-constexpr int kExitFileError = 1;  // missing, unreadable or unwritable file
-constexpr int kExitUsage = 2;      // bad command line
+constexpr int kExitFileError = 1;    // missing, unreadable or unwritable file
+constexpr int kExitUsage = 2;        // bad command line
+constexpr int kExitAllRejected = 4;  // import-feeds: every row was refused
 
 // Writes "mavrel-calc: message" on stderr and returns code.
 int Fail(int code, std::string_view message);
@@ -54,6 +57,34 @@ int LoadDesign(const std::string& path, std::string_view numberText, Model& m, i
 // Display width of UTF-8 text in a terminal (East Asian wide characters 2).
 std::size_t DisplayWidth(std::string_view text);
 
+// import-feeds TARGET.mvf SOURCE.csv [--basis fresh|dm]
+// [--on-same-name append|replace|skip] [--encoding auto|utf-8|cp932] [--dry-run]
+struct ImportFeedsOptions {
+    std::string target;
+    std::string source;
+    ValueBasis basis = ValueBasis::kFresh;
+    SameNamePolicy sameName = SameNamePolicy::kAppend;
+    TextEncoding encoding = TextEncoding::kAuto;
+    bool dryRun = false;
+};
+int ParseImportFeeds(const std::vector<std::string>& args, ImportFeedsOptions& options);
+int ImportFeeds(const ImportFeedsOptions& options);
+
+// export FILE.mvp N --xlsx OUT.xlsx
+struct ExportOptions {
+    std::string designFile;
+    std::string number;
+    std::string xlsx;
+};
+int ParseExport(const std::vector<std::string>& args, ExportOptions& options);
+int ExportDesign(const ExportOptions& options);
+
+// "001 計算例": the design number and its title without trailing blanks.
+std::string DesignTitle(int n, const std::string& title);
+// The --csv outputs of feeds and balance: the files the windows export.
+int EmitFeedListCsv(const FeedTable& feeds);
+int EmitDesignCsv(const Model& m, int n, const std::string& title);
+
 }  // namespace mavrel::cli
 
 int RunDesignsCommand(const std::vector<std::string>& args);
@@ -63,6 +94,10 @@ int RunFeedsCommand(const std::vector<std::string>& args);
 int RunBatchCommand(const std::vector<std::string>& args);
 // Allowable milk per nutrient; tools/allowable_command.cpp.
 int RunAllowableCommand(const std::vector<std::string>& args);
+// Feed table import; tools/import_command.cpp.
+int RunImportFeedsCommand(const std::vector<std::string>& args);
+// Design as a workbook; tools/export_command.cpp.
+int RunExportCommand(const std::vector<std::string>& args);
 
 // Printed result report; implemented in tools/report_command.cpp, which is not
 // part of the build yet.

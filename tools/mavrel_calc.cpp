@@ -443,17 +443,20 @@ int RunDesignsCommand(const std::vector<std::string>& args) {
 
 int RunBalanceCommand(const std::vector<std::string>& args) {
     Arguments a;
-    if (int rc = ParseArguments(args, "balance", {"--json"}, 2, 2, a); rc != kExitOk) return rc;
+    if (int rc = ParseArguments(args, "balance", {"--json", "--csv"}, 2, 2, a); rc != kExitOk) return rc;
+    if (a.has("--json") && a.has("--csv")) return Fail(kExitUsage, "balance: --json and --csv exclude each other");
     Model m;
     int n = 0;
     std::string title;
     if (int rc = LoadDesign(a.positional[0], a.positional[1], m, n, title); rc != kExitOk) return rc;
+    if (a.has("--csv")) return EmitDesignCsv(m, n, title);
     return Emit(a.has("--json") ? BalanceJson(m, n, title) : BalanceText(m, n, title));
 }
 
 int RunFeedsCommand(const std::vector<std::string>& args) {
     Arguments a;
-    if (int rc = ParseArguments(args, "feeds", {"--json"}, 1, 1, a); rc != kExitOk) return rc;
+    if (int rc = ParseArguments(args, "feeds", {"--json", "--csv"}, 1, 1, a); rc != kExitOk) return rc;
+    if (a.has("--json") && a.has("--csv")) return Fail(kExitUsage, "feeds: --json and --csv exclude each other");
     const std::string& path = a.positional[0];
     if (std::string why; !IsReadableFile(path, why)) return Fail(kExitFileError, why);
 
@@ -461,6 +464,7 @@ int RunFeedsCommand(const std::vector<std::string>& args) {
     m.ActiveFeedFile = path;
     const IoResult r = ReadFeedList(m);
     if (!r) return Fail(kExitFileError, "cannot read " + path + ": " + r.message);
+    if (a.has("--csv")) return EmitFeedListCsv(m.feeds);
 
     const bool json = a.has("--json");
     std::string out = json ? "{\"feeds\":[" : "";
@@ -507,10 +511,19 @@ struct Command {
 constexpr Command kCommands[] = {
     {"designs", RunDesignsCommand, "designs FILE.mvp\n      the 300 designs, one a line: number, a blank, the title"},
     {"balance", RunBalanceCommand,
-     "balance FILE.mvp N [--json]\n      nutrient balance of design N (1 to 300) as the main window shows it;\n      "
-     "--json: every input and result at full precision"},
+     "balance FILE.mvp N [--json | --csv]\n"
+     "      nutrient balance of design N (1 to 300) as the main window shows it;\n"
+     "      --json: every input and result at full precision;\n"
+     "      --csv: the design as the window exports it (UTF-8 CSV)"},
     {"feeds", RunFeedsCommand,
-     "feeds FILE.mvf [--json]\n      the feed list: number, name and the 12 values (tab-separated)"},
+     "feeds FILE.mvf [--json | --csv]\n      the feed list: number, name and the 12 values (tab-separated);\n      "
+     "--csv: as the window exports it (UTF-8 CSV)"},
+    {"import-feeds", RunImportFeedsCommand,
+     "import-feeds TARGET.mvf SOURCE.csv [--basis fresh|dm] [--on-same-name append|replace|skip]\n"
+     "             [--encoding auto|utf-8|cp932] [--dry-run]\n      takes the feeds of a CSV or TSV table into "
+     "the existing feed file TARGET;\n      prints what was added, replaced, skipped and refused; writes TARGET only "
+     "without\n      --dry-run and only when a feed was taken"},
+    {"export", RunExportCommand, "export FILE.mvp N --xlsx OUT.xlsx\n      design N as an Excel workbook (sheet 設計)"},
     {"report", RunReportCommand,
      "report FILE.mvp N [--kind result|composition] [--owner NAME] [--designer NAME]\n             [--date YYYY-MM-DD] "
      "[--pdf OUT.pdf]\n      the printed report of design N as text lines (UTF-8), or as a PDF page"},
@@ -534,7 +547,8 @@ std::string HelpText() {
         out += '\n';
     }
     out +=
-        "\nexit status: 0 success, 1 file error, 2 bad command line.\n"
+        "\nexit status: 0 success, 1 file error, 2 bad command line,\n"
+        "4 import-feeds refused every row.\n"
         "Output is UTF-8; errors are one line on stderr.\n";
     return out;
 }

@@ -1,0 +1,188 @@
+// mavrel-calc import-feeds, feeds --csv, balance --csv and export, run as a
+// separate process on the golden and sample files: exit codes, what is
+// printed, and that the feed file changes only when it should.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "files_testutil.h"
+
+namespace mavrel {
+namespace {
+
+namespace fs = std::filesystem;
+using testutil::Slurp;
+using testutil::Spit;
+
+const fs::path kData = MAVREL_TEST_DATA;
+const fs::path kGolden = kData / ".." / "golden";
+
+std::string Golden(const std::string& relative) { return (kGolden / relative).string(); }
+
+std::string Quote(const std::string& a) {
+    std::string q = "'";
+    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+class CliFiles : public ::testing::Test {
+protected:
+    Outcome Run(const std::vector<std::string>& args) {
+        const std::string out = dir.file("stdout"), err = dir.file("stderr");
+        std::string cmd = Quote(MAVREL_CALC_PATH);
+        for (const std::string& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
+        const int rc = std::system(cmd.c_str());
+        Outcome o;
+        o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
+        o.out = Slurp(out);
+        o.err = Slurp(err);
+        fs::remove(out);
+        fs::remove(err);
+        return o;
+    }
+
+    // A copy of a golden feed list (or an empty one) to import into.
+    std::string Target(const std::string& list = {}) {
+        const std::string path = dir.file("target.mvf");
+        Spit(path, list.empty() ? std::string() : Slurp(Golden(list)));
+        return path;
+    }
+
+    static int Lines(const std::string& text) { return static_cast<int>(std::count(text.begin(), text.end(), '\n')); }
+
+    testutil::ScratchDir dir;
+};
+
+TEST_F(CliFiles, ImportWritesTheFeedFileAndPrintsTheReport) {
+    const std::string target = Target("import/replace/list.mvf");
+    const Outcome o = Run({"import-feeds", target, Golden("import/replace/input.csv"), "--on-same-name", "replace"});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.err, "");
+    EXPECT_EQ(Slurp(target), Slurp(Golden("import/replace/expected.mvf")));
+    EXPECT_EQ(o.out, Slurp(Golden("import/replace/report.txt")) + target + " に書き込みました。\n");
+}
+
+TEST_F(CliFiles, ImportExitCodesAndWhenTheFileChanges) {
+    Spit(dir.file("heading-only.csv"), "飼料名,DM\r\n");
+    Spit(dir.file("same-name.csv"), "飼料名,DM\r\n大豆粕,88\r\n");
+    struct Case {
+        const char* what;
+        std::string list;               // golden feed list copied to the target, or empty
+        std::vector<std::string> args;  // after TARGET
+        int status;
+        std::string expected;  // golden file the target must equal; empty: unchanged
+    };
+    const Case cases[] = {
+        {"dm basis", "", {Golden("import/dm-basis/input.csv"), "--basis", "dm"}, 0, "import/dm-basis/expected.mvf"},
+        {"option with =", "", {Golden("import/dm-basis/input.csv"), "--basis=dm"}, 0, "import/dm-basis/expected.mvf"},
+        {"CP932 chosen", "", {Golden("import/cp932/input.csv"), "--encoding", "cp932"}, 0, "import/cp932/expected.mvf"},
+        {"skip",
+         "import/skip/list.mvf",
+         {Golden("import/skip/input.csv"), "--on-same-name", "skip"},
+         0,
+         "import/skip/expected.mvf"},
+        {"dry run",
+         "import/replace/list.mvf",
+         {Golden("import/replace/input.csv"), "--dry-run", "--on-same-name", "replace"},
+         0,
+         ""},
+        {"every row refused", "", {Golden("import/all-rejected/input.csv")}, 4, ""},
+        {"nothing to take: all skipped",
+         "import/skip/list.mvf",
+         {dir.file("same-name.csv"), "--on-same-name", "skip"},
+         0,
+         ""},
+        {"nothing to take: no rows", "", {dir.file("heading-only.csv")}, 0, ""},
+        {"source missing", "", {dir.file("none.csv")}, 1, ""},
+        {"source is no text", "", {Golden("import/not-text/input.csv")}, 1, ""},
+        {"source empty", "", {Golden("import/empty/input.csv")}, 1, ""},
+        {"no name column", "", {Golden("import/no-name-column/input.csv")}, 1, ""},
+        {"wrong encoding chosen", "", {Golden("import/utf8-chosen-for-cp932/input.csv"), "--encoding", "utf-8"}, 1, ""},
+        {"unknown option", "", {Golden("import/dm-basis/input.csv"), "--force"}, 2, ""},
+        {"bad basis", "", {Golden("import/dm-basis/input.csv"), "--basis", "wet"}, 2, ""},
+        {"bad policy", "", {Golden("import/dm-basis/input.csv"), "--on-same-name=merge"}, 2, ""},
+        {"bad encoding", "", {Golden("import/dm-basis/input.csv"), "--encoding", "latin1"}, 2, ""},
+        {"value missing", "", {Golden("import/dm-basis/input.csv"), "--basis"}, 2, ""},
+        {"source missing from the command", "", {}, 2, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string target = Target(c.list);
+        const std::string before = Slurp(target);
+        std::vector<std::string> args = {"import-feeds", target};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, c.status) << o.err;
+        EXPECT_EQ(Slurp(target), c.expected.empty() ? before : Slurp(Golden(c.expected)));
+        if (c.status == 1 || c.status == 2) {
+            EXPECT_EQ(o.out, "") << "a failure prints nothing on stdout";
+            EXPECT_EQ(Lines(o.err), 1) << o.err;
+        }
+        if (c.status == 4) {
+            EXPECT_NE(o.out.find("不採用 2 件"), std::string::npos) << "the reasons are printed";
+        }
+        EXPECT_EQ(testutil::EntryCount(dir.path()), 3) << "no file left behind";  // target and two CSVs
+    }
+}
+
+TEST_F(CliFiles, ImportNeverCreatesTheTarget) {
+    const std::string target = dir.file("new.mvf");
+    const Outcome o = Run({"import-feeds", target, Golden("import/dm-basis/input.csv")});
+    EXPECT_EQ(o.status, 1);
+    EXPECT_FALSE(fs::exists(target));
+}
+
+TEST_F(CliFiles, CsvOutputsAreTheWindowsExports) {
+    const Outcome feeds = Run({"feeds", (kData / "sample.mvf").string(), "--csv"});
+    EXPECT_EQ(feeds.status, 0) << feeds.err;
+    EXPECT_EQ(feeds.out, Slurp(Golden("export/feed-list/expected.csv")));
+    const Outcome balance = Run({"balance", (kData / "sample.mvp").string(), "1", "--csv"});
+    EXPECT_EQ(balance.status, 0) << balance.err;
+    EXPECT_EQ(balance.out, Slurp(Golden("export/design-1/expected.csv")));
+    EXPECT_EQ(Run({"balance", (kData / "sample.mvp").string(), "1", "--csv", "--json"}).status, 2);
+    EXPECT_EQ(Run({"feeds", (kData / "sample.mvf").string(), "--json", "--csv"}).status, 2);
+}
+
+TEST_F(CliFiles, ExportWritesAWorkbook) {
+    const std::string out = dir.file("設計.xlsx");
+    const Outcome o = Run({"export", (kData / "sample.mvp").string(), "2", "--xlsx", out});
+    EXPECT_EQ(o.status, 0) << o.err;
+    EXPECT_EQ(o.out, "");
+    const std::string listing = dir.file("listing");
+    std::system(("unzip -p " + Quote(out) + " xl/workbook.xml >" + Quote(listing)).c_str());
+    EXPECT_NE(Slurp(listing).find("<sheet name=\"設計\""), std::string::npos);
+    fs::remove(listing);
+
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+    };
+    const Case cases[] = {
+        {"no --xlsx", {"export", (kData / "sample.mvp").string(), "2"}, 2},
+        {"design 301", {"export", (kData / "sample.mvp").string(), "301", "--xlsx", dir.file("a.xlsx")}, 2},
+        {"unknown option", {"export", (kData / "sample.mvp").string(), "2", "--pdf", dir.file("a.pdf")}, 2},
+        {"design file missing", {"export", dir.file("none.mvp"), "2", "--xlsx", dir.file("a.xlsx")}, 1},
+        {"folder missing", {"export", (kData / "sample.mvp").string(), "2", "--xlsx", dir.file("no/a.xlsx")}, 1},
+    };
+    for (const Case& c : cases) {
+        const Outcome bad = Run(c.args);
+        EXPECT_EQ(bad.status, c.status) << c.what << ": " << bad.err;
+        EXPECT_EQ(Lines(bad.err), 1) << c.what;
+    }
+    EXPECT_EQ(testutil::EntryCount(dir.path()), 1) << "only the workbook";
+}
+
+}  // namespace
+}  // namespace mavrel
