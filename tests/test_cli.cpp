@@ -686,7 +686,7 @@ TEST_F(Cli, BadInputFailsCleanly) {
         {{"balance", missing, "1", "--json"}, 1},
         {{"balance", dir_, "1"}, 1},
         {{"feeds"}, 2},
-        {{"feeds", Data("sample.mvf"), "--csv"}, 2},
+        {{"feeds", Data("sample.mvf"), "--xml"}, 2},  // --csv became an option of feeds
         {{"feeds", dir_ + "/missing.mvf"}, 1},
         {{"feeds", dir_}, 1},
         {{"feeds", truncated}, 1},
