@@ -206,7 +206,7 @@ RowOutcome ConvertRow(const CsvRecord& row, std::size_t headingCount, const Colu
         if (c < 0 || static_cast<std::size_t>(c) >= row.fields.size()) return {};
         return row.fields[static_cast<std::size_t>(c)];
     };
-    out.name = std::string(TrimBlanks(cell(kImportName)));
+    out.name = std::string(UnguardFormulaText(TrimBlanks(cell(kImportName))));
 
     // Extra empty fields (a trailing separator) do no harm.
     std::size_t fields = row.fields.size();

@@ -306,7 +306,8 @@ std::string FormatExportCsv(const ExportSheet& sheet) {
     std::vector<std::string> fields;
     for (const ExportRow& row : sheet.rows) {
         fields.clear();
-        for (const ExportCell& c : row) fields.push_back(ExportCellText(c));
+        for (const ExportCell& c : row)
+            fields.push_back(c.kind == ExportCell::Kind::kText ? GuardFormulaText(c.text) : ExportCellText(c));
         out += CsvLine(fields);
     }
     return out;

@@ -63,7 +63,8 @@ bool ClipHoldsRations(const ClipTable& clip);
 ExportSheet ClipSheet(const ClipTable& clip);
 
 // The sheet as CSV: UTF-8 with a byte order mark (so that spreadsheets read
-// the Japanese text), commas, CR LF.
+// the Japanese text), commas, CR LF; a text that a spreadsheet would run as a
+// formula behind an apostrophe (platform/csv.h).
 std::string FormatExportCsv(const ExportSheet& sheet);
 
 }  // namespace mavrel

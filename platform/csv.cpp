@@ -125,6 +125,22 @@ Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter) {
     return records;
 }
 
+namespace {
+
+bool StartsFormula(std::string_view text) {
+    return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@');
+}
+
+}  // namespace
+
+std::string GuardFormulaText(std::string_view text) {
+    return StartsFormula(text) ? "'" + std::string(text) : std::string(text);
+}
+
+std::string_view UnguardFormulaText(std::string_view text) {
+    return text.size() > 1 && text[0] == '\'' && StartsFormula(text.substr(1)) ? text.substr(1) : text;
+}
+
 std::string CsvField(std::string_view text) {
     bool quote = !text.empty() && (text.front() == ' ' || text.back() == ' ');
     for (char c : text) quote = quote || c == ',' || c == '"' || IsLineEnd(c) || c == '\t';

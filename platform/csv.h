@@ -26,6 +26,12 @@ char DetectCsvDelimiter(std::string_view text);
 // is never closed, naming the line where its field begins.
 Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter);
 
+// Spreadsheets take a text that starts with "=", "+", "-" or "@" for a
+// formula and run it. Such a text is written behind an apostrophe, which
+// keeps it text, and read back without it.
+std::string GuardFormulaText(std::string_view text);
+std::string_view UnguardFormulaText(std::string_view text);
+
 // One field for a comma-separated line: quoted (quotes doubled) when it holds
 // a comma, a quote, a line end or a blank at either end.
 std::string CsvField(std::string_view text);

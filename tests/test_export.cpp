@@ -185,11 +185,14 @@ TEST(FeedListRoundTrip, ExportThenImportKeepsEveryFeed) {
         t[9].Single.set(static_cast<std::size_t>(k));
     }
     t[10].Name = "DMなし";
+    t[12].Name = "=1+1 配合";  // a spreadsheet would run it as a formula
+    t[12].Values[kDM] = 60;
     t[11].Name = "Ca (乾物中%) 強化, 粉末";
     t[11].Values[kDM] = 50;
 
     auto csv = CsvExportFormat().render(ExportContent::kFeedList, {.feeds = &t});
     ASSERT_TRUE(csv);
+    EXPECT_NE(csv->find(",'=1+1 配合,"), std::string::npos) << "kept as text";
     auto source = ReadFeedSource(*csv, TextEncoding::kAuto);
     ASSERT_TRUE(source) << source.message();
     auto back = std::make_unique<Model>();

@@ -160,6 +160,19 @@ TEST(Csv, WritesFieldsThatReadBack) {
     EXPECT_EQ((*back)[0].fields, fields);
 }
 
+TEST(Csv, FormulaTextIsKeptAsText) {
+    struct Case {
+        std::string text;
+        std::string written;
+    };
+    const Case cases[] = {{"=SUM(A1)", "'=SUM(A1)"}, {"+81", "'+81"},        {"-x", "'-x"}, {"@cmd", "'@cmd"},
+                          {"乾草", "乾草"},          {"'quoted", "'quoted"}, {"", ""},      {"a=b", "a=b"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(GuardFormulaText(c.text), c.written) << c.text;
+        EXPECT_EQ(UnguardFormulaText(GuardFormulaText(c.text)), c.text) << c.text;
+    }
+}
+
 TEST(TextNorm, NfkcFoldsCompatibilityForms) {
     struct Case {
         const char* in;
