@@ -248,8 +248,15 @@ RowOutcome ConvertRow(const CsvRecord& row, std::size_t headingCount, const Colu
         v[kDM] = 100 - *moisture;
     }
     if (basis == ValueBasis::kDryMatter) {
-        for (int f = kDM; f <= kPrice; ++f)
-            if (PerFreshMatter(f)) v[static_cast<std::size_t>(f)] *= v[kDM] / 100;
+        for (int f = kDM; f <= kPrice; ++f) {
+            if (!PerFreshMatter(f)) continue;
+            // A share of the dry matter above 110 is a slip however small the DM.
+            if (!FeedValueAcceptable(f, v[static_cast<std::size_t>(f)])) {
+                out.reason = OutOfRangeReason(f, v[static_cast<std::size_t>(f)]) + " (乾物中)";
+                return out;
+            }
+            v[static_cast<std::size_t>(f)] *= v[kDM] / 100;
+        }
     }
     for (int f = kDM; f <= kPrice; ++f) {
         // The editor's range check sees the value as it will be stored.
