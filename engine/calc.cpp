@@ -111,16 +111,9 @@ Amounts Requirement(const CowState& c) {
 
 // Supply sums of one ration part.
 struct PartSums {
-    double DM = 0, DCP = 0, TDN = 0;
+    SupplySums sums{};
     float amount = 0;
 };
-
-bool SlotUsable(const RationSlot& s) {
-    if (!std::isfinite(s.Amount)) return false;
-    for (int k = kDM; k <= kNDF; ++k)
-        if (!std::isfinite(s.Values[static_cast<std::size_t>(k)])) return false;
-    return true;
-}
 
 void ClearResults(Model& m) {
     m.balance = NutrientBalance{};
@@ -148,6 +141,78 @@ double WeekFactor(std::int16_t dairyStage, std::int16_t dafter) {
     return 0.73406 + 0.056491 * w - 0.004321 * w * w + 0.000115 * w * w * w;
 }
 
+double Fraction::value() const {
+    if (!(denominator > 0)) return 0;
+    return Finite(numerator / denominator);
+}
+
+SupplySums feedSupply(const FeedValues& x, double amount) {
+    const double a = amount;
+    const auto v = [&x](int k) { return x[static_cast<std::size_t>(k)]; };
+    SupplySums s{};
+    s[kDM] = a * v(kDM) / 100;
+    s[kCP] = 10 * a * v(kCP);
+    s[kDCP] = 10 * a * v(kDCP);
+    s[kTDN] = a * v(kTDN) / 100;
+    s[kDE] = a * v(kDE);
+    s[kME] = a * v(kME);
+    s[kCa] = v(kDM) * a * v(kCa) / 10;  // Ca and P are % of the dry matter
+    s[kP] = v(kDM) * a * v(kP) / 10;
+    s[kCF] = a * v(kCF) / 100;
+    s[kADF] = a * v(kADF) / 100;
+    s[kNDF] = a * v(kNDF) / 100;
+    return s;
+}
+
+bool slotUsable(const RationSlot& s) {
+    if (!std::isfinite(s.Amount)) return false;
+    for (int k = kDM; k <= kNDF; ++k)
+        if (!std::isfinite(s.Values[static_cast<std::size_t>(k)])) return false;
+    return true;
+}
+
+RationPart slotPart(int slot) { return slot <= kBasalLast ? kBasal : kProduction; }
+
+double slotDailyCost(const RationSlot& s, double amount) {
+    if (!(s.PackSize > 0)) return 0;
+    return amount * s.PackPrice / s.PackSize;
+}
+
+Fraction summaryFraction(int figure, const SupplySums& sums, double basalDM, double bw) {
+    const double dm = sums[kDM];
+    switch (figure) {
+        case kFigureNR:
+            // TDN in kg against DCP in g.
+            return {1000 * sums[kTDN] - sums[kDCP], sums[kDCP]};
+        case kFigureDMBW:
+            return {100 * dm, bw};
+        case kFigureLDMDM:
+            return {100 * basalDM, dm};
+        case kFigureCPDM:
+            return {0.1 * sums[kCP], dm};
+        case kFigureDCPDM:
+            return {0.1 * sums[kDCP], dm};
+        case kFigureTDNDM:
+            return {100 * sums[kTDN], dm};
+        case kFigureDEDM:
+            return {sums[kDE], dm};
+        case kFigureMEDM:
+            return {sums[kME], dm};
+        case kFigureCaDM:
+            return {0.1 * sums[kCa], dm};
+        case kFigurePDM:
+            return {0.1 * sums[kP], dm};
+        case kFigureCFDM:
+            return {100 * sums[kCF], dm};
+        case kFigureADFDM:
+            return {100 * sums[kADF], dm};
+        case kFigureNDFDM:
+            return {100 * sums[kNDF], dm};
+        default:
+            return {};
+    }
+}
+
 double PricePerKg(double packSize, double packPrice) {
     if (!(packSize > 0)) return 0;
     return Finite(RoundHalfEven(10.0 * packPrice / packSize) / 10.0);
@@ -158,7 +223,7 @@ float ComputeDailyCost(Model& m) {
     for (int i = 1; i <= kSlotCount; ++i) {
         const RationSlot& s = m.ration[i];
         if (!(s.PackSize > 0)) continue;
-        const double add = s.Amount * s.PackPrice / s.PackSize;
+        const double add = slotDailyCost(s, s.Amount);
         const float next = Single(cost + add);
         if (!std::isfinite(add) || !std::isfinite(next)) continue;  // foreign values
         cost = next;
@@ -168,42 +233,26 @@ float ComputeDailyCost(Model& m) {
 }
 
 void Recalculate(Model& m) {
-    // Supply over the ration, by part (0 basal, 1 production).
-    double sum[kNDF + 1] = {};
+    // Supply over the ration, in total and by part (0 basal, 1 production).
+    SupplySums sum{};
     float total = 0;
     PartSums part[2];
     for (int i = 1; i <= kSlotCount; ++i) {
         const RationSlot& s = m.ration[i];
-        if (!SlotUsable(s)) continue;
-        const double a = s.Amount;
-        const auto x = [&s](int k) { return s.Values[static_cast<std::size_t>(k)]; };
-        const double dm = a * x(kDM) / 100;
-        const double dcp = 10 * a * x(kDCP);
-        const double tdn = a * x(kTDN) / 100;
-        sum[kDM] += dm;
-        sum[kCP] += 10 * a * x(kCP);
-        sum[kDCP] += dcp;
-        sum[kTDN] += tdn;
-        sum[kDE] += a * x(kDE);
-        sum[kME] += a * x(kME);
-        sum[kCa] += x(kDM) * a * x(kCa) / 10;
-        sum[kP] += x(kDM) * a * x(kP) / 10;
-        sum[kCF] += a * x(kCF) / 100;
-        sum[kADF] += a * x(kADF) / 100;
-        sum[kNDF] += a * x(kNDF) / 100;
-        total = Single(total + a);
-        PartSums& p = part[i <= kBasalLast ? 0 : 1];
-        p.DM += dm;
-        p.DCP += dcp;
-        p.TDN += tdn;
-        p.amount = Single(p.amount + a);
+        if (!slotUsable(s)) continue;
+        const SupplySums add = feedSupply(s.Values, s.Amount);
+        PartSums& p = part[slotPart(i) == kBasal ? 0 : 1];
+        for (std::size_t k = kDM; k <= kNDF; ++k) {
+            sum[k] += add[k];
+            p.sums[k] += add[k];
+        }
+        total = Single(total + s.Amount);
+        p.amount = Single(p.amount + s.Amount);
     }
     for (double& v : sum) v = Finite(v);
     if (!std::isfinite(total)) total = 0;
     for (PartSums& p : part) {
-        p.DM = Finite(p.DM);
-        p.DCP = Finite(p.DCP);
-        p.TDN = Finite(p.TDN);
+        for (double& v : p.sums) v = Finite(v);
         if (!std::isfinite(p.amount)) p.amount = 0;
     }
 
@@ -249,36 +298,22 @@ void Recalculate(Model& m) {
 
     // Auxiliary indices by part.
     const double bw = m.cow.BW;
-    auto nr = [](double tdn, double dcp) { return dcp > 0 ? Finite((1000 * tdn - dcp) / dcp) : 0.0; };
-    const PartSums whole{dm, sum[kDCP], sum[kTDN], total};
+    const double basalDM = part[0].sums[kDM];
+    const PartSums whole{sum, total};
     const PartSums* parts[4] = {nullptr, &part[0], &part[1], &whole};
     for (int p = kBasal; p <= kTotal; ++p) {
         const PartSums& s = *parts[p];
-        double ratio = nr(s.TDN, s.DCP);
+        double ratio = summaryFraction(kFigureNR, s.sums, basalDM, bw).value();
         if (p == kProduction) ratio = Finite(Single(ratio));
         m.aux.at(p, kNR) = ratio;
-        m.aux.at(p, kDMBW) = Finite(100 * s.DM / bw);
-        m.aux.at(p, kTDNBW) = Finite(100 * s.TDN / bw);
-        m.aux.at(p, kDCPW) = s.amount > 0 ? Finite(0.1 * s.DCP / s.amount) : 0.0;
+        m.aux.at(p, kDMBW) = summaryFraction(kFigureDMBW, s.sums, basalDM, bw).value();
+        m.aux.at(p, kTDNBW) = Finite(100 * s.sums[kTDN] / bw);
+        m.aux.at(p, kDCPW) = s.amount > 0 ? Finite(0.1 * s.sums[kDCP] / s.amount) : 0.0;
     }
 
-    // Figures of the whole ration per kg of dry matter.
-    RationSummary& r = m.summary;
-    r[1] = m.aux.at(kTotal, kNR);
-    r[2] = m.aux.at(kTotal, kDMBW);
-    const bool hasDM = dm > 0;
-    auto perDM = [&](double x) { return hasDM ? Finite(x / dm) : 0.0; };
-    r[3] = perDM(100 * part[0].DM);
-    r[4] = perDM(0.1 * sum[kCP]);
-    r[5] = perDM(0.1 * sum[kDCP]);
-    r[6] = perDM(100 * sum[kTDN]);
-    r[7] = perDM(sum[kDE]);
-    r[8] = perDM(sum[kME]);
-    r[9] = perDM(0.1 * sum[kCa]);
-    r[10] = perDM(0.1 * sum[kP]);
-    r[11] = perDM(100 * sum[kCF]);
-    r[12] = perDM(100 * sum[kADF]);
-    r[13] = perDM(100 * sum[kNDF]);
+    // Figures of the whole ration: NR, DM/BW and the figures per kg of DM.
+    for (int f = kFigureNR; f <= kFigureNDFDM; ++f)
+        m.summary[static_cast<std::size_t>(f)] = summaryFraction(f, sum, basalDM, bw).value();
 }
 
 }  // namespace mavrel
