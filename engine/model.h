@@ -10,6 +10,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/rationlimits.h"
+
 namespace mavrel {
 
 class PrintSurface;  // platform/, drawn on by the reports
@@ -136,6 +138,7 @@ struct Settings {
     float Kt = 0, Kl = 0;  // auxiliary index table
     float Ct = 0, Cl = 0;  // clip
     std::int16_t SekkeiTop = 0;
+    RationLimits LeastCost;  // limits of the least-cost window, own section
 };
 
 struct PrintHeader {

@@ -1,0 +1,153 @@
+// solveLp on COIN-OR: CLP for a linear program, CBC (on CLP) when a column is
+// integer. Both are kept silent: their messages would land on the terminal of
+// mavrel-calc and in the middle of the program's output.
+#include <coin/CbcModel.hpp>
+#include <coin/ClpSimplex.hpp>
+#include <coin/CoinPackedMatrix.hpp>
+#include <coin/OsiClpSolverInterface.hpp>
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "planning/lpsolver.h"
+
+namespace mavrel::planning {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+
+double toCoin(double v) {
+    if (v == kInf) return COIN_DBL_MAX;
+    if (v == -kInf) return -COIN_DBL_MAX;
+    return v;
+}
+
+// The library reports "no end" as a huge number.
+double fromCoin(double v) { return std::abs(v) >= 1e29 ? (v > 0 ? kInf : -kInf) : v; }
+
+struct Loaded {
+    CoinPackedMatrix matrix{false, 0, 0};  // row ordered
+    std::vector<double> colLower, colUpper, rowLower, rowUpper;
+};
+
+Loaded load(const LpProblem& p) {
+    Loaded l;
+    const int columns = static_cast<int>(p.cost.size());
+    l.matrix.setDimensions(0, columns);
+    for (const LpProblem::Row& r : p.rows) {
+        std::vector<int> index;
+        std::vector<double> value;
+        for (const auto& [j, a] : r.terms) {
+            if (a == 0) continue;
+            index.push_back(j);
+            value.push_back(a);
+        }
+        l.matrix.appendRow(static_cast<int>(index.size()), index.data(), value.data());
+        l.rowLower.push_back(toCoin(r.lower));
+        l.rowUpper.push_back(toCoin(r.upper));
+    }
+    for (std::size_t j = 0; j < p.cost.size(); ++j) {
+        l.colLower.push_back(toCoin(p.colLower[j]));
+        l.colUpper.push_back(toCoin(p.colUpper[j]));
+    }
+    return l;
+}
+
+LpSolution solveLinear(const LpProblem& p) {
+    const Loaded l = load(p);
+    ClpSimplex model;
+    model.setLogLevel(0);
+    model.loadProblem(l.matrix, l.colLower.data(), l.colUpper.data(), p.cost.data(), l.rowLower.data(),
+                      l.rowUpper.data());
+    model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
+    model.initialSolve();
+
+    LpSolution s;
+    switch (model.status()) {
+        case 0:
+            s.status = LpStatus::kOptimal;
+            break;
+        case 1:
+            s.status = LpStatus::kInfeasible;
+            break;
+        case 2:
+            s.status = LpStatus::kUnbounded;
+            break;
+        case 3:
+            s.status = model.secondaryStatus() == 9 || p.timeLimitSeconds <= 0 ? LpStatus::kTimeOut : LpStatus::kFailed;
+            return s;
+        default:
+            s.status = LpStatus::kFailed;
+            return s;
+    }
+    if (s.status != LpStatus::kOptimal) return s;
+
+    const int columns = model.numberColumns();
+    const int rows = model.numberRows();
+    s.objective = model.objectiveValue();
+    s.x.assign(model.primalColumnSolution(), model.primalColumnSolution() + columns);
+    s.rowDual.assign(model.dualRowSolution(), model.dualRowSolution() + rows);
+    s.reducedCost.assign(model.dualColumnSolution(), model.dualColumnSolution() + columns);
+    if (p.ranging && columns > 0) {
+        std::vector<int> which(static_cast<std::size_t>(columns));
+        for (int j = 0; j < columns; ++j) which[static_cast<std::size_t>(j)] = j;
+        std::vector<int> seqUp(which.size()), seqDown(which.size());
+        s.costIncrease.assign(which.size(), 0);
+        s.costDecrease.assign(which.size(), 0);
+        model.dualRanging(columns, which.data(), s.costIncrease.data(), seqUp.data(), s.costDecrease.data(),
+                          seqDown.data());
+        for (double& v : s.costIncrease) v = fromCoin(v);
+        for (double& v : s.costDecrease) v = fromCoin(v);
+    }
+    return s;
+}
+
+LpSolution solveInteger(const LpProblem& p) {
+    const Loaded l = load(p);
+    OsiClpSolverInterface solver;
+    solver.messageHandler()->setLogLevel(0);
+    solver.getModelPtr()->setLogLevel(0);
+    solver.setHintParam(OsiDoReducePrint, true, OsiHintTry);
+    solver.loadProblem(l.matrix, l.colLower.data(), l.colUpper.data(), p.cost.data(), l.rowLower.data(),
+                       l.rowUpper.data());
+    for (std::size_t j = 0; j < p.integer.size(); ++j)
+        if (p.integer[j]) solver.setInteger(static_cast<int>(j));
+
+    CbcModel model(solver);
+    model.setLogLevel(0);
+    model.messageHandler()->setLogLevel(0);
+    model.solver()->messageHandler()->setLogLevel(0);
+    model.setUseElapsedTime(true);
+    model.setMaximumSeconds(std::max(p.timeLimitSeconds, 0.0));
+    model.branchAndBound();
+
+    LpSolution s;
+    if (model.isSecondsLimitReached()) {
+        s.status = LpStatus::kTimeOut;
+    } else if (model.isProvenOptimal() && model.bestSolution() != nullptr) {
+        s.status = LpStatus::kOptimal;
+    } else if (model.isContinuousUnbounded() || model.isInitialSolveProvenDualInfeasible()) {
+        s.status = LpStatus::kUnbounded;
+    } else if (model.isProvenInfeasible() || model.isInitialSolveProvenPrimalInfeasible()) {
+        s.status = LpStatus::kInfeasible;
+    } else {
+        s.status = LpStatus::kFailed;
+    }
+    if (s.status != LpStatus::kOptimal) return s;
+    s.objective = model.getObjValue();
+    const double* x = model.bestSolution();
+    s.x.assign(x, x + model.getNumCols());
+    return s;
+}
+
+}  // namespace
+
+LpSolution solveLp(const LpProblem& problem) {
+    const bool integer = std::any_of(problem.integer.begin(), problem.integer.end(), [](bool b) { return b; });
+    return integer ? solveInteger(problem) : solveLinear(problem);
+}
+
+}  // namespace mavrel::planning

@@ -1,0 +1,70 @@
+// The least-cost problem as linear algebra, independent of any solver: one
+// column per variable slot (kg fresh per day), the cost per kg, the nutrient
+// sums and ratio figures as affine forms of the columns, and the limits as
+// constraints on them. Every coefficient comes from the engine (feedSupply,
+// slotDailyCost, summaryFraction), so that a supply the formulation promises
+// is the supply Recalculate shows.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <vector>
+
+#include "planning/problem.h"
+
+namespace mavrel::planning {
+
+// constant + sum of coef[j] x[j].
+struct AffineForm {
+    std::vector<double> coef;
+    double constant = 0;
+    double at(const std::vector<double>& x) const;
+};
+
+// lower <= form <= upper (either end may be missing). A nutrient limit is one
+// constraint with both ends; a ratio limit is one constraint per end,
+// numerator - limit x denominator on the right side of 0.
+struct Constraint {
+    LimitKind kind = LimitKind::kNutrient;
+    int index = 0;  // Nutrient or RatioLimit
+    AffineForm form;
+    std::optional<double> lower, upper;
+    // Weight of one unit of miss when the limits cannot all be met: a miss of
+    // 1 % of the requirement (nutrients) or of the limit's value (ratios)
+    // weighs 0.01.
+    double missWeight = 1;
+    // The value the limit was given (% of requirement or the figure) by end.
+    std::optional<double> givenMin, givenMax;
+};
+
+struct Formulation {
+    std::vector<int> slotOfColumn;     // column -> slot 1..20
+    std::vector<double> cost;          // yen per kg, by column
+    std::vector<double> lower, upper;  // kg, by column; upper may be +inf
+    double keptCost = 0;               // yen per day of the slots that keep their amount
+
+    std::array<AffineForm, 9> supply;                                 // nutrient sums by Nutrient
+    std::array<AffineForm, kRatioLimitCount> numerator, denominator;  // ratio figures
+    std::vector<Constraint> constraints;
+
+    // Integer extras. A column is "counted" when it needs a use indicator:
+    // it has a minimum-if-used or the number of feeds is limited. bigM is an
+    // upper bound of the column implied by the limits, used to tie it to its
+    // indicator.
+    std::vector<std::optional<double>> minIfUsed;  // by column
+    std::vector<double> bigM;                      // by column
+    std::optional<int> maxUsedColumns;             // feeds still allowed to the columns
+    bool isInteger() const;
+    int columns() const { return static_cast<int>(slotOfColumn.size()); }
+};
+
+// Upper bound of a column when nothing in the limits bounds it: far above
+// what any cow eats in a day.
+constexpr double kUnboundedKg = 1000;
+
+Formulation formulate(const Problem& p);
+
+// Feeds that keep their amount and are fed (they count against max_feeds).
+int keptFeedCount(const Problem& p);
+
+}  // namespace mavrel::planning

@@ -1,0 +1,382 @@
+#include "planning/leastcost.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cmath>
+#include <limits>
+
+#include "engine/numtext.h"
+#include "planning/formulation.h"
+#include "planning/lpsolver.h"
+
+namespace mavrel::planning {
+
+namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kUsed = 1e-7;  // kg: an amount above this is fed
+constexpr double kGrid = 0.01;  // kg: the ration grid's resolution
+
+class Deadline {
+public:
+    explicit Deadline(double seconds) : end_(std::chrono::steady_clock::now() + toDuration(seconds)) {}
+    double left() const {
+        return std::max(0.0, std::chrono::duration<double>(end_ - std::chrono::steady_clock::now()).count());
+    }
+
+private:
+    static std::chrono::steady_clock::duration toDuration(double s) {
+        return std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+            std::chrono::duration<double>(std::clamp(s, 0.0, 3600.0)));
+    }
+    std::chrono::steady_clock::time_point end_;
+};
+
+// The program handed to the solver, and where its parts sit.
+struct Built {
+    LpProblem lp;
+    std::vector<int> constraintRow;  // by constraint
+    std::vector<double> missWeight;  // by column; 0 for every column but a deviation
+};
+
+// Columns x, then (integer) use indicators, then (soft) deviations: one per
+// end of each constraint, the miss below its min or above its max.
+Built build(const Formulation& f, const std::vector<double>& lower, const std::vector<double>& upper, bool soft,
+            bool integer) {
+    Built b;
+    LpProblem& lp = b.lp;
+    const int n = f.columns();
+    lp.cost = f.cost;
+    lp.colLower = lower;
+    lp.colUpper = upper;
+    lp.integer.assign(static_cast<std::size_t>(n), false);
+
+    auto addColumn = [&lp](double cost, double lo, double up, bool isInteger) {
+        lp.cost.push_back(cost);
+        lp.colLower.push_back(lo);
+        lp.colUpper.push_back(up);
+        lp.integer.push_back(isInteger);
+        return static_cast<int>(lp.cost.size()) - 1;
+    };
+
+    for (const Constraint& c : f.constraints) {
+        LpProblem::Row row;
+        for (int j = 0; j < n; ++j) row.terms.emplace_back(j, c.form.coef[static_cast<std::size_t>(j)]);
+        row.lower = c.lower ? *c.lower - c.form.constant : -kInf;
+        row.upper = c.upper ? *c.upper - c.form.constant : kInf;
+        if (soft) {
+            if (c.lower) row.terms.emplace_back(addColumn(0, 0, kInf, false), 1.0);
+            if (c.upper) row.terms.emplace_back(addColumn(0, 0, kInf, false), -1.0);
+            b.missWeight.resize(lp.cost.size(), 0);
+            if (c.lower) b.missWeight[b.missWeight.size() - (c.upper ? 2 : 1)] = c.missWeight;
+            if (c.upper) b.missWeight.back() = c.missWeight;
+        }
+        b.constraintRow.push_back(static_cast<int>(lp.rows.size()));
+        lp.rows.push_back(std::move(row));
+    }
+
+    if (integer) {
+        // x_j <= M_j y_j and, with a minimum if used, x_j >= m_j y_j.
+        LpProblem::Row count{{}, -kInf, f.maxUsedColumns ? static_cast<double>(*f.maxUsedColumns) : kInf};
+        for (int j = 0; j < n; ++j) {
+            const std::size_t jj = static_cast<std::size_t>(j);
+            if (!f.minIfUsed[jj] && !f.maxUsedColumns) continue;
+            // Soft limits imply no bound: only the slot's own maximum holds.
+            const double bigM = soft ? std::min(upper[jj], kUnboundedKg) : std::min(upper[jj], f.bigM[jj]);
+            const int y = addColumn(0, 0, 1, true);
+            lp.rows.push_back({{{j, 1.0}, {y, -bigM}}, -kInf, 0});
+            if (f.minIfUsed[jj]) lp.rows.push_back({{{j, 1.0}, {y, -*f.minIfUsed[jj]}}, 0, kInf});
+            count.terms.emplace_back(y, 1.0);
+        }
+        if (f.maxUsedColumns) lp.rows.push_back(std::move(count));
+    }
+    b.missWeight.resize(lp.cost.size(), 0);
+    return b;
+}
+
+Error solverError(LpStatus status, double timeLimit) {
+    switch (status) {
+        case LpStatus::kTimeOut:
+            return {ErrorKind::kTimeOut, "計算が制限時間 (" + PlainDouble(timeLimit) +
+                                             " 秒) 内に終わりませんでした。飼料数の制限などを見直してください。"
+                                             "給与量は変えていません。"};
+        case LpStatus::kUnbounded:
+            return {ErrorKind::kUnbounded,
+                    "費用がいくらでも下がります。価格が負の飼料がないか確かめてください。給与量は変えていません。"};
+        case LpStatus::kInfeasible:
+            return {ErrorKind::kInfeasible,
+                    "飼料の制限 (固定・除外・上限・下限・使うなら最低・飼料数) を同時に満たす給与量がありません。"
+                    "給与量は変えていません。"};
+        default:
+            return {ErrorKind::kSolverFailed, "最適化の計算が答えを出せませんでした。給与量は変えていません。"};
+    }
+}
+
+std::vector<double> head(const std::vector<double>& x, int n) {
+    return {x.begin(), x.begin() + std::min<std::ptrdiff_t>(n, static_cast<std::ptrdiff_t>(x.size()))};
+}
+
+// Shadow prices, entry prices and price ranges from a solved linear program.
+void explainCost(const Formulation& f, const Built& b, const LpSolution& r, const std::vector<double>& x, Solution& s) {
+    for (std::size_t k = 0; k < f.constraints.size(); ++k) {
+        const Constraint& c = f.constraints[k];
+        const double dual = r.rowDual[static_cast<std::size_t>(b.constraintRow[k])];
+        if (!(std::abs(dual) > 1e-9)) continue;
+        LimitId id{c.kind, c.index, c.lower ? LimitSide::kMin : LimitSide::kMax};
+        if (c.lower && c.upper) {
+            const double act = c.form.at(x);
+            id.side = std::abs(act - *c.lower) <= std::abs(act - *c.upper) ? LimitSide::kMin : LimitSide::kMax;
+        }
+        // A ratio row is numerator - limit x denominator: one unit of the
+        // figure moves it by the denominator.
+        const double perUnit =
+            c.kind == LimitKind::kRatio ? dual * f.denominator[static_cast<std::size_t>(c.index)].at(x) : dual;
+        s.shadowPrices.push_back({id, perUnit});
+    }
+    for (int j = 0; j < f.columns(); ++j) {
+        const std::size_t jj = static_cast<std::size_t>(j);
+        const int slot = f.slotOfColumn[jj];
+        if (x[jj] <= kUsed) {
+            if (f.lower[jj] > 0 || !(f.upper[jj] > 0)) continue;
+            s.entryPrices.push_back({slot, f.cost[jj] - r.reducedCost[jj]});
+        } else if (!r.costDecrease.empty()) {
+            s.priceRanges.push_back({slot, f.cost[jj] - r.costDecrease[jj], f.cost[jj] + r.costIncrease[jj]});
+        }
+    }
+}
+
+// Total weighted miss of the constraints at the given activities.
+double totalMiss(const Formulation& f, const std::vector<double>& act) {
+    double miss = 0;
+    for (std::size_t k = 0; k < f.constraints.size(); ++k) {
+        const Constraint& c = f.constraints[k];
+        double m = 0;
+        if (c.lower && act[k] < *c.lower) m += *c.lower - act[k];
+        if (c.upper && act[k] > *c.upper) m += act[k] - *c.upper;
+        // Below the solver's tolerance a miss is rounding of the sums.
+        const double scale = 1e-9 * (1 + std::abs(c.lower.value_or(0)) + std::abs(c.upper.value_or(0)));
+        if (m > scale) miss += c.missWeight * m;
+    }
+    return miss;
+}
+
+// Rounds the fed columns to the grid and then moves them by single grid steps,
+// each time the step that lowers the miss most (the cheaper one of equals),
+// until no step lowers it. Unfed columns stay 0, so the choice of feeds (and
+// with it the integer extras) is kept.
+std::vector<double> roundToGrid(const Formulation& f, const std::vector<double>& x, const std::vector<double>& lower,
+                                const std::vector<double>& upper) {
+    const int n = f.columns();
+    std::vector<double> lo(static_cast<std::size_t>(n)), up(static_cast<std::size_t>(n));
+    std::vector<double> out(x.size());
+    for (std::size_t j = 0; j < out.size(); ++j) {
+        if (x[j] <= kUsed && lower[j] <= 0) {
+            out[j] = 0;
+            lo[j] = up[j] = 0;
+            continue;
+        }
+        double l = std::max(lower[j], f.minIfUsed[j].value_or(0));
+        lo[j] = std::ceil(l / kGrid - 1e-9) * kGrid;
+        up[j] = std::isfinite(upper[j]) ? std::floor(upper[j] / kGrid + 1e-9) * kGrid : kInf;
+        if (lo[j] > up[j]) {  // no grid point within the slot's bounds
+            out[j] = x[j];
+            lo[j] = up[j] = x[j];
+            continue;
+        }
+        out[j] = std::clamp(std::round(x[j] / kGrid) * kGrid, lo[j], up[j]);
+    }
+
+    std::vector<double> act(f.constraints.size());
+    for (std::size_t k = 0; k < act.size(); ++k) act[k] = f.constraints[k].form.at(out);
+    double miss = totalMiss(f, act);
+    for (int step = 0; step < 1000 && miss > 0; ++step) {
+        int bestColumn = -1;
+        double bestDelta = 0, bestMiss = miss, bestCost = kInf;
+        for (std::size_t j = 0; j < out.size(); ++j) {
+            for (double delta : {kGrid, -kGrid}) {
+                const double v = out[j] + delta;
+                if (v < lo[j] - 1e-12 || v > up[j] + 1e-12 || lo[j] == up[j]) continue;
+                std::vector<double> moved = act;
+                for (std::size_t k = 0; k < act.size(); ++k) moved[k] += f.constraints[k].form.coef[j] * delta;
+                const double m = totalMiss(f, moved);
+                const double cost = f.cost[j] * delta;
+                if (m < bestMiss - 1e-15 || (bestColumn >= 0 && m == bestMiss && cost < bestCost)) {
+                    bestColumn = static_cast<int>(j);
+                    bestDelta = delta;
+                    bestMiss = m;
+                    bestCost = cost;
+                }
+            }
+        }
+        if (bestColumn < 0) break;
+        const std::size_t j = static_cast<std::size_t>(bestColumn);
+        out[j] = std::round((out[j] + bestDelta) / kGrid) * kGrid;
+        for (std::size_t k = 0; k < act.size(); ++k) act[k] = f.constraints[k].form.at(out);
+        miss = totalMiss(f, act);
+    }
+    return out;
+}
+
+double dailyCost(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
+    double cost = 0;
+    for (int i = 1; i <= kSlotCount; ++i) {
+        const double add = slotDailyCost(p.ration[i], amounts[static_cast<std::size_t>(i)]);
+        if (std::isfinite(add)) cost += add;
+    }
+    return cost;
+}
+
+std::array<double, kSlotCount + 1> bySlot(const Problem& p, const Formulation& f, const std::vector<double>& x) {
+    std::array<double, kSlotCount + 1> a{};
+    for (int i = 1; i <= kSlotCount; ++i) a[static_cast<std::size_t>(i)] = p.keptAmount(i);
+    for (int j = 0; j < f.columns(); ++j)
+        a[static_cast<std::size_t>(f.slotOfColumn[static_cast<std::size_t>(j)])] = x[static_cast<std::size_t>(j)];
+    return a;
+}
+
+// The nearest ration, in two solves: the least total miss first, then the
+// least cost among the rations that miss no more than that. A single solve
+// with a small weight on the cost would need a weight small enough never to
+// trade a miss for a saving, which no fixed number guarantees for every
+// price list.
+Result<std::vector<double>> nearest(const Formulation& f, bool integer, const Deadline& deadline, double timeLimit) {
+    Built b = build(f, f.lower, f.upper, true, integer);
+    const std::vector<double> costs = b.lp.cost;
+    b.lp.cost = b.missWeight;
+    b.lp.timeLimitSeconds = deadline.left();
+    const LpSolution first = solveLp(b.lp);
+    if (first.status != LpStatus::kOptimal) return solverError(first.status, timeLimit);
+
+    LpProblem::Row bound{{}, -kInf, first.objective * (1 + 1e-7) + 1e-9};
+    for (std::size_t j = 0; j < b.missWeight.size(); ++j)
+        if (b.missWeight[j] > 0) bound.terms.emplace_back(static_cast<int>(j), b.missWeight[j]);
+    b.lp.rows.push_back(std::move(bound));
+    b.lp.cost = costs;
+    for (std::size_t j = static_cast<std::size_t>(f.columns()); j < b.lp.cost.size(); ++j) b.lp.cost[j] = 0;
+    b.lp.timeLimitSeconds = deadline.left();
+    const LpSolution second = solveLp(b.lp);
+    if (second.status == LpStatus::kTimeOut) return solverError(second.status, timeLimit);
+    // Should the second solve stumble on the tolerance, the first ration is
+    // just as near, only perhaps dearer.
+    const LpSolution& use = second.status == LpStatus::kOptimal ? second : first;
+    return head(use.x, f.columns());
+}
+
+}  // namespace
+
+RationTable rationWith(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
+    RationTable r = p.ration;
+    for (int i = 1; i <= kSlotCount; ++i) r[i].Amount = amounts[static_cast<std::size_t>(i)];
+    return r;
+}
+
+std::vector<Violation> findViolations(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
+    Model m;
+    m.cow = p.cow;
+    m.ration = rationWith(p, amounts);
+    Recalculate(m);
+    const auto tolerance = [](double target) { return 1e-6 * std::max(1.0, std::abs(target)); };
+    std::vector<Violation> out;
+    for (int n = nDM; n <= nP; ++n) {
+        const LimitRange r = nutrientLimit(p.limits, n);
+        const double req = m.balance.at(n, kRequirement);
+        const double supply = m.balance.at(n, kSupply);
+        const double percent = m.balance.at(n, kSufficiency);
+        if (r.min) {
+            const double target = *r.min / 100 * req;
+            if (supply < target - tolerance(target))
+                out.push_back({{LimitKind::kNutrient, n, LimitSide::kMin}, target - supply, percent});
+        }
+        if (r.max) {
+            const double target = *r.max / 100 * req;
+            if (supply > target + tolerance(target))
+                out.push_back({{LimitKind::kNutrient, n, LimitSide::kMax}, supply - target, percent});
+        }
+    }
+    for (int r = 0; r < kRatioLimitCount; ++r) {
+        const LimitRange& range = p.limits.ratios[static_cast<std::size_t>(r)];
+        const double figure = m.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(r)])];
+        if (range.min && figure < *range.min - tolerance(*range.min))
+            out.push_back({{LimitKind::kRatio, r, LimitSide::kMin}, *range.min - figure, std::nullopt});
+        if (range.max && figure > *range.max + tolerance(*range.max))
+            out.push_back({{LimitKind::kRatio, r, LimitSide::kMax}, figure - *range.max, std::nullopt});
+    }
+    return out;
+}
+
+std::vector<int> unusedCandidates(const Problem& p, const Solution& s) {
+    std::vector<int> out;
+    for (int i = 1; i <= kSlotCount; ++i)
+        if (p.isVariable(i) && s.applied[static_cast<std::size_t>(i)] == 0) out.push_back(i);
+    return out;
+}
+
+Result<Solution> solveLeastCost(const Problem& p) {
+    std::vector<Finding> findings = checkProblem(p);
+    if (hasErrors(findings)) {
+        std::string message;
+        for (const Finding& f : findings) {
+            if (f.severity != Severity::kError) continue;
+            if (!message.empty()) message += '\n';
+            message += f.message;
+        }
+        return Error{ErrorKind::kBadInput, message};
+    }
+
+    const Deadline deadline(p.timeLimitSeconds);
+    const Formulation f = formulate(p);
+    const bool integer = f.isInteger();
+    Solution s;
+    s.warnings = std::move(findings);
+
+    Built hard = build(f, f.lower, f.upper, false, integer);
+    hard.lp.ranging = !integer;
+    hard.lp.timeLimitSeconds = deadline.left();
+    const LpSolution first = solveLp(hard.lp);
+
+    std::vector<double> x;
+    std::vector<double> lower = f.lower, upper = f.upper;
+    if (first.status == LpStatus::kOptimal) {
+        x = head(first.x, f.columns());
+        if (!integer) {
+            explainCost(f, hard, first, x, s);
+        } else {
+            // The figures of the linear problem with the chosen feeds fixed:
+            // a fed feed keeps at least its minimum if used, the others 0.
+            for (int j = 0; j < f.columns(); ++j) {
+                const std::size_t jj = static_cast<std::size_t>(j);
+                if (x[jj] > kUsed)
+                    lower[jj] = std::max(lower[jj], f.minIfUsed[jj].value_or(0));
+                else
+                    upper[jj] = 0;
+            }
+            Built fixed = build(f, lower, upper, false, false);
+            fixed.lp.ranging = true;
+            fixed.lp.timeLimitSeconds = deadline.left();
+            const LpSolution linear = solveLp(fixed.lp);
+            if (linear.status != LpStatus::kOptimal) return solverError(linear.status, p.timeLimitSeconds);
+            x = head(linear.x, f.columns());
+            explainCost(f, fixed, linear, x, s);
+            s.sensitivityWithChoiceFixed = true;
+        }
+    } else if (first.status == LpStatus::kInfeasible) {
+        Result<std::vector<double>> near = nearest(f, integer, deadline, p.timeLimitSeconds);
+        if (!near) return near.error();
+        x = std::move(*near);
+        s.outcome = Outcome::kNearest;
+    } else {
+        return solverError(first.status, p.timeLimitSeconds);
+    }
+
+    // The solver's answer lies within its tolerance of the bounds.
+    for (std::size_t j = 0; j < x.size(); ++j) x[j] = std::clamp(x[j], lower[j], std::max(lower[j], upper[j]));
+    s.amounts = bySlot(p, f, x);
+    s.applied = bySlot(p, f, roundToGrid(f, x, lower, upper));
+    s.cost = dailyCost(p, s.amounts);
+    s.appliedCost = dailyCost(p, s.applied);
+    s.violations = findViolations(p, s.amounts);
+    s.appliedViolations = findViolations(p, s.applied);
+    return s;
+}
+
+}  // namespace mavrel::planning

@@ -1,0 +1,101 @@
+// Least-cost formulation: the cheapest amounts of the candidate feeds that
+// meet the cow within the adviser's limits, and why it costs what it costs.
+//
+// One call, a problem in (planning/problem.h) and a solution out; the window,
+// mavrel-calc and the tests use nothing else, so the solver behind it can be
+// swapped. The solution holds copies only.
+//
+// When no amounts meet every limit the result is still a solution: the
+// nearest ration (outcome kNearest) with the list of limits it misses. Errors
+// are kBadInput (the pre-solve checks failed; the message lists them),
+// kInfeasible (the feed limits alone contradict each other), kUnbounded,
+// kTimeOut (the time limit of the problem, 5 s, was reached) and
+// kSolverFailed; none of them comes with amounts.
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/result.h"
+#include "planning/checks.h"
+#include "planning/problem.h"
+
+namespace mavrel::planning {
+
+enum class Outcome {
+    kOptimal,  // every limit met at the least cost
+    kNearest,  // limits missed as little as possible, then the least cost
+};
+
+// Change of the daily cost (yen) per unit rise of a binding limit, in the
+// unit the grid shows: per kg of DM or TDN, per g of CP, DCP, Ca or P, per
+// Mcal; per 1 of NR, per percentage point of the ratios in %. A binding min
+// costs more when raised (positive), a binding max less (negative).
+struct ShadowPrice {
+    LimitId limit;
+    double yenPerUnit = 0;
+};
+
+// An unused free candidate would enter the ration below this price per kg.
+struct EntryPrice {
+    int slot = 0;
+    double pricePerKg = 0;
+};
+
+// Over this range of its price per kg, a used free feed leaves the chosen
+// feeds and the binding limits as they are (ends may be infinite).
+struct PriceRange {
+    int slot = 0;
+    double low = 0;
+    double high = 0;
+};
+
+// A limit the amounts miss: by how much, in the limit's unit, and the
+// supply in % of the requirement (nutrients only).
+struct Violation {
+    LimitId limit;
+    double amount = 0;
+    std::optional<double> percentOfRequirement;
+};
+
+struct Solution {
+    Outcome outcome = Outcome::kOptimal;
+    // kg fresh per day by slot [1..20] at full precision; slots the solver does
+    // not choose hold the amount they keep.
+    std::array<double, kSlotCount + 1> amounts{};
+    // The chosen amounts rounded to 0.01 kg as the grid shows them, nudged
+    // by 0.01 kg steps where plain rounding would miss a limit. Slots the
+    // solver does not choose keep their amount unrounded.
+    std::array<double, kSlotCount + 1> applied{};
+    double cost = 0;         // yen per day of `amounts`
+    double appliedCost = 0;  // yen per day of `applied`
+
+    // Why this cost; empty for a nearest ration.
+    std::vector<ShadowPrice> shadowPrices;
+    std::vector<EntryPrice> entryPrices;
+    std::vector<PriceRange> priceRanges;
+    // With integer extras the figures above are those of the linear problem
+    // with the chosen feeds fixed.
+    bool sensitivityWithChoiceFixed = false;
+
+    std::vector<Violation> violations;         // of `amounts`, as Recalculate sees them
+    std::vector<Violation> appliedViolations;  // of `applied`, should rounding not reach
+    std::vector<Finding> warnings;             // of the pre-solve checks
+};
+
+Result<Solution> solveLeastCost(const Problem& p);
+
+// Every nutrient and ratio limit that `amounts` miss, measured by
+// Recalculate on the problem's cow and ration with these amounts.
+std::vector<Violation> findViolations(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
+
+// The problem's ration with the amounts put in (the model an "apply" makes).
+RationTable rationWith(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
+
+// Free candidates the solution leaves at 0 (the slots a "remove unused"
+// command empties).
+std::vector<int> unusedCandidates(const Problem& p, const Solution& s);
+
+}  // namespace mavrel::planning

@@ -1,0 +1,74 @@
+#include "planning/problem.h"
+
+#include <cmath>
+
+#include "engine/numtext.h"
+
+namespace mavrel::planning {
+
+bool Problem::isVariable(int slot) const {
+    const Candidate& c = slots[static_cast<std::size_t>(slot)];
+    return c.isFeed && c.limit.mode == SlotMode::kFree;
+}
+
+double Problem::keptAmount(int slot) const {
+    if (slots[static_cast<std::size_t>(slot)].limit.mode == SlotMode::kExcluded) return 0;
+    return ration[slot].Amount;
+}
+
+Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots) {
+    Problem p;
+    p.cow = m.cow;
+    p.ration = m.ration;
+    p.limits = limits;
+
+    // The requirement exactly as the main window shows it.
+    Model scratch;
+    scratch.cow = m.cow;
+    scratch.ration = m.ration;
+    Recalculate(scratch);
+    for (int n = nDM; n <= nP; ++n) p.requirement[static_cast<std::size_t>(n)] = scratch.balance.at(n, kRequirement);
+
+    for (int i = 1; i <= kSlotCount; ++i) {
+        const RationSlot& s = m.ration[i];
+        Candidate& c = p.slots[static_cast<std::size_t>(i)];
+        c.limit = slots[static_cast<std::size_t>(i)];
+        c.isFeed = s.used() && slotUsable(s) && s.Values[kDM] > 0;
+        c.costPerKg = slotDailyCost(s, 1);
+        if (!std::isfinite(c.costPerKg)) c.costPerKg = 0;
+        c.priced = s.PackSize > 0 && s.PackPrice > 0;
+        c.perKg = feedSupply(s.Values, 1);
+    }
+    return p;
+}
+
+std::string limitKey(const LimitId& id) {
+    const std::string_view name = id.kind == LimitKind::kNutrient ? kNutrientKeys[static_cast<std::size_t>(id.index)]
+                                                                  : kRatioKeys[static_cast<std::size_t>(id.index)];
+    return std::string(name) + (id.side == LimitSide::kMin ? ".min" : ".max");
+}
+
+std::string limitName(LimitKind kind, int index) {
+    return std::string(kind == LimitKind::kNutrient ? kNutrientKeys[static_cast<std::size_t>(index)]
+                                                    : kRatioNames[static_cast<std::size_t>(index)]);
+}
+
+std::string limitUnit(LimitKind kind, int index) {
+    if (kind == LimitKind::kRatio) return index == kRatioNR ? "" : "%";
+    switch (index) {
+        case nDM:
+        case nTDN:
+            return "kg";
+        case nDE:
+        case nME:
+            return "Mcal";
+        default:
+            return "g";
+    }
+}
+
+std::string slotLabel(const Problem& p, int slot) {
+    return FormatPattern(slot, "00") + " " + TrimTrailingBlanks(p.ration[slot].Name);
+}
+
+}  // namespace mavrel::planning

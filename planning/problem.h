@@ -1,0 +1,90 @@
+// The least-cost problem: the cow's requirement, the ration slots as
+// candidates and the adviser's limits, taken from the model at one moment.
+// makeProblem copies what it needs (it keeps no reference to the model), so a
+// problem can be solved, checked and explained after the model has moved on.
+// The window, mavrel-calc and the tests all fill a problem this way and hand it
+// to solveLeastCost (planning/leastcost.h).
+#pragma once
+
+#include <array>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "engine/calc.h"
+#include "engine/model.h"
+#include "engine/rationlimits.h"
+
+namespace mavrel::planning {
+
+// 自由: the solver chooses the amount; 固定: it stays as it is; 除外: 0.
+enum class SlotMode { kFree, kFixed, kExcluded };
+
+// What the optimiser may do with one ration slot, in kg fresh per day. The
+// bounds apply to a free slot only.
+struct SlotLimit {
+    SlotMode mode = SlotMode::kFree;
+    double minKg = 0;
+    std::optional<double> maxKg;
+    std::optional<double> minIfUsedKg;  // either 0 or at least this much
+    bool operator==(const SlotLimit&) const = default;
+};
+using SlotLimits = std::array<SlotLimit, kSlotCount + 1>;  // [1..20]; [0] unused
+
+// One ration slot as the optimiser sees it.
+struct Candidate {
+    bool isFeed = false;  // holds a usable feed with DM above 0
+    SlotLimit limit;
+    double costPerKg = 0;  // yen per kg fresh, as the daily cost counts it
+    bool priced = false;   // PackSize and PackPrice above 0
+    SupplySums perKg{};    // supply of 1 kg fresh
+};
+
+struct Problem {
+    CowState cow;
+    RationTable ration;                   // the amounts before the solve
+    std::array<double, 9> requirement{};  // by Nutrient, as Recalculate gives it
+    std::array<Candidate, kSlotCount + 1> slots;
+    RationLimits limits;
+    double timeLimitSeconds = 5;  // for the whole solve, every stage included
+
+    // A slot whose amount the solver chooses: a feed in mode 自由. Every other
+    // slot keeps its amount (excluded ones 0) and adds a constant.
+    bool isVariable(int slot) const;
+    // The amount a slot that is not variable keeps.
+    double keptAmount(int slot) const;
+};
+
+// The problem of the model's cow and ration under the given limits.
+Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots);
+
+// A field of the limits an explanation points at, so that a window can
+// select it.
+enum class FieldKind { kNutrient, kRatio, kSlot, kMaxFeeds, kCow };
+struct FieldRef {
+    FieldKind kind = FieldKind::kCow;
+    int index = 0;  // Nutrient, RatioLimit or slot 1..20
+    bool operator==(const FieldRef&) const = default;
+};
+
+// A nutrient or ratio limit and which end of it.
+enum class LimitKind { kNutrient, kRatio };
+enum class LimitSide { kMin, kMax };
+struct LimitId {
+    LimitKind kind = LimitKind::kNutrient;
+    int index = 0;  // Nutrient or RatioLimit
+    LimitSide side = LimitSide::kMin;
+    bool operator==(const LimitId&) const = default;
+};
+
+// "TDN.min", "NR.max", "LDM_DM.min": the keys of the limits file.
+std::string limitKey(const LimitId& id);
+// "TDN", "LDM/DM": as the result grids name them.
+std::string limitName(LimitKind kind, int index);
+// Unit of the nutrient sums and ratio figures: "kg", "g", "Mcal", "%", "".
+std::string limitUnit(LimitKind kind, int index);
+
+// "01" to "20" and the slot's feed name, as the ration grids show them.
+std::string slotLabel(const Problem& p, int slot);
+
+}  // namespace mavrel::planning
