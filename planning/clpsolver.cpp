@@ -76,8 +76,8 @@ LpSolution solveLinear(const LpProblem& p) {
         case 2:
             s.status = LpStatus::kUnbounded;
             break;
-        case 3:
-            s.status = model.secondaryStatus() == 9 || p.timeLimitSeconds <= 0 ? LpStatus::kTimeOut : LpStatus::kFailed;
+        case 3:  // stopped on time; no iteration limit is set
+            s.status = LpStatus::kTimeOut;
             return s;
         default:
             s.status = LpStatus::kFailed;

@@ -91,6 +91,13 @@ Result<Solution> solveLeastCost(const Problem& p);
 // Recalculate on the problem's cow and ration with these amounts.
 std::vector<Violation> findViolations(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
 
+// Cost per day (yen) of the problem's ration with these amounts, summed as
+// ComputeDailyCost does but in double precision.
+double rationCost(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
+
+// The amounts of the problem's ration as they were before the solve.
+std::array<double, kSlotCount + 1> currentAmounts(const Problem& p);
+
 // The problem's ration with the amounts put in (the model an "apply" makes).
 RationTable rationWith(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
 

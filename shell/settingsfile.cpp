@@ -12,6 +12,7 @@
 #include "platform/codepage.h"
 #include "shell/designfile.h"
 #include "shell/fileerror.h"
+#include "shell/leastcostsection.h"
 
 namespace mavrel {
 
@@ -189,6 +190,7 @@ std::string FormatSettings(const Settings& s) {
     out += Line("Ct", PlainSingle(s.Ct));
     out += Line("Cl", PlainSingle(s.Cl));
     out += Line("SekkeiTop", Int(s.SekkeiTop));
+    out += formatLeastCostSection(s.LeastCost);
     return out;
 }
 
@@ -204,6 +206,7 @@ void ParseSettings(std::string_view bytes, Settings& s) {
         if (pos < bytes.size() && bytes[pos] == '\n') ++pos;
 
         if (line.empty() || line.front() == '[') continue;
+        if (parseLeastCostLine(line, s.LeastCost)) continue;
         for (const char* key : kKeys) {
             const std::string_view name(key);
             if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == '=') {

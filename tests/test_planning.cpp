@@ -10,8 +10,11 @@
 #include <string>
 
 #include "engine/calc.h"
+#include "engine/numtext.h"
+#include "planning/explain.h"
 #include "planning/formulation.h"
 #include "planning/leastcost.h"
+#include "planning_fixture.h"
 
 namespace mavrel::planning {
 namespace {
@@ -61,10 +64,10 @@ RationLimits Only(std::initializer_list<std::pair<int, LimitRange>> nutrients) {
     return l;
 }
 
-const Solution& Solved(const Result<Solution>& r) {
+// The solution (by value: the result is often a temporary), or a failure.
+Solution Solved(const Result<Solution>& r) {
     EXPECT_TRUE(r.ok()) << r.message();
-    static const Solution none;
-    return r.ok() ? *r : none;
+    return r.ok() ? *r : Solution{};
 }
 
 const ShadowPrice* FindShadow(const Solution& s, LimitId id) {
@@ -102,7 +105,7 @@ TEST(LeastCost, ThreeFeedsWorkedByHand) {
     Put(m, 12, kSoybean, 5);
     const Problem p = makeProblem(m, Only({{nTDN, {100.0, {}}}, {nCP, {100.0, {}}}}), {});
     const Result<Solution> r = solveLeastCost(p);
-    const Solution& s = Solved(r);
+    const Solution s = Solved(r);
     ASSERT_EQ(s.outcome, Outcome::kOptimal);
 
     // The figures above with the requirement at full precision.
@@ -139,6 +142,568 @@ TEST(LeastCost, ThreeFeedsWorkedByHand) {
     EXPECT_NEAR(s.priceRanges[1].low, 15.2 / 0.45, 1e-6);
     EXPECT_NEAR(s.priceRanges[1].high, 3831.0 / 36, 1e-6);
     EXPECT_TRUE(s.violations.empty());
+}
+
+// ---------------------------------------------------------------- the engine's sums
+
+// For random amounts, the formulation's nutrient sums, ratio figures and cost
+// are what Recalculate and ComputeDailyCost make of the same ration, with
+// fixed, excluded and empty slots and a slot without a feed among them.
+TEST(Formulation, SumsAreThoseOfRecalculate) {
+    Model m = fixture::fullModel();
+    m.ration[4].Values[kDM] = 0;  // no feed: keeps its amount
+    m.ration[7] = RationSlot{};   // empty
+    m.ration[15].PackSize = 0;    // free of charge
+    m.ration[12].PackSize = 20;
+    m.ration[12].PackPrice = 1500;
+    SlotLimits slots{};
+    slots[3].mode = SlotMode::kFixed;
+    slots[16].mode = SlotMode::kExcluded;
+    slots[9].minKg = 0.5;
+    const Problem p = makeProblem(m, fixture::fullLimits(), slots);
+    const Formulation f = formulate(p);
+    ASSERT_EQ(f.columns(), 16);  // 20 less fixed, excluded, no feed, empty
+
+    std::mt19937 random(12);
+    std::uniform_real_distribution<double> kg(0, 12);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<double> x(static_cast<std::size_t>(f.columns()));
+        for (double& v : x) v = round == 0 ? 0 : kg(random);
+        Model r;
+        r.cow = p.cow;
+        r.ration = p.ration;
+        r.ration[16].Amount = 0;
+        for (int j = 0; j < f.columns(); ++j)
+            r.ration[f.slotOfColumn[static_cast<std::size_t>(j)]].Amount = x[static_cast<std::size_t>(j)];
+        Recalculate(r);
+        for (int n = nDM; n <= nP; ++n)
+            EXPECT_NEAR(f.supply[static_cast<std::size_t>(n)].at(x), r.balance.at(n, kSupply),
+                        1e-12 * std::max(1.0, r.balance.at(n, kSupply)))
+                << kNutrientKeys[static_cast<std::size_t>(n)];
+        for (int k = 0; k < kRatioLimitCount; ++k) {
+            const double num = f.numerator[static_cast<std::size_t>(k)].at(x);
+            const double den = f.denominator[static_cast<std::size_t>(k)].at(x);
+            const double figure = r.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(k)])];
+            EXPECT_NEAR(den > 0 ? num / den : 0, figure, 1e-12 * std::max(1.0, std::abs(figure))) << kRatioKeys[k];
+        }
+        double cost = f.keptCost;
+        for (int j = 0; j < f.columns(); ++j)
+            cost += f.cost[static_cast<std::size_t>(j)] * x[static_cast<std::size_t>(j)];
+        EXPECT_NEAR(cost, ComputeDailyCost(r), 1e-6 * std::max(1.0, cost));  // the grid's cost is single precision
+    }
+}
+
+// ---------------------------------------------------------------- why this cost
+
+double CostWith(Model m, RationLimits limits, const SlotLimits& slots = {}) {
+    const Result<Solution> r = solveLeastCost(makeProblem(m, limits, slots));
+    EXPECT_TRUE(r.ok()) << r.message();
+    return r.ok() ? r->cost : 0;
+}
+
+// Raising a binding limit by a little changes the cost by its shadow price
+// times the rise, for nutrients (limits in % of the requirement, prices per
+// unit of the grid) and ratios alike; limits that do not bind have none.
+TEST(Sensitivity, ShadowPricesAreTheCostOfRaisingALimit) {
+    const Model m = fixture::fullModel();
+    const RationLimits limits = fixture::fullLimits();
+    const Problem p = makeProblem(m, limits, {});
+    const Solution s = Solved(solveLeastCost(p));
+    ASSERT_GE(s.shadowPrices.size(), 3u);
+    bool sawRatio = false, sawMax = false;
+    for (const ShadowPrice& sp : s.shadowPrices) {
+        SCOPED_TRACE(limitKey(sp.limit));
+        const double step = 0.01;  // % of requirement, or of the figure
+        RationLimits raised = limits;
+        double unitsRaised = step;
+        if (sp.limit.kind == LimitKind::kNutrient) {
+            LimitRange r = nutrientLimit(limits, sp.limit.index);
+            (sp.limit.side == LimitSide::kMin ? r.min : r.max) =
+                *(sp.limit.side == LimitSide::kMin ? r.min : r.max) + step;
+            raised.nutrients[static_cast<std::size_t>(sp.limit.index)] = r;
+            unitsRaised = step / 100 * p.requirement[static_cast<std::size_t>(sp.limit.index)];
+        } else {
+            LimitRange& r = raised.ratios[static_cast<std::size_t>(sp.limit.index)];
+            auto& end = sp.limit.side == LimitSide::kMin ? r.min : r.max;
+            end = *end + step;
+            sawRatio = true;
+        }
+        sawMax = sawMax || sp.limit.side == LimitSide::kMax;
+        const double change = CostWith(m, raised) - s.cost;
+        EXPECT_NEAR(change, sp.yenPerUnit * unitsRaised, 1e-6 * std::abs(sp.yenPerUnit * unitsRaised) + 1e-9);
+        EXPECT_EQ(sp.limit.side == LimitSide::kMin, sp.yenPerUnit > 0);
+    }
+    EXPECT_TRUE(sawRatio);
+    EXPECT_TRUE(sawMax);
+    // NDF/DM does not bind: loosening it costs nothing.
+    EXPECT_EQ(FindShadow(s, {LimitKind::kRatio, kRatioNDFDM, LimitSide::kMin}), nullptr);
+    RationLimits loose = limits;
+    loose.ratios[kRatioNDFDM] = {29.0, 41.0};
+    EXPECT_NEAR(CostWith(m, loose), s.cost, 1e-7);
+}
+
+Model WithPrice(Model m, int slot, double price) {
+    m.ration[slot].PackSize = 1;
+    m.ration[slot].PackPrice = price;
+    return m;
+}
+
+double AmountWith(const Model& m, int slot) {
+    const Result<Solution> r = solveLeastCost(makeProblem(m, fixture::fullLimits(), {}));
+    EXPECT_TRUE(r.ok()) << r.message();
+    return r.ok() ? r->amounts[static_cast<std::size_t>(slot)] : -1;
+}
+
+// An unused candidate enters just below its entry price and not above it.
+TEST(Sensitivity, EntryPricesAreWhereAFeedComesIn) {
+    const Model m = fixture::fullModel();
+    const Solution s = Solved(solveLeastCost(makeProblem(m, fixture::fullLimits(), {})));
+    ASSERT_GE(s.entryPrices.size(), 10u);
+    for (const EntryPrice& e : s.entryPrices) {
+        SCOPED_TRACE(e.slot);
+        EXPECT_NEAR(s.amounts[static_cast<std::size_t>(e.slot)], 0, 1e-9);
+        EXPECT_LT(e.pricePerKg, m.ration[e.slot].PackPrice);
+        EXPECT_GT(AmountWith(WithPrice(m, e.slot, e.pricePerKg - 0.05), e.slot), 1e-6);
+        EXPECT_NEAR(AmountWith(WithPrice(m, e.slot, e.pricePerKg + 0.05), e.slot), 0, 1e-9);
+    }
+}
+
+// Within its price range a used feed leaves every amount as it is; just
+// outside either end the ration changes.
+TEST(Sensitivity, PriceRangesKeepTheRation) {
+    const Model m = fixture::fullModel();
+    const Solution s = Solved(solveLeastCost(makeProblem(m, fixture::fullLimits(), {})));
+    ASSERT_GE(s.priceRanges.size(), 4u);
+    for (const PriceRange& r : s.priceRanges) {
+        SCOPED_TRACE(r.slot);
+        const std::size_t slot = static_cast<std::size_t>(r.slot);
+        ASSERT_TRUE(std::isfinite(r.low) && std::isfinite(r.high));
+        EXPECT_LE(r.low, m.ration[r.slot].PackPrice);
+        EXPECT_GE(r.high, m.ration[r.slot].PackPrice);
+        for (double price : {r.low + 0.05, r.high - 0.05}) {
+            if (price < 0) continue;
+            const Result<Solution> inside =
+                solveLeastCost(makeProblem(WithPrice(m, r.slot, price), fixture::fullLimits(), {}));
+            ASSERT_TRUE(inside.ok());
+            for (int i = 1; i <= kSlotCount; ++i)
+                EXPECT_NEAR(inside->amounts[static_cast<std::size_t>(i)], s.amounts[static_cast<std::size_t>(i)], 1e-6)
+                    << price << " slot " << i;
+        }
+        const double outsideHigh = AmountWith(WithPrice(m, r.slot, r.high + 0.05), r.slot);
+        EXPECT_GT(std::abs(outsideHigh - s.amounts[slot]), 1e-6);
+        if (r.low - 0.05 >= 0)
+            EXPECT_GT(std::abs(AmountWith(WithPrice(m, r.slot, r.low - 0.05), r.slot) - s.amounts[slot]), 1e-6);
+    }
+}
+
+// ---------------------------------------------------------------- applied amounts
+
+struct ApplyCase {
+    const char* name;
+    RationLimits limits;
+    SlotLimits slots;
+    bool exact;  // some grid point near the optimum meets every limit
+};
+
+std::vector<ApplyCase> ApplyCases() {
+    std::vector<ApplyCase> cases;
+    cases.push_back({"full", fixture::fullLimits(), {}, true});
+    cases.push_back({"defaults only", RationLimits{}, {}, true});
+    RationLimits few = fixture::fullLimits();
+    few.maxFeeds = 4;
+    SlotLimits minimum{};
+    for (int i = 1; i <= kSlotCount; ++i) minimum[static_cast<std::size_t>(i)].minIfUsedKg = 0.5;
+    cases.push_back({"four feeds, 0.5 kg if used", few, minimum, true});
+    SlotLimits fixedHay{};
+    fixedHay[1].mode = SlotMode::kFixed;
+    fixedHay[2].minKg = 10;
+    fixedHay[13].maxKg = 5.555;
+    cases.push_back({"fixed, min and max kg", fixture::fullLimits(), fixedHay, true});
+    // DE at least 100 % binds and TDN, which moves with DE, may rise only
+    // 0.08 % above it: narrower than a grid step of most feeds.
+    RationLimits narrow = fixture::fullLimits();
+    narrow.nutrients[nTDN] = LimitRange{100.0, 100.5};
+    cases.push_back({"TDN within 0.5 %", narrow, {}, false});
+    return cases;
+}
+
+// How far a limit's figure moves when every chosen amount moves by half a
+// grid step: the most rounding alone can miss it by.
+double RoundingReach(const Problem& p, const Solution& s, const Violation& v) {
+    const Formulation f = formulate(p);
+    double reach = 0;
+    for (const Constraint& c : f.constraints) {
+        if (c.kind != v.limit.kind || c.index != v.limit.index) continue;
+        // A ratio has a constraint per end, a nutrient one for both.
+        if (c.kind == LimitKind::kRatio && (v.limit.side == LimitSide::kMin) != c.lower.has_value()) continue;
+        for (int j = 0; j < f.columns(); ++j)
+            if (s.applied[static_cast<std::size_t>(f.slotOfColumn[static_cast<std::size_t>(j)])] > 0)
+                reach += 0.005 * std::abs(c.form.coef[static_cast<std::size_t>(j)]);
+        if (c.kind == LimitKind::kRatio) {
+            std::vector<double> x;
+            for (int slot : f.slotOfColumn) x.push_back(s.applied[static_cast<std::size_t>(slot)]);
+            reach /= f.denominator[static_cast<std::size_t>(c.index)].at(x);
+        }
+    }
+    return reach;
+}
+
+// The amounts applied to the ration are multiples of 0.01 kg (slots the solver
+// does not choose keep theirs), and Recalculate on them meets every limit;
+// where no grid point near the optimum can, the misses are no larger than
+// rounding makes them and are listed.
+TEST(Applied, RoundedAmountsMeetEveryLimit) {
+    for (const ApplyCase& c : ApplyCases()) {
+        SCOPED_TRACE(c.name);
+        Model m = fixture::fullModel();
+        m.ration[1].Amount = 3.333;
+        const Problem p = makeProblem(m, c.limits, c.slots);
+        const Solution s = Solved(solveLeastCost(p));
+        ASSERT_EQ(s.outcome, Outcome::kOptimal);
+        for (int i = 1; i <= kSlotCount; ++i) {
+            const double a = s.applied[static_cast<std::size_t>(i)];
+            if (p.isVariable(i))
+                EXPECT_NEAR(a * 100, std::round(a * 100), 1e-9) << i;
+            else
+                EXPECT_EQ(a, p.keptAmount(i)) << i;
+            // Rounding never brings in a feed the solver left out.
+            if (s.amounts[static_cast<std::size_t>(i)] == 0) EXPECT_EQ(a, 0) << i;
+        }
+        Model after = m;
+        after.ration = rationWith(p, s.applied);
+        Recalculate(after);
+        const double slack = c.exact ? 1e-9 : kInf;
+        for (int n = nDM; n <= nP; ++n) {
+            const LimitRange r = nutrientLimit(c.limits, n);
+            const double sufficiency = after.balance.at(n, kSufficiency);
+            if (r.min) EXPECT_GE(sufficiency, *r.min - slack) << kNutrientKeys[static_cast<std::size_t>(n)];
+            if (r.max) EXPECT_LE(sufficiency, *r.max + slack) << kNutrientKeys[static_cast<std::size_t>(n)];
+        }
+        for (int k = 0; k < kRatioLimitCount; ++k) {
+            const LimitRange& r = c.limits.ratios[static_cast<std::size_t>(k)];
+            const double figure = after.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(k)])];
+            if (r.min) EXPECT_GE(figure, *r.min - slack) << kRatioKeys[k];
+            if (r.max) EXPECT_LE(figure, *r.max + slack) << kRatioKeys[k];
+        }
+        EXPECT_EQ(s.appliedViolations.empty(), c.exact);
+        for (const Violation& v : s.appliedViolations) {
+            SCOPED_TRACE(limitKey(v.limit));
+            EXPECT_GT(v.amount, 0);
+            EXPECT_LE(v.amount, RoundingReach(p, s, v));
+        }
+        // Rounding costs at most a few grid steps of the dearest feed.
+        EXPECT_GE(s.appliedCost, s.cost - 0.5);
+        EXPECT_LE(s.appliedCost, s.cost + 0.005 * 20 * 120);
+        EXPECT_NEAR(s.appliedCost, ComputeDailyCost(after), 1e-3);
+    }
+}
+
+// ---------------------------------------------------------------- nearest ration
+
+// Hay alone for the worked cow with TDN at least 100 % and DM at most 105 %:
+// 0.45 kg TDN per kg hay needs 14.540 / 0.45 = 32.31 kg, but 0.88 kg DM per kg
+// allows 1.05 x 20.358 / 0.88 = 24.291 kg. Between the two, one kg more hay
+// misses DM by 0.88 / 20.358 = 0.0432 of its requirement and TDN by
+// 0.45 / 14.540 = 0.0309 less: the nearest ration feeds 24.291 kg, exactly the
+// DM allowance, and misses TDN by 14.540 - 0.45 x 24.291 = 3.609 kg (75.2 %).
+// A second hay at a dearer price is just as near and is left out for the cost.
+TEST(Nearest, MissesAsLittleAsPossibleThenCostsLeast) {
+    Model m = WorkedCow();
+    Put(m, 1, kHay, 5);
+    Put(m, 2, Feed{kHay.values, kHay.price + 10}, 5);
+    const Problem p = makeProblem(m, Only({{nTDN, {100.0, {}}}, {nDM, {{}, 105.0}}}), {});
+    const Solution s = Solved(solveLeastCost(p));
+    ASSERT_EQ(s.outcome, Outcome::kNearest);
+    const double hay = 1.05 * p.requirement[nDM] / 0.88;
+    EXPECT_NEAR(hay, 24.291, 0.001);
+    EXPECT_NEAR(s.amounts[1], hay, 1e-6);
+    EXPECT_NEAR(s.amounts[2], 0, 1e-9);
+    EXPECT_NEAR(s.cost, 20 * hay, 1e-4);
+    ASSERT_EQ(s.violations.size(), 1u);
+    const Violation& v = s.violations[0];
+    EXPECT_EQ(v.limit, (LimitId{LimitKind::kNutrient, nTDN, LimitSide::kMin}));
+    EXPECT_NEAR(v.amount, p.requirement[nTDN] - 0.45 * hay, 1e-6);
+    EXPECT_NEAR(*v.percentOfRequirement, 100 * 0.45 * hay / p.requirement[nTDN], 1e-5);
+    EXPECT_EQ(violationText(v), "TDN 3.61 kg 不足 (要求量の 75.2%)");
+    EXPECT_TRUE(s.shadowPrices.empty());
+    EXPECT_NE(solutionText(p, s).find("TDN 3.61 kg 不足 (要求量の 75.2%)"), std::string::npos);
+}
+
+// Ratio misses count against the limit's value: with NDF/DM at least 45 %
+// out of reach, the ration keeps TDN met and misses NDF/DM, reported in the
+// figure's own unit.
+TEST(Nearest, RatioMissesAreReportedInTheirUnit) {
+    Model m = WorkedCow();
+    Put(m, 1, kHay, 5);
+    Put(m, 11, kConcentrate, 5);
+    RationLimits l = Only({{nTDN, {100.0, 110.0}}, {nDM, {90.0, 105.0}}});
+    l.ratios[kRatioNDFDM] = {75.0, std::nullopt};  // hay alone has 68 %
+    const Problem p = makeProblem(m, l, {});
+    const Solution s = Solved(solveLeastCost(p));
+    ASSERT_EQ(s.outcome, Outcome::kNearest);
+    ASSERT_FALSE(s.violations.empty());
+    const Violation& v = s.violations.back();
+    EXPECT_EQ(v.limit, (LimitId{LimitKind::kRatio, kRatioNDFDM, LimitSide::kMin}));
+    EXPECT_FALSE(v.percentOfRequirement);
+    Model after = m;
+    after.ration = rationWith(p, s.amounts);
+    Recalculate(after);
+    EXPECT_NEAR(v.amount, 75.0 - after.summary[kFigureNDFDM], 1e-9);
+    EXPECT_EQ(violationText(v), "NDF/DM " + FormatPattern(v.amount, "0.0") + "% 不足");
+}
+
+struct TextCase {
+    Violation violation;
+    const char* text;
+};
+
+TEST(Nearest, ViolationTexts) {
+    const TextCase cases[] = {
+        {{{LimitKind::kNutrient, nTDN, LimitSide::kMin}, 0.0604, 99.58}, "TDN 0.06 kg 不足 (要求量の 99.6%)"},
+        {{{LimitKind::kNutrient, nDM, LimitSide::kMax}, 0.031, 105.15}, "DM 0.03 kg 超過"},
+        {{{LimitKind::kNutrient, nCP, LimitSide::kMin}, 12.34, 99.5}, "CP 12.3 g 不足 (要求量の 99.5%)"},
+        {{{LimitKind::kNutrient, nME, LimitSide::kMax}, 0.456, 118}, "ME 0.46 Mcal 超過"},
+        {{{LimitKind::kRatio, kRatioNR, LimitSide::kMax}, 0.254, std::nullopt}, "NR 0.25 超過"},
+        {{{LimitKind::kRatio, kRatioLDMDM, LimitSide::kMin}, 2.04, std::nullopt}, "LDM/DM 2.0% 不足"},
+    };
+    for (const TextCase& c : cases) EXPECT_EQ(violationText(c.violation), c.text);
+}
+
+// ---------------------------------------------------------------- checks
+
+struct CheckCase {
+    const char* name;
+    void (*setUp)(Model&, RationLimits&, SlotLimits&);
+    Severity severity;
+    FieldRef field;
+    const char* message;
+};
+
+TEST(Checks, EachProblemIsNamed) {
+    const CheckCase cases[] = {
+        {"body weight 0",
+         [](Model& m, RationLimits&, SlotLimits&) { m.cow.BW = 0; },
+         Severity::kError,
+         {FieldKind::kCow, 0},
+         "体重が 0 です"},
+        {"nutrient min above max",
+         [](Model&, RationLimits& l, SlotLimits&) {
+             l.nutrients[nTDN] = LimitRange{110.0, 100.0};
+         },
+         Severity::kError,
+         {FieldKind::kNutrient, nTDN},
+         "TDN の下限 110% が上限 100% を超えています"},
+        {"ratio min above max",
+         [](Model&, RationLimits& l, SlotLimits&) {
+             l.ratios[kRatioNR] = {6.0, 4.0};
+         },
+         Severity::kError,
+         {FieldKind::kRatio, kRatioNR},
+         "NR の下限 6 が上限 4 を超えています"},
+        {"slot min above max",
+         [](Model&, RationLimits&, SlotLimits& s) {
+             s[11].minKg = 8;
+             s[11].maxKg = 5;
+         },
+         Severity::kError,
+         {FieldKind::kSlot, 11},
+         "スロット 11 feed 11 の下限 8 kg が上限 5 kg を超えています"},
+        {"negative limit",
+         [](Model&, RationLimits& l, SlotLimits&) {
+             l.nutrients[nCa] = LimitRange{-5.0, {}};
+         },
+         Severity::kError,
+         {FieldKind::kNutrient, nCa},
+         "Ca の下限 -5% が負です"},
+        {"kept amounts over a max",
+         [](Model& m, RationLimits&, SlotLimits& s) {
+             m.ration[1].Amount = 30;
+             s[1].mode = SlotMode::kFixed;
+         },
+         Severity::kError,
+         {FieldKind::kNutrient, nDM},
+         "固定した給与量と下限量だけで DM が上限 105% を超えています"},
+        {"min that no candidate supplies",
+         [](Model& m, RationLimits&, SlotLimits& s) {
+             Put(m, 13, kLimestone);
+             s[1].mode = s[11].mode = s[12].mode = SlotMode::kExcluded;
+         },
+         Severity::kError,
+         {FieldKind::kNutrient, nCP},
+         "CP の下限 100% がありますが、CP を含む候補の飼料がありません"},
+        {"no candidates",
+         [](Model&, RationLimits&, SlotLimits& s) {
+             s[1].mode = SlotMode::kFixed;
+             s[11].mode = s[12].mode = SlotMode::kExcluded;
+         },
+         Severity::kError,
+         {FieldKind::kSlot, 0},
+         "量を決める候補の飼料がありません"},
+        {"fewer feeds allowed than fixed",
+         [](Model&, RationLimits& l, SlotLimits& s) {
+             s[1].mode = s[11].mode = SlotMode::kFixed;
+             l.maxFeeds = 1;
+         },
+         Severity::kError,
+         {FieldKind::kMaxFeeds, 0},
+         "固定した飼料だけで 2 種類あり、飼料数の上限 1 を超えています"},
+        {"candidate without a price",
+         [](Model& m, RationLimits&, SlotLimits&) { m.ration[12].PackPrice = 0; },
+         Severity::kWarning,
+         {FieldKind::kSlot, 12},
+         "スロット 12 feed 12 に価格がありません"},
+    };
+    for (const CheckCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Model m = WorkedCow();
+        Put(m, 1, kHay, 5);
+        Put(m, 11, kConcentrate, 5);
+        Put(m, 12, kSoybean, 1);
+        RationLimits limits;
+        SlotLimits slots{};
+        c.setUp(m, limits, slots);
+        const Problem p = makeProblem(m, limits, slots);
+        const std::vector<Finding> findings = checkProblem(p);
+        ASSERT_FALSE(findings.empty());
+        const Finding& f = findings.front();
+        EXPECT_EQ(f.severity, c.severity);
+        EXPECT_EQ(f.field, c.field);
+        EXPECT_NE(f.message.find(c.message), std::string::npos) << f.message;
+
+        const Result<Solution> r = solveLeastCost(p);
+        if (c.severity == Severity::kError) {
+            EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+            EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+        } else {
+            ASSERT_TRUE(r.ok()) << r.message();
+            ASSERT_EQ(r->warnings.size(), 1u);
+            EXPECT_EQ(r->warnings[0].message, f.message);
+        }
+    }
+}
+
+// A sound problem gives no finding at all.
+TEST(Checks, ASoundProblemPasses) {
+    EXPECT_TRUE(checkProblem(makeProblem(fixture::fullModel(), fixture::fullLimits(), {})).empty());
+}
+
+// ---------------------------------------------------------------- integer extras
+
+// The cheapest ration of at most K feeds, by trying every choice of K feeds
+// as a linear problem: what the integer solve must find.
+double CheapestWithFeeds(const Model& m, const RationLimits& limits, int k, const std::vector<int>& slots) {
+    double best = kInf;
+    const int n = static_cast<int>(slots.size());
+    for (int mask = 0; mask < (1 << n); ++mask) {
+        if (__builtin_popcount(static_cast<unsigned>(mask)) > k) continue;
+        SlotLimits s{};
+        for (int j = 0; j < n; ++j)
+            if (!(mask & (1 << j)))
+                s[static_cast<std::size_t>(slots[static_cast<std::size_t>(j)])].mode = SlotMode::kExcluded;
+        RationLimits l = limits;
+        Problem p = makeProblem(m, l, s);
+        if (hasErrors(checkProblem(p))) continue;
+        const Result<Solution> r = solveLeastCost(p);
+        if (r.ok() && r->outcome == Outcome::kOptimal) best = std::min(best, r->cost);
+    }
+    return best;
+}
+
+TEST(IntegerExtras, AtMostKFeedsIsTheCheapestChoice) {
+    Model m = WorkedCow();
+    const std::vector<int> slots = {1, 2, 3, 10, 11, 12, 13, 19};
+    for (int slot : slots) fixture::put(m, slot, fixture::kFeeds[static_cast<std::size_t>(slot - 1)], 0);
+    RationLimits limits;
+    limits.ratios[kRatioLDMDM] = {45.0, std::nullopt};
+    const Solution free = Solved(solveLeastCost(makeProblem(m, limits, {})));
+    int used = 0;
+    for (int slot : slots) used += free.amounts[static_cast<std::size_t>(slot)] > 1e-7;
+    ASSERT_GE(used, 4);
+
+    for (int k : {3, 2}) {
+        SCOPED_TRACE(k);
+        RationLimits l = limits;
+        l.maxFeeds = k;
+        const Solution s = Solved(solveLeastCost(makeProblem(m, l, {})));
+        ASSERT_EQ(s.outcome, Outcome::kOptimal);
+        int count = 0;
+        for (int slot : slots) count += s.applied[static_cast<std::size_t>(slot)] > 0;
+        EXPECT_LE(count, k);
+        EXPECT_NEAR(s.cost, CheapestWithFeeds(m, limits, k, slots), 1e-6);
+        EXPECT_GT(s.cost, free.cost);
+        EXPECT_TRUE(s.sensitivityWithChoiceFixed);
+        EXPECT_FALSE(s.shadowPrices.empty());
+        EXPECT_TRUE(s.appliedViolations.empty());
+    }
+}
+
+// A feed either stays out or gets at least its minimum if used.
+TEST(IntegerExtras, MinimumIfUsedIsZeroOrAtLeastTheMinimum) {
+    const Model m = fixture::fullModel();
+    const Solution free = Solved(solveLeastCost(makeProblem(m, fixture::fullLimits(), {})));
+    int small = 0;
+    for (int i = 1; i <= kSlotCount; ++i)
+        if (free.amounts[static_cast<std::size_t>(i)] > 1e-7 && free.amounts[static_cast<std::size_t>(i)] < 2)
+            small = i;
+    ASSERT_NE(small, 0) << "the fixture feeds some feed below 2 kg";
+
+    SlotLimits slots{};
+    for (int i = 1; i <= kSlotCount; ++i) slots[static_cast<std::size_t>(i)].minIfUsedKg = 2;
+    const Solution s = Solved(solveLeastCost(makeProblem(m, fixture::fullLimits(), slots)));
+    ASSERT_EQ(s.outcome, Outcome::kOptimal);
+    for (int i = 1; i <= kSlotCount; ++i) {
+        const double a = s.amounts[static_cast<std::size_t>(i)];
+        EXPECT_TRUE(a <= 1e-7 || a >= 2 - 1e-7) << i << ": " << a;
+        EXPECT_TRUE(s.applied[static_cast<std::size_t>(i)] == 0 || s.applied[static_cast<std::size_t>(i)] >= 2) << i;
+    }
+    EXPECT_GE(s.cost, free.cost - 1e-9);
+    EXPECT_TRUE(s.sensitivityWithChoiceFixed);
+}
+
+// The solver libraries write nothing on the terminal, linear or integer.
+TEST(IntegerExtras, SolvingIsSilent) {
+    RationLimits few = fixture::fullLimits();
+    few.maxFeeds = 4;
+    for (const RationLimits& l : {fixture::fullLimits(), few}) {
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const Result<Solution> r = solveLeastCost(makeProblem(fixture::fullModel(), l, {}));
+        const std::string out = testing::internal::GetCapturedStdout();
+        const std::string err = testing::internal::GetCapturedStderr();
+        EXPECT_TRUE(r.ok());
+        EXPECT_EQ(out, "");
+        EXPECT_EQ(err, "");
+    }
+}
+
+// ---------------------------------------------------------------- failures
+
+// Failures come without amounts and say why; the feed limits alone can
+// contradict each other, which no softening of nutrient limits mends.
+TEST(Failures, AreReportedNeverShownAsAResult) {
+    Model m = WorkedCow();
+    Put(m, 1, kHay, 5);
+    Put(m, 11, kConcentrate, 5);
+
+    Problem late = makeProblem(m, RationLimits{}, {});
+    late.timeLimitSeconds = 0;
+    EXPECT_EQ(solveLeastCost(late).kind(), ErrorKind::kTimeOut);
+    RationLimits few;
+    few.maxFeeds = 1;
+    Problem lateInteger = makeProblem(m, few, {});
+    lateInteger.timeLimitSeconds = 0;
+    EXPECT_EQ(solveLeastCost(lateInteger).kind(), ErrorKind::kTimeOut);
+
+    SlotLimits both{};
+    both[1].minKg = 1;
+    both[11].minKg = 1;
+    const Result<Solution> contradiction = solveLeastCost(makeProblem(m, few, both));
+    EXPECT_EQ(contradiction.kind(), ErrorKind::kInfeasible);
+    EXPECT_NE(contradiction.message().find("飼料の制限"), std::string::npos);
+
+    Model paid = m;
+    paid.ration[11].PackPrice = -50;  // a feed that pays to be fed, without limit
+    EXPECT_EQ(solveLeastCost(makeProblem(paid, Only({{nTDN, {100.0, {}}}}), {})).kind(), ErrorKind::kUnbounded);
 }
 
 }  // namespace

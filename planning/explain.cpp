@@ -1,0 +1,169 @@
+#include "planning/explain.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/numtext.h"
+
+namespace mavrel::planning {
+
+const std::string_view kNearestRationHelp =
+    "制限をすべて満たす給与量がないときは、最も近い給与量を求めます。\n"
+    "飼料の制限 (固定・除外・上限・下限・使うなら最低・飼料数) は必ず守り、"
+    "養分と比率の制限だけは外れてもよいものとします。\n"
+    "1. 外れの合計が最も小さい給与量を求めます。養分の外れは要求量に対する割合で数えます "
+    "(TDN が要求量の 1% 足りなければ 0.01)。比率の外れは制限値に対する割合で数えます "
+    "(NDF/DM の下限 30% に 0.3 ポイント足りなければ 0.01。DM あたりの比率は乾物量を要求量として見積もります)。"
+    "どの制限も同じ重みで足し合わせます。\n"
+    "2. 外れの合計をその最小値に保ったまま、費用が最も安い給与量を選びます。\n"
+    "二回に分けて解くのは、費用に小さな重みを付けて一度に解くと、価格によっては安さのために外れが増えることがあるためで"
+    "す。";
+
+namespace {
+
+// Decimals of a miss by unit: kg and Mcal to 0.01, g and % to 0.1, NR 0.01.
+std::string amountText(double v, const std::string& unit) {
+    if (unit == "g" || unit == "%") return FormatPattern(v, "0.0");
+    return FormatPattern(v, "0.00");
+}
+
+std::string padLeft(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+const char* modeText(const Problem& p, int slot) {
+    if (!p.slots[static_cast<std::size_t>(slot)].isFeed) return "固定";
+    switch (p.slots[static_cast<std::size_t>(slot)].limit.mode) {
+        case SlotMode::kFixed:
+            return "固定";
+        case SlotMode::kExcluded:
+            return "除外";
+        default:
+            return "自由";
+    }
+}
+
+double dryMatter(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
+    Model m;
+    m.cow = p.cow;
+    m.ration = rationWith(p, amounts);
+    Recalculate(m);
+    return m.balance.at(nDM, kSupply);
+}
+
+std::string costLines(const Problem& p, const Solution& s) {
+    const auto before = currentAmounts(p);
+    const double costBefore = rationCost(p, before);
+    std::string diff = FormatPattern(s.appliedCost - costBefore, "0.0");
+    if (s.appliedCost - costBefore >= 0.05) diff.insert(0, "+");
+    std::string out = "費用   1 日 " + FormatPattern(costBefore, "0.0") + " 円 → " +
+                      FormatPattern(s.appliedCost, "0.0") + " 円 (" + diff + " 円)\n";
+    const double dmBefore = dryMatter(p, before), dmAfter = dryMatter(p, s.applied);
+    if (dmAfter > 0) {
+        out += "       DM 1 kg あたり ";
+        out += dmBefore > 0 ? FormatPattern(costBefore / dmBefore, "0.0") + " 円 → " : std::string();
+        out += FormatPattern(s.appliedCost / dmAfter, "0.0") + " 円\n";
+    }
+    return out;
+}
+
+}  // namespace
+
+std::string yenText(double yen) {
+    if (!std::isfinite(yen)) return yen > 0 ? "∞" : "-∞";
+    int decimals = 2;
+    if (std::abs(yen) > 0) decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(std::abs(yen)))), 2, 6);
+    return FormatPattern(yen, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
+}
+
+std::string priceRangeText(const PriceRange& r) {
+    const bool low = std::isfinite(r.low), high = std::isfinite(r.high);
+    if (!low && !high) return "いくらでも";
+    if (!low) return yenText(r.high) + " 円/kg 以下";
+    if (!high) return yenText(r.low) + " 円/kg 以上";
+    return yenText(r.low) + " ～ " + yenText(r.high) + " 円/kg";
+}
+
+std::string violationText(const Violation& v) {
+    const std::string unit = limitUnit(v.limit.kind, v.limit.index);
+    std::string out = limitName(v.limit.kind, v.limit.index) + " " + amountText(v.amount, unit);
+    if (!unit.empty()) out += unit == "%" ? "%" : " " + unit;
+    out += v.limit.side == LimitSide::kMin ? " 不足" : " 超過";
+    if (v.limit.side == LimitSide::kMin && v.percentOfRequirement)
+        out += " (要求量の " + FormatPattern(*v.percentOfRequirement, "0.0") + "%)";
+    return out;
+}
+
+std::string limitText(const Problem& p, const LimitId& id) {
+    LimitRange r = id.kind == LimitKind::kNutrient ? nutrientLimit(p.limits, id.index)
+                                                   : p.limits.ratios[static_cast<std::size_t>(id.index)];
+    const std::optional<double>& value = id.side == LimitSide::kMin ? r.min : r.max;
+    std::string out = limitName(id.kind, id.index) + (id.side == LimitSide::kMin ? " 下限" : " 上限");
+    if (value) {
+        out += " " + PlainDouble(*value);
+        if (id.kind == LimitKind::kNutrient || id.index != kRatioNR) out += "%";
+    }
+    return out;
+}
+
+std::string perUnitText(const LimitId& id) {
+    if (id.kind == LimitKind::kRatio) return id.index == kRatioNR ? "円/1" : "円/ポイント";
+    return "円/" + limitUnit(id.kind, id.index);
+}
+
+std::string shadowPriceText(const ShadowPrice& s) {
+    std::string yen = yenText(s.yenPerUnit);
+    if (s.yenPerUnit > 0) yen.insert(0, "+");
+    return yen + " " + perUnitText(s.limit);
+}
+
+std::string solutionText(const Problem& p, const Solution& s) {
+    std::string out =
+        s.outcome == Outcome::kOptimal
+            ? "すべての制限を満たす最も安い給与量です。\n"
+            : "制限をすべて満たす給与量はありません。制限からの外れが最も小さく、その中で最も安い給与量です。\n";
+    for (const Finding& w : s.warnings) out += "注意: " + w.message + "\n";
+
+    out += "\nNo  区分   現在 kg   設計 kg  飼料名\n";
+    for (int i = 1; i <= kSlotCount; ++i) {
+        const RationSlot& slot = p.ration[i];
+        if (!slot.used() && slot.Amount == 0) continue;
+        out += FormatPattern(i, "00") + "  " + modeText(p, i) + " " + padLeft(FormatPattern(slot.Amount, "0.00"), 9) +
+               " " + padLeft(FormatPattern(s.applied[static_cast<std::size_t>(i)], "0.00"), 9) + "  " +
+               TrimTrailingBlanks(slot.Name) + "\n";
+    }
+    out += "\n" + costLines(p, s);
+
+    if (s.outcome == Outcome::kNearest) {
+        out += "\n満たせない制限\n";
+        for (const Violation& v : s.violations) out += "  " + violationText(v) + "\n";
+        return out;
+    }
+    if (!s.appliedViolations.empty()) {
+        out += "\n0.01 kg に丸めた給与量で外れる制限\n";
+        for (const Violation& v : s.appliedViolations) out += "  " + violationText(v) + "\n";
+    }
+    if (!s.shadowPrices.empty()) {
+        out += "\n効いている制限 (制限を 1 単位上げたときの 1 日の費用の変化)\n";
+        for (const ShadowPrice& sp : s.shadowPrices)
+            out += "  " + limitText(p, sp.limit) + "  " + shadowPriceText(sp) + "\n";
+    }
+    if (!s.entryPrices.empty()) {
+        out += "\n使われていない候補 (この価格より安ければ使われます)\n";
+        for (const EntryPrice& e : s.entryPrices)
+            out += "  " + slotLabel(p, e.slot) + "  " + yenText(e.pricePerKg) + " 円/kg (いま " +
+                   yenText(p.slots[static_cast<std::size_t>(e.slot)].costPerKg) + " 円/kg)\n";
+    }
+    if (!s.priceRanges.empty()) {
+        out += "\n使われている飼料の価格の範囲 (この範囲なら選ばれる飼料と効いている制限は変わりません)\n";
+        for (const PriceRange& r : s.priceRanges)
+            out += "  " + slotLabel(p, r.slot) + "  " + priceRangeText(r) + " (いま " +
+                   yenText(p.slots[static_cast<std::size_t>(r.slot)].costPerKg) + " 円/kg)\n";
+    }
+    if (s.sensitivityWithChoiceFixed)
+        out += "\n飼料数・使うなら最低の条件があるため、上の値は選ばれた飼料を固定した線形問題のものです。\n";
+    return out;
+}
+
+}  // namespace mavrel::planning

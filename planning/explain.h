@@ -1,0 +1,36 @@
+// Japanese texts of a least-cost result, shared by the window and
+// mavrel-calc so that both say the same thing in the same words.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "planning/leastcost.h"
+
+namespace mavrel::planning {
+
+// "TDN 0.06 kg 不足 (要求量の 99.6%)", "DM 0.03 kg 超過", "NDF/DM 1.3% 不足".
+std::string violationText(const Violation& v);
+
+// "TDN 下限 100%", "NR 上限 6": the limit as the adviser set it.
+std::string limitText(const Problem& p, const LimitId& id);
+// "+30.59 円/kg": a shadow price in yen per unit the grid shows.
+std::string shadowPriceText(const ShadowPrice& s);
+// "円/kg", "円/g", "円/Mcal", "円/ポイント" (ratios in %), "円/1" (NR).
+std::string perUnitText(const LimitId& id);
+
+// "9.33 ～ 26.53 円/kg", "9.33 円/kg 以上" (no upper end), "26.53 円/kg 以下".
+std::string priceRangeText(const PriceRange& r);
+
+// Yen with at least two decimals and three significant digits: small unit
+// prices such as yen per g keep their figures.
+std::string yenText(double yen);
+
+// The whole result as mavrel-calc prints it: the outcome, the warnings, the
+// amounts before and after by slot, the cost, and why (or what is missed).
+std::string solutionText(const Problem& p, const Solution& s);
+
+// How the nearest ration is found, for the window's help.
+extern const std::string_view kNearestRationHelp;
+
+}  // namespace mavrel::planning

@@ -1,0 +1,29 @@
+// The "[Least cost]" section of the settings file: the limits of the
+// least-cost window, kept from one run to the next. The section is written
+// after every key the settings file has always had, and only when the limits
+// differ from the initial ones, so a file of a user who never opens the window
+// stays byte for byte what it was, and an older file (without the section)
+// reads as the initial limits.
+//
+// Key lines: LcDefaults=1|0; Lc<nutrient>Min= and Lc<nutrient>Max= for each
+// nutrient given (an empty value is an open end); Lc<ratio>Min= and
+// Lc<ratio>Max= for each ratio end set; LcMaxFeeds=. Nutrient and ratio names
+// are those of the limits file (DM, CP, ..., NR, LDM_DM, ...).
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "engine/rationlimits.h"
+
+namespace mavrel {
+
+// The section with its leading empty line, CR LF line ends; "" for the
+// initial limits.
+std::string formatLeastCostSection(const RationLimits& limits);
+
+// Applies a line of the section; false when the line is none of its keys. A
+// value that is not a number keeps what the field held.
+bool parseLeastCostLine(std::string_view line, RationLimits& limits);
+
+}  // namespace mavrel
