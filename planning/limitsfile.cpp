@@ -3,6 +3,7 @@
 #include <nlohmann/json.hpp>
 
 #include <cmath>
+#include <filesystem>
 #include <set>
 #include <vector>
 
@@ -176,7 +177,7 @@ Result<LimitsFile> parseLimits(std::string_view text) {
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end(), noDuplicates);
-    } catch (const Json::parse_error& e) {
+    } catch (const Json::exception& e) {  // syntax, or a number beyond double
         return Error{ErrorKind::kBadFormat, std::string("制限ファイルが JSON として読めません: ") + e.what()};
     }
     if (!duplicate.empty()) return Error{ErrorKind::kBadFormat, "制限ファイルに同じキーが二度あります: " + duplicate};
@@ -219,7 +220,8 @@ std::string formatLimits(const LimitsFile& limits) {
 }
 
 Result<LimitsFile> readLimitsFile(const std::string& path) {
-    if (!FileExists(path)) return Error{ErrorKind::kFileMissing, "制限ファイルがありません: " + path};
+    std::error_code ec;
+    if (!std::filesystem::exists(path, ec)) return Error{ErrorKind::kFileMissing, "制限ファイルがありません: " + path};
     std::string bytes;
     const IoResult io = ReadWholeFile(path, bytes);
     if (!io) return Error{ErrorKind::kUnreadable, io.message};

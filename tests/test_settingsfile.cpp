@@ -298,5 +298,87 @@ TEST_F(FirstRun, WriteSettingsRefusesWhatTheFileCannotHold) {
     }
 }
 
+// ---------------------------------------------------------------- least-cost section
+
+RationLimits SomeLimits() {
+    RationLimits l;
+    l.defaults = false;
+    l.nutrients[nTDN] = LimitRange{100.0, 110.5};
+    l.nutrients[nCP] = LimitRange{100.0, std::nullopt};
+    l.nutrients[nME] = LimitRange{};
+    l.ratios[kRatioNR] = {4.0, 6.0};
+    l.ratios[kRatioDMBW] = {std::nullopt, 3.6};
+    l.maxFeeds = 6;
+    return l;
+}
+
+// The limits of the least-cost window follow every key the file always had,
+// in a section of their own; the part before stays byte for byte the same.
+TEST(SettingsLeastCost, SectionFollowsTheKeysOfOld) {
+    Settings s = Odd();
+    ApplyFirstRunValues(s);
+    s.LeastCost = SomeLimits();
+    EXPECT_EQ(FormatSettings(s), kFirstRunFile +
+                                     "\r\n[Least cost]\r\n"
+                                     "LcDefaults=0\r\n"
+                                     "LcCPMin=100\r\nLcCPMax=\r\n"
+                                     "LcTDNMin=100\r\nLcTDNMax=110.5\r\n"
+                                     "LcMEMin=\r\nLcMEMax=\r\n"
+                                     "LcNRMin=4\r\nLcNRMax=6\r\n"
+                                     "LcDM_BWMax=3.6\r\n"
+                                     "LcMaxFeeds=6\r\n");
+    Settings back;
+    ParseSettings(FormatSettings(s), back);
+    ExpectSameSettings(back, s);
+    EXPECT_EQ(back.LeastCost, s.LeastCost);
+}
+
+// A file of an older version has no section: the window starts from the
+// initial limits (the defaults), and the other keys read as they always did.
+TEST(SettingsLeastCost, OlderFilesReadTheInitialLimits) {
+    Settings fresh;
+    ParseSettings(kFirstRunFile, fresh);
+    EXPECT_EQ(fresh.LeastCost, RationLimits{});
+    EXPECT_EQ(fresh.Cow.BW, 600);
+    EXPECT_EQ(FormatSettings(fresh), kFirstRunFile);
+}
+
+TEST(SettingsLeastCost, KeyLines) {
+    struct Case {
+        const char* lines;
+        std::optional<LimitRange> tdn;
+        LimitRange nr;
+        std::optional<int> maxFeeds;
+        bool defaults;
+    };
+    // Before: TDN 100 to 110, NR from 4, at most 6 feeds, defaults on.
+    const Case cases[] = {
+        {"LcTDNMin=95\r\n", LimitRange{95.0, 110.0}, {4.0, {}}, 6, true},
+        {"LcTDNMax=\r\n", LimitRange{100.0, {}}, {4.0, {}}, 6, true},
+        {"LcTDNMin=abc\r\nLcNRMax=x\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
+        {"LcNRMin=\r\nLcNRMax=7.5\r\n", LimitRange{100.0, 110.0}, {{}, 7.5}, 6, true},
+        {"LcMaxFeeds=\r\nLcDefaults=0\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, std::nullopt, false},
+        {"LcMaxFeeds=2.5\r\nLcDefaults=yes\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
+        {"LcMaxFeeds=21\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
+        {"lctdnmin=1\r\nLcTDN=1\r\nLcTDNMin =1\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Settings s;
+        s.LeastCost.nutrients[nTDN] = LimitRange{100.0, 110.0};
+        s.LeastCost.ratios[kRatioNR] = {4.0, {}};
+        s.LeastCost.maxFeeds = 6;
+        ParseSettings(c.lines, s);
+        EXPECT_EQ(s.LeastCost.nutrients[nTDN], c.tdn);
+        EXPECT_EQ(s.LeastCost.ratios[kRatioNR], c.nr);
+        EXPECT_EQ(s.LeastCost.maxFeeds, c.maxFeeds);
+        EXPECT_EQ(s.LeastCost.defaults, c.defaults);
+    }
+    // A nutrient line marks the nutrient as given, the other end open.
+    Settings s;
+    ParseSettings("[Least cost]\r\nLcDMMin=92\r\n", s);
+    EXPECT_EQ(s.LeastCost.nutrients[nDM], (LimitRange{92.0, std::nullopt}));
+}
+
 }  // namespace
 }  // namespace mavrel

@@ -1,0 +1,132 @@
+// Limits file of the least-cost formulation: the documented example, a round
+// trip through the file, and every kind of fault named by its key or value.
+#include "planning/limitsfile.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "files_testutil.h"
+
+namespace mavrel::planning {
+namespace {
+
+using testutil::ScratchDir;
+using testutil::Slurp;
+using testutil::Spit;
+
+TEST(LimitsFile, ReadsTheDocumentedExample) {
+    const char* text = R"({"nutrients": {"TDN": {"min": 100, "max": 110}, "CP": {"min": 100}},
+        "ratios": {"NR": {"min": 4, "max": 6}, "LDM_DM": {"min": 40}, "NDF_DM": {"min": 28, "max": 40}},
+        "slots": {"3": {"mode": "fixed"}, "5": {"min": 0.5, "max": 8, "min_if_used": 1}, "7": {"mode": "excluded"}},
+        "max_feeds": 6,
+        "defaults": false})";
+    const Result<LimitsFile> r = parseLimits(text);
+    ASSERT_TRUE(r.ok()) << r.message();
+    const LimitsFile& l = *r;
+    EXPECT_EQ(l.ration.nutrients[nTDN], (LimitRange{100.0, 110.0}));
+    EXPECT_EQ(l.ration.nutrients[nCP], (LimitRange{100.0, std::nullopt}));
+    EXPECT_FALSE(l.ration.nutrients[nDM]);
+    EXPECT_EQ(l.ration.ratios[kRatioNR], (LimitRange{4.0, 6.0}));
+    EXPECT_EQ(l.ration.ratios[kRatioLDMDM], (LimitRange{40.0, std::nullopt}));
+    EXPECT_EQ(l.ration.ratios[kRatioNDFDM], (LimitRange{28.0, 40.0}));
+    EXPECT_EQ(l.ration.ratios[kRatioCPDM], LimitRange{});
+    EXPECT_EQ(l.slots[3].mode, SlotMode::kFixed);
+    EXPECT_EQ(l.slots[5], (SlotLimit{SlotMode::kFree, 0.5, 8.0, 1.0}));
+    EXPECT_EQ(l.slots[7].mode, SlotMode::kExcluded);
+    EXPECT_EQ(l.slots[4], SlotLimit{});
+    EXPECT_EQ(l.ration.maxFeeds, 6);
+    EXPECT_FALSE(l.ration.defaults);
+    // Without defaults only the given nutrients are limited.
+    EXPECT_EQ(nutrientLimit(l.ration, nDM), LimitRange{});
+    EXPECT_EQ(nutrientLimit(l.ration, nCP), (LimitRange{100.0, std::nullopt}));
+
+    const Result<LimitsFile> empty = parseLimits("{}");
+    ASSERT_TRUE(empty.ok());
+    EXPECT_EQ(*empty, LimitsFile{});
+    EXPECT_TRUE(empty->ration.defaults);
+    EXPECT_EQ(nutrientLimit(empty->ration, nDM), (LimitRange{90.0, 105.0}));
+}
+
+TEST(LimitsFile, WrittenFileReadsBackTheSame) {
+    LimitsFile l;
+    l.ration.nutrients[nDM] = LimitRange{92.5, 104.0};
+    l.ration.nutrients[nME] = LimitRange{};  // given without ends: no limit despite the defaults
+    l.ration.nutrients[nP] = LimitRange{std::nullopt, 140.0};
+    l.ration.ratios[kRatioDMBW] = {std::nullopt, 3.6};
+    l.ration.ratios[kRatioNR] = {4.25, 6.0};
+    l.ration.maxFeeds = 7;
+    l.ration.defaults = true;
+    l.slots[1] = {SlotMode::kFixed, 0, std::nullopt, std::nullopt};
+    l.slots[12] = {SlotMode::kFree, 0.25, 3.5, 0.75};
+    l.slots[20] = {SlotMode::kExcluded, 0, std::nullopt, std::nullopt};
+
+    ScratchDir dir;
+    const std::string path = dir.file("limits.json");
+    ASSERT_TRUE(writeLimitsFile(path, l).ok());
+    EXPECT_EQ(Slurp(path), formatLimits(l));
+    const Result<LimitsFile> back = readLimitsFile(path);
+    ASSERT_TRUE(back.ok()) << back.message();
+    EXPECT_EQ(*back, l);
+    EXPECT_EQ(nutrientLimit(back->ration, nME), LimitRange{});
+    EXPECT_EQ(nutrientLimit(back->ration, nCP), (LimitRange{100.0, 130.0}));
+}
+
+struct BadCase {
+    const char* text;
+    const char* named;  // the key or value the message must name
+};
+
+TEST(LimitsFile, EveryFaultNamesItsKeyOrValue) {
+    const BadCase cases[] = {
+        {R"({"nutrients": {"TDM": {"min": 100}}})", "nutrients.TDM"},
+        {R"({"nutrients": {"TDN": {"min": "100"}}})", "nutrients.TDN.min が数ではありません: \"100\""},
+        {R"({"nutrients": {"TDN": {"min": null}}})", "nutrients.TDN.min が数ではありません: null"},
+        {R"({"nutrients": {"TDN": {"min": -1}}})", "nutrients.TDN.min が負の数です: -1"},
+        {R"({"nutrients": {"TDN": {"min": 110, "max": 100}}})", "nutrients.TDN の min 110 が max 100 を超えています"},
+        {R"({"nutrients": {"TDN": {"minimum": 100}}})", "nutrients.TDN.minimum"},
+        {R"({"nutrients": {"TDN": 100}})", "nutrients.TDN はオブジェクト"},
+        {R"({"nutrients": {"TDN": {"min": 100}, "TDN": {"max": 110}}})", "同じキーが二度あります: nutrients.TDN"},
+        {R"({"ratios": {"NR": {"mn": 4}}})", "ratios.NR.mn"},
+        {R"({"ratios": {"ADF": {"min": 4}}})", "ratios.ADF"},
+        {R"({"ratios": {"NR": {"min": 6, "max": 4}}})", "ratios.NR の min 6 が max 4 を超えています"},
+        {R"({"slots": {"21": {}}})", "slots.21"},
+        {R"({"slots": {"05": {}}})", "slots.05"},
+        {R"({"slots": {"5": {"mode": "frozen"}}})",
+         "slots.5.mode は \"free\"、\"fixed\"、\"excluded\" のどれかです: \"frozen\""},
+        {R"({"slots": {"5": {"min": 3, "max": 2}}})", "slots.5 の min 3 が max 2 を超えています"},
+        {R"({"slots": {"5": {"min_if_used": 3, "max": 2}}})", "slots.5 の min_if_used 3 が max 2 を超えています"},
+        {R"({"slots": {"5": {"amount": 2}}})", "slots.5.amount"},
+        {R"({"max_feeds": 2.5})", "max_feeds は 1 から 20 の整数です: 2.5"},
+        {R"({"max_feeds": 0})", "max_feeds は 1 から 20 の整数です: 0"},
+        {R"({"defaults": "no"})", "defaults は true か false です: \"no\""},
+        {R"({"limits": {}})", "不明なキーがあります: limits"},
+        {R"([1, 2])", "はオブジェクト"},
+        {R"({"nutrients": {"TDN": {"min": 100})", "JSON として読めません"},
+        {R"({"nutrients": {"TDN": {"min": 1e400}}})", "JSON として読めません"},
+    };
+    for (const BadCase& c : cases) {
+        SCOPED_TRACE(c.text);
+        const Result<LimitsFile> r = parseLimits(c.text);
+        ASSERT_FALSE(r.ok());
+        EXPECT_EQ(r.kind(), ErrorKind::kBadFormat);
+        EXPECT_NE(r.message().find(c.named), std::string::npos) << r.message();
+        EXPECT_EQ(r.message().find('\n'), std::string::npos) << "one line";
+    }
+}
+
+TEST(LimitsFile, FileFaultsSayWhichFile) {
+    ScratchDir dir;
+    EXPECT_EQ(readLimitsFile(dir.file("none.json")).kind(), ErrorKind::kFileMissing);
+    EXPECT_EQ(readLimitsFile(dir.path().string()).kind(), ErrorKind::kUnreadable);
+    const std::string bad = dir.file("bad.json");
+    Spit(bad, R"({"nutrients": {"XX": {}}})");
+    const Result<LimitsFile> r = readLimitsFile(bad);
+    EXPECT_EQ(r.kind(), ErrorKind::kBadFormat);
+    EXPECT_NE(r.message().find(bad), std::string::npos);
+    EXPECT_NE(r.message().find("nutrients.XX"), std::string::npos);
+    EXPECT_EQ(writeLimitsFile(dir.file("no/such/folder.json"), LimitsFile{}).kind(), ErrorKind::kNotWritable);
+}
+
+}  // namespace
+}  // namespace mavrel::planning
