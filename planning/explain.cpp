@@ -55,8 +55,10 @@ double dryMatter(const Problem& p, const std::array<double, kSlotCount + 1>& amo
 std::string costLines(const Problem& p, const Solution& s) {
     const auto before = currentAmounts(p);
     const double costBefore = rationCost(p, before);
-    std::string diff = FormatPattern(s.appliedCost - costBefore, "0.0");
-    if (s.appliedCost - costBefore >= 0.05) diff.insert(0, "+");
+    // The change of the two figures as shown, so that the three agree.
+    const double change = RoundHalfAway(s.appliedCost, 1) - RoundHalfAway(costBefore, 1);
+    std::string diff = FormatPattern(change, "0.0");
+    if (change >= 0.05) diff.insert(0, "+");
     std::string out = "費用   1 日 " + FormatPattern(costBefore, "0.0") + " 円 → " +
                       FormatPattern(s.appliedCost, "0.0") + " 円 (" + diff + " 円)\n";
     const double dmBefore = dryMatter(p, before), dmAfter = dryMatter(p, s.applied);

@@ -11,6 +11,7 @@
 #pragma once
 
 #include <initializer_list>
+#include <optional>
 #include <set>
 #include <string>
 #include <string_view>
@@ -26,6 +27,8 @@ constexpr int kExitOk = 0;
 constexpr int kExitFileError = 1;    // missing, unreadable or unwritable file
 constexpr int kExitUsage = 2;        // bad command line
 constexpr int kExitAllRejected = 4;  // import-feeds: every row was refused
+constexpr int kExitInfeasible = 3;   // optimise: no ration meets every limit; the nearest is printed
+constexpr int kExitNoResult = 5;     // optimise: the solver failed or ran out of time
 
 // Writes "mavrel-calc: message" on stderr and returns code.
 int Fail(int code, std::string_view message);
@@ -79,11 +82,27 @@ struct ExportOptions {
 int ParseExport(const std::vector<std::string>& args, ExportOptions& options);
 int ExportDesign(const ExportOptions& options);
 
+// optimise FILE.mvp N [--limits LIMITS.json] [--json]
+struct OptimiseOptions {
+    std::string designFile;
+    std::string number;  // as typed; checked when the design is read
+    std::optional<std::string> limitsFile;
+    bool json = false;
+};
+int ParseOptimise(const std::vector<std::string>& args, OptimiseOptions& options);
+int Optimise(const OptimiseOptions& options);
+
 // "001 計算例": the design number and its title without trailing blanks.
 std::string DesignTitle(int n, const std::string& title);
 // The --csv outputs of feeds and balance: the files the windows export.
 int EmitFeedListCsv(const FeedTable& feeds);
 int EmitDesignCsv(const Model& m, int n, const std::string& title);
+
+// Text from a file made safe for a terminal: control characters become U+FFFD.
+std::string Printable(std::string_view text);
+
+// The object `balance --json` prints for design n of the model (with "\n").
+std::string BalanceJson(const Model& m, int n, const std::string& title);
 
 }  // namespace mavrel::cli
 
@@ -98,6 +117,9 @@ int RunAllowableCommand(const std::vector<std::string>& args);
 int RunImportFeedsCommand(const std::vector<std::string>& args);
 // Design as a workbook; tools/export_command.cpp.
 int RunExportCommand(const std::vector<std::string>& args);
+
+// Least-cost ration; tools/optimise_command.cpp.
+int RunOptimiseCommand(const std::vector<std::string>& args);
 
 // Printed result report; implemented in tools/report_command.cpp, which is not
 // part of the build yet.

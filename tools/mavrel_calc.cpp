@@ -34,6 +34,8 @@ std::string OneLine(std::string_view text) {
     return out;
 }
 
+}  // namespace
+
 // Text from a file, made safe for a terminal and for tab-separated lines:
 // C0 and C1 control characters (tab, escape sequences) become U+FFFD.
 std::string Printable(std::string_view text) {
@@ -53,6 +55,8 @@ std::string Printable(std::string_view text) {
     }
     return out;
 }
+
+namespace {
 
 // Regular file that exists; the file code would create a missing design file.
 bool IsReadableFile(const std::string& path, std::string& why) {
@@ -262,6 +266,8 @@ void AppendBalanceColumn(std::string& out, const Model& m, int column) {
     out += '}';
 }
 
+}  // namespace
+
 std::string BalanceJson(const Model& m, int n, const std::string& title) {
     std::string out = "{";
     Key(out, "design");
@@ -347,6 +353,8 @@ std::string BalanceJson(const Model& m, int n, const std::string& title) {
     out += "}\n";
     return out;
 }
+
+namespace {
 
 // ---- text tables ----------------------------------------------------------
 
@@ -524,6 +532,10 @@ constexpr Command kCommands[] = {
      "the existing feed file TARGET;\n      prints what was added, replaced, skipped and refused; writes TARGET only "
      "without\n      --dry-run and only when a feed was taken"},
     {"export", RunExportCommand, "export FILE.mvp N --xlsx OUT.xlsx\n      design N as an Excel workbook (sheet 設計)"},
+    {"optimise", RunOptimiseCommand,
+     "optimise FILE.mvp N [--limits LIMITS.json] [--json]\n      the least-cost amounts of design N's feeds "
+     "within the limits (JSON file),\n      why they cost what they cost, or the nearest ration when no amounts "
+     "meet them"},
     {"report", RunReportCommand,
      "report FILE.mvp N [--kind result|composition] [--owner NAME] [--designer NAME]\n             [--date YYYY-MM-DD] "
      "[--pdf OUT.pdf]\n      the printed report of design N as text lines (UTF-8), or as a PDF page"},
@@ -547,8 +559,10 @@ std::string HelpText() {
         out += '\n';
     }
     out +=
-        "\nexit status: 0 success, 1 file error, 2 bad command line,\n"
-        "4 import-feeds refused every row.\n"
+        "\nexit status: 0 success, 1 file error, 2 bad command line (optimise: also a bad\n"
+        "limits file, or limits the checks before solving refuse), 4 import-feeds\n"
+        "refused every row; optimise: 3 no ration meets every limit (the nearest is\n"
+        "printed), 5 the solver failed or ran out of time.\n"
         "Output is UTF-8; errors are one line on stderr.\n";
     return out;
 }

@@ -1,0 +1,209 @@
+// mavrel-calc optimise run as a separate process on the sample design file:
+// the text and JSON results and every exit status.
+#include <gtest/gtest.h>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <nlohmann/json.hpp>
+
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+#include "files_testutil.h"
+
+namespace mavrel {
+namespace {
+
+using Json = nlohmann::ordered_json;
+using testutil::ScratchDir;
+using testutil::Slurp;
+using testutil::Spit;
+
+struct Outcome {
+    int status = -1;
+    std::string out, err;
+};
+
+std::string Quote(const std::string& s) {
+    std::string q = "'";
+    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return q + "'";
+}
+
+class Optimise : public testing::Test {
+protected:
+    Outcome run(const std::vector<std::string>& args) const {
+        std::string cmd = Quote(MAVREL_CALC_PATH) + " optimise";
+        for (const std::string& a : args) cmd += " " + Quote(a);
+        cmd += " >" + Quote(dir_.file("out")) + " 2>" + Quote(dir_.file("err")) + " </dev/null";
+        const int rc = std::system(cmd.c_str());
+        return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(dir_.file("out")), Slurp(dir_.file("err"))};
+    }
+    std::string limits(const std::string& name, const std::string& json) const {
+        const std::string path = dir_.file(name);
+        Spit(path, json);
+        return path;
+    }
+    static Json parsed(const std::string& text) {
+        Json j = Json::parse(text, nullptr, false);
+        EXPECT_FALSE(j.is_discarded()) << text;
+        return j;
+    }
+    const std::string sample_ = std::string(MAVREL_TEST_DATA) + "/sample.mvp";
+    ScratchDir dir_;
+};
+
+// The JSON object has exactly the documented keys; `balance` is the object
+// `balance --json` prints, here for the applied amounts; the cost is the
+// cost of the amounts; text and JSON give the same amounts.
+TEST_F(Optimise, JsonHoldsTheDocumentedKeys) {
+    const Outcome r = run({sample_, "1", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "");
+    const Json j = parsed(r.out);
+    std::vector<std::string> keys;
+    for (const auto& [k, v] : j.items()) keys.push_back(k);
+    EXPECT_EQ(keys, (std::vector<std::string>{"status", "cost", "amounts", "applied", "balance", "shadow_prices",
+                                              "entry_prices", "price_ranges"}));
+    EXPECT_EQ(j["status"], "optimal");
+    ASSERT_EQ(j["amounts"].size(), 20u);
+    ASSERT_EQ(j["applied"].size(), 20u);
+
+    // `balance --json` of the same design, for its keys, cow and requirement.
+    const std::string cmd = Quote(MAVREL_CALC_PATH) + " balance " + Quote(sample_) + " 1 --json";
+    FILE* pipe = ::popen(cmd.c_str(), "r");
+    ASSERT_NE(pipe, nullptr);
+    std::string printed;
+    char buf[4096];
+    for (std::size_t n; (n = std::fread(buf, 1, sizeof buf, pipe)) > 0;) printed.append(buf, n);
+    ASSERT_EQ(::pclose(pipe), 0);
+    const Json balance = parsed(printed);
+    const Json& ours = j["balance"];
+    std::vector<std::string> balanceKeys, ourKeys;
+    for (const auto& [k, v] : balance.items()) balanceKeys.push_back(k);
+    for (const auto& [k, v] : ours.items()) ourKeys.push_back(k);
+    EXPECT_EQ(ourKeys, balanceKeys);
+    EXPECT_EQ(ours["cow"], balance["cow"]);
+    EXPECT_EQ(ours["requirement"], balance["requirement"]);
+
+    double cost = 0;
+    for (std::size_t i = 0; i < 20; ++i) {
+        const Json& slot = ours["ration"][i];
+        const double applied = j["applied"][i];
+        const double amount = j["amounts"][i];
+        EXPECT_EQ(slot["amount"].get<double>(), applied) << i;
+        EXPECT_NEAR(applied * 100, std::round(applied * 100), 1e-9) << i;
+        EXPECT_NEAR(applied, amount, 0.05) << i;
+        if (slot["pack_size"].get<double>() > 0)
+            cost += amount * slot["pack_price"].get<double>() / slot["pack_size"].get<double>();
+    }
+    EXPECT_NEAR(j["cost"].get<double>(), cost, 1e-9 * cost);
+    for (const Json& sp : j["shadow_prices"]) {
+        EXPECT_TRUE(sp["limit"].get<std::string>().find('.') != std::string::npos);
+        EXPECT_TRUE(sp["yen_per_unit"].is_number());
+    }
+
+    const Outcome text = run({sample_, "1"});
+    ASSERT_EQ(text.status, 0) << text.err;
+    EXPECT_EQ(text.out.rfind("001 計算例", 0), 0u) << text.out;
+    EXPECT_NE(text.out.find("すべての制限を満たす最も安い給与量です。"), std::string::npos);
+    char line[64];
+    std::snprintf(line, sizeof line, "11  自由     10.00 %9.2f", j["applied"][10].get<double>());
+    EXPECT_NE(text.out.find(line), std::string::npos) << line << "\n" << text.out;
+}
+
+// Limits from a file: a fixed slot keeps its amount, and limits no ration
+// meets give the nearest ration with exit status 3 and its misses.
+TEST_F(Optimise, LimitsFileAndTheNearestRation) {
+    const Outcome fixed =
+        run({sample_, "1", "--json", "--limits", limits("fixed.json", R"({"slots": {"1": {"mode": "fixed"}}})")});
+    ASSERT_EQ(fixed.status, 0) << fixed.err;
+    EXPECT_EQ(parsed(fixed.out)["applied"][0].get<double>(), 8);
+
+    const std::string tight =
+        limits("tight.json", R"({"nutrients": {"TDN": {"min": 100}, "DM": {"max": 80}}, "defaults": false})");
+    const Outcome near = run({sample_, "1", "--json", "--limits", tight});
+    ASSERT_EQ(near.status, 3) << near.err;
+    const Json j = parsed(near.out);
+    EXPECT_EQ(j["status"], "infeasible");
+    ASSERT_TRUE(j.contains("violations"));
+    ASSERT_FALSE(j["violations"].empty());
+    for (const Json& v : j["violations"]) {
+        const std::string limit = v["limit"];
+        EXPECT_TRUE(limit == "TDN.min" || limit == "DM.max") << limit;
+        EXPECT_GT(v["amount"].get<double>(), 0);
+        EXPECT_EQ(v["unit"], "kg");
+        EXPECT_TRUE(v["percent_of_requirement"].is_number());
+    }
+    const Outcome text = run({sample_, "1", "--limits", tight});
+    EXPECT_EQ(text.status, 3);
+    EXPECT_NE(text.out.find("満たせない制限"), std::string::npos) << text.out;
+    for (const Json& v : j["violations"]) {
+        const std::string limit = v["limit"];
+        char line[128];
+        if (limit == "DM.max")
+            std::snprintf(line, sizeof line, "\n  DM %.2f kg 超過\n", v["amount"].get<double>());
+        else
+            std::snprintf(line, sizeof line, "\n  TDN %.2f kg 不足 (要求量の %.1f%%)\n", v["amount"].get<double>(),
+                          v["percent_of_requirement"].get<double>());
+        EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+    }
+}
+
+TEST_F(Optimise, HelpNamesTheCommandAndItsExitStatus) {
+    const Outcome r = run({"--help"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_NE(r.out.find("optimise FILE.mvp N [--limits LIMITS.json] [--json]"), std::string::npos) << r.out;
+    EXPECT_NE(r.out.find("optimise: 3 no ration meets every"), std::string::npos) << r.out;
+}
+
+// Every failure: its exit status, nothing on stdout and one line on stderr
+// that names what is at fault.
+TEST_F(Optimise, ExitStatusOfEveryFailure) {
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+        const char* named;
+    };
+    const std::string unknownKey = limits("unknown.json", R"({"nutrients": {"TDM": {"min": 100}}})");
+    const std::string notNumber = limits("text.json", R"({"ratios": {"NR": {"max": "six"}}})");
+    const std::string reversed = limits("reversed.json", R"({"nutrients": {"CP": {"min": 130, "max": 100}}})");
+    const std::string broken = limits("broken.json", R"({"nutrients": )");
+    const std::string none = limits(
+        "none.json", R"({"slots": {"1": {"mode": "excluded"}, "2": {"mode": "excluded"}, "11": {"mode": "fixed"}}})");
+    const std::string clash = limits("clash.json", R"({"slots": {"1": {"min": 1}, "2": {"min": 1}}, "max_feeds": 1})");
+    const Case cases[] = {
+        {{}, 2, "missing arguments"},
+        {{sample_}, 2, "missing arguments"},
+        {{sample_, "1", "2"}, 2, "unexpected argument 2"},
+        {{sample_, "0"}, 2, "1 to 300"},
+        {{sample_, "1", "--xml"}, 2, "--xml"},
+        {{sample_, "1", "--limits"}, 2, "--limits"},
+        {{dir_.file("missing.mvp"), "1"}, 1, "missing.mvp"},
+        {{sample_, "1", "--limits", dir_.file("missing.json")}, 1, "missing.json"},
+        {{sample_, "1", "--limits", unknownKey}, 2, "nutrients.TDM"},
+        {{sample_, "1", "--limits", notNumber, "--json"}, 2, "ratios.NR.max"},
+        {{sample_, "1", "--limits", reversed}, 2, "nutrients.CP の min 130 が max 100"},
+        {{sample_, "1", "--limits", broken}, 2, "JSON"},
+        {{sample_, "1", "--limits", none}, 2, "候補の飼料がありません"},
+        {{sample_, "1", "--limits", clash}, 2, "飼料の制限"},
+    };
+    for (const Case& c : cases) {
+        std::string shown;
+        for (const std::string& a : c.args) shown += "[" + a + "]";
+        SCOPED_TRACE(shown);
+        const Outcome r = run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.out, "");
+        ASSERT_FALSE(r.err.empty());
+        EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
+        EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+}  // namespace
+}  // namespace mavrel
