@@ -44,28 +44,16 @@ const char* modeText(const Problem& p, int slot) {
     }
 }
 
-double dryMatter(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
-    Model m;
-    m.cow = p.cow;
-    m.ration = rationWith(p, amounts);
-    Recalculate(m);
-    return m.balance.at(nDM, kSupply);
-}
-
 std::string costLines(const Problem& p, const Solution& s) {
-    const auto before = currentAmounts(p);
-    const double costBefore = rationCost(p, before);
-    // The change of the two figures as shown, so that the three agree.
-    const double change = RoundHalfAway(s.appliedCost, 1) - RoundHalfAway(costBefore, 1);
-    std::string diff = FormatPattern(change, "0.0");
-    if (change >= 0.05) diff.insert(0, "+");
-    std::string out = "費用   1 日 " + FormatPattern(costBefore, "0.0") + " 円 → " +
-                      FormatPattern(s.appliedCost, "0.0") + " 円 (" + diff + " 円)\n";
-    const double dmBefore = dryMatter(p, before), dmAfter = dryMatter(p, s.applied);
-    if (dmAfter > 0) {
+    const CostFigures c = costFigures(p, s);
+    std::string diff = FormatPattern(c.change, "0.0");
+    if (c.change >= 0.05) diff.insert(0, "+");
+    std::string out = "費用   1 日 " + FormatPattern(c.before, "0.0") + " 円 → " + FormatPattern(c.after, "0.0") +
+                      " 円 (" + diff + " 円)\n";
+    if (c.perKgDMAfter) {
         out += "       DM 1 kg あたり ";
-        out += dmBefore > 0 ? FormatPattern(costBefore / dmBefore, "0.0") + " 円 → " : std::string();
-        out += FormatPattern(s.appliedCost / dmAfter, "0.0") + " 円\n";
+        if (c.perKgDMBefore) out += FormatPattern(*c.perKgDMBefore, "0.0") + " 円 → ";
+        out += FormatPattern(*c.perKgDMAfter, "0.0") + " 円\n";
     }
     return out;
 }

@@ -157,6 +157,21 @@ Formulation formulate(const Problem& p) {
             c.missWeight = 1 / (reference * scale);
             f.constraints.push_back(std::move(c));
         }
+        // The grids show a figure of 0 when its denominator is 0 (nothing
+        // fed), which the linear form cannot see: a figure that must be above
+        // 0 needs a denominator above 0. A thousandth of that of a ration
+        // meeting the requirement is far below any real ration.
+        if (range.min && *range.min > 0) {
+            Constraint c;
+            c.kind = LimitKind::kRatio;
+            c.index = r;
+            c.form = f.denominator[static_cast<std::size_t>(r)];
+            c.lower = 1e-3 * reference;
+            c.givenMin = range.min;
+            c.missWeight = 1 / reference;
+            c.denominatorGuard = true;
+            f.constraints.push_back(std::move(c));
+        }
     }
 
     if (p.limits.maxFeeds) f.maxUsedColumns = *p.limits.maxFeeds - keptFeedCount(p);

@@ -35,6 +35,9 @@ struct Constraint {
     double missWeight = 1;
     // The value the limit was given (% of requirement or the figure) by end.
     std::optional<double> givenMin, givenMax;
+    // Keeps the denominator of a ratio with a min above 0 from 0; no limit of
+    // its own, so it has no shadow price.
+    bool denominatorGuard = false;
 };
 
 struct Formulation {

@@ -121,7 +121,7 @@ void explainCost(const Formulation& f, const Built& b, const LpSolution& r, cons
     for (std::size_t k = 0; k < f.constraints.size(); ++k) {
         const Constraint& c = f.constraints[k];
         const double dual = r.rowDual[static_cast<std::size_t>(b.constraintRow[k])];
-        if (!(std::abs(dual) > 1e-9)) continue;
+        if (!(std::abs(dual) > 1e-9) || c.denominatorGuard) continue;
         LimitId id{c.kind, c.index, c.lower ? LimitSide::kMin : LimitSide::kMax};
         if (c.lower && c.upper) {
             const double act = c.form.at(x);
@@ -507,6 +507,24 @@ std::vector<Violation> findViolations(const Problem& p, const std::array<double,
             out.push_back({{LimitKind::kRatio, r, LimitSide::kMax}, figure - *range.max, std::nullopt});
     }
     return out;
+}
+
+CostFigures costFigures(const Problem& p, const Solution& s) {
+    const auto dryMatter = [&p](const std::array<double, kSlotCount + 1>& amounts) {
+        Model m;
+        m.cow = p.cow;
+        m.ration = rationWith(p, amounts);
+        Recalculate(m);
+        return m.balance.at(nDM, kSupply);
+    };
+    CostFigures c;
+    const auto before = currentAmounts(p);
+    c.before = rationCost(p, before);
+    c.after = s.appliedCost;
+    c.change = RoundHalfAway(c.after, 1) - RoundHalfAway(c.before, 1);
+    if (const double dm = dryMatter(before); dm > 0) c.perKgDMBefore = c.before / dm;
+    if (const double dm = dryMatter(s.applied); dm > 0) c.perKgDMAfter = c.after / dm;
+    return c;
 }
 
 std::vector<int> unusedCandidates(const Problem& p, const Solution& s) {

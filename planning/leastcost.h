@@ -101,6 +101,17 @@ std::array<double, kSlotCount + 1> currentAmounts(const Problem& p);
 // The problem's ration with the amounts put in (the model an "apply" makes).
 RationTable rationWith(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
 
+// The cost figures shown beside the amounts: yen per day before the solve
+// and with the applied amounts, the change of the two rounded to 0.1 yen as
+// they are shown, and yen per kg of DM (none while no DM is fed).
+struct CostFigures {
+    double before = 0;
+    double after = 0;
+    double change = 0;
+    std::optional<double> perKgDMBefore, perKgDMAfter;
+};
+CostFigures costFigures(const Problem& p, const Solution& s);
+
 // Free candidates the solution leaves at 0 (the slots a "remove unused"
 // command empties).
 std::vector<int> unusedCandidates(const Problem& p, const Solution& s);

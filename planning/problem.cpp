@@ -42,6 +42,13 @@ Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits
     return p;
 }
 
+std::vector<int> emptySlots(const RationTable& ration, RationPart part) {
+    std::vector<int> out;
+    for (int i = 1; i <= kSlotCount; ++i)
+        if (slotPart(i) == part && !ration[i].used()) out.push_back(i);
+    return out;
+}
+
 std::string limitKey(const LimitId& id) {
     const std::string_view name = id.kind == LimitKind::kNutrient ? kNutrientKeys[static_cast<std::size_t>(id.index)]
                                                                   : kRatioKeys[static_cast<std::size_t>(id.index)];

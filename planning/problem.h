@@ -58,12 +58,16 @@ struct Problem {
 // The problem of the model's cow and ration under the given limits.
 Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots);
 
+// Slots of a part (kBasal 1..10, kProduction 11..20) that hold no feed, in
+// order: where feeds of the feed list join as candidates (amount 0).
+std::vector<int> emptySlots(const RationTable& ration, RationPart part);
+
 // A field of the limits an explanation points at, so that a window can
 // select it.
 enum class FieldKind { kNutrient, kRatio, kSlot, kMaxFeeds, kCow };
 struct FieldRef {
     FieldKind kind = FieldKind::kCow;
-    int index = 0;  // Nutrient, RatioLimit or slot 1..20
+    int index = 0;  // Nutrient, RatioLimit, or slot 1..20 (0: the slots as a whole)
     bool operator==(const FieldRef&) const = default;
 };
 

@@ -142,6 +142,17 @@ TEST(LeastCost, ThreeFeedsWorkedByHand) {
     EXPECT_NEAR(s.priceRanges[1].low, 15.2 / 0.45, 1e-6);
     EXPECT_NEAR(s.priceRanges[1].high, 3831.0 / 36, 1e-6);
     EXPECT_TRUE(s.violations.empty());
+
+    // Before: 5 kg of each, 700 yen for 13.2 kg DM; after: the applied amounts.
+    const CostFigures c = costFigures(p, s);
+    EXPECT_DOUBLE_EQ(c.before, 5 * 20 + 5 * 50 + 5 * 70);
+    EXPECT_NEAR(*c.perKgDMBefore, 700 / 13.2, 1e-9);
+    EXPECT_DOUBLE_EQ(c.after, 20 * s.applied[1] + 70 * s.applied[12]);
+    EXPECT_NEAR(*c.perKgDMAfter, c.after / (0.88 * (s.applied[1] + s.applied[12])), 1e-9);
+    EXPECT_NEAR(c.change, c.after - 700, 0.05 + 1e-9);
+    EXPECT_EQ(unusedCandidates(p, s), std::vector<int>{11});
+    EXPECT_EQ(emptySlots(m.ration, kBasal), (std::vector<int>{2, 3, 4, 5, 6, 7, 8, 9, 10}));
+    EXPECT_EQ(emptySlots(m.ration, kProduction), (std::vector<int>{13, 14, 15, 16, 17, 18, 19, 20}));
 }
 
 // ---------------------------------------------------------------- the engine's sums
@@ -291,8 +302,9 @@ TEST(Sensitivity, PriceRangesKeepTheRation) {
         }
         const double outsideHigh = AmountWith(WithPrice(m, r.slot, r.high + 0.05), r.slot);
         EXPECT_GT(std::abs(outsideHigh - s.amounts[slot]), 1e-6);
-        if (r.low - 0.05 >= 0)
+        if (r.low - 0.05 >= 0) {
             EXPECT_GT(std::abs(AmountWith(WithPrice(m, r.slot, r.low - 0.05), r.slot) - s.amounts[slot]), 1e-6);
+        }
     }
 }
 
@@ -333,7 +345,7 @@ double RoundingReach(const Problem& p, const Solution& s, const Violation& v) {
     const Formulation f = formulate(p);
     double reach = 0;
     for (const Constraint& c : f.constraints) {
-        if (c.kind != v.limit.kind || c.index != v.limit.index) continue;
+        if (c.kind != v.limit.kind || c.index != v.limit.index || c.denominatorGuard) continue;
         // A ratio has a constraint per end, a nutrient one for both.
         if (c.kind == LimitKind::kRatio && (v.limit.side == LimitSide::kMin) != c.lower.has_value()) continue;
         for (int j = 0; j < f.columns(); ++j)
@@ -367,7 +379,9 @@ TEST(Applied, RoundedAmountsMeetEveryLimit) {
             else
                 EXPECT_EQ(a, p.keptAmount(i)) << i;
             // Rounding never brings in a feed the solver left out.
-            if (s.amounts[static_cast<std::size_t>(i)] == 0) EXPECT_EQ(a, 0) << i;
+            if (s.amounts[static_cast<std::size_t>(i)] == 0) {
+                EXPECT_EQ(a, 0) << i;
+            }
         }
         Model after = m;
         after.ration = rationWith(p, s.applied);
@@ -376,14 +390,22 @@ TEST(Applied, RoundedAmountsMeetEveryLimit) {
         for (int n = nDM; n <= nP; ++n) {
             const LimitRange r = nutrientLimit(c.limits, n);
             const double sufficiency = after.balance.at(n, kSufficiency);
-            if (r.min) EXPECT_GE(sufficiency, *r.min - slack) << kNutrientKeys[static_cast<std::size_t>(n)];
-            if (r.max) EXPECT_LE(sufficiency, *r.max + slack) << kNutrientKeys[static_cast<std::size_t>(n)];
+            if (r.min) {
+                EXPECT_GE(sufficiency, *r.min - slack) << kNutrientKeys[static_cast<std::size_t>(n)];
+            }
+            if (r.max) {
+                EXPECT_LE(sufficiency, *r.max + slack) << kNutrientKeys[static_cast<std::size_t>(n)];
+            }
         }
         for (int k = 0; k < kRatioLimitCount; ++k) {
             const LimitRange& r = c.limits.ratios[static_cast<std::size_t>(k)];
             const double figure = after.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(k)])];
-            if (r.min) EXPECT_GE(figure, *r.min - slack) << kRatioKeys[k];
-            if (r.max) EXPECT_LE(figure, *r.max + slack) << kRatioKeys[k];
+            if (r.min) {
+                EXPECT_GE(figure, *r.min - slack) << kRatioKeys[k];
+            }
+            if (r.max) {
+                EXPECT_LE(figure, *r.max + slack) << kRatioKeys[k];
+            }
         }
         EXPECT_EQ(s.appliedViolations.empty(), c.exact);
         for (const Violation& v : s.appliedViolations) {
@@ -395,6 +417,28 @@ TEST(Applied, RoundedAmountsMeetEveryLimit) {
         EXPECT_GE(s.appliedCost, s.cost - 0.5);
         EXPECT_LE(s.appliedCost, s.cost + 0.005 * 20 * 120);
         EXPECT_NEAR(s.appliedCost, ComputeDailyCost(after), 1e-3);
+    }
+}
+
+// A ration of nothing has every figure 0 in the grids, whatever its linear
+// form says: a ratio that must be above 0 makes the solver feed something.
+TEST(Applied, ARatioMinimumIsMetAsTheGridsShowIt) {
+    Model m = WorkedCow();
+    Put(m, 1, kHay, 5);
+    Put(m, 11, kConcentrate, 5);
+    for (int ratio : {kRatioNR, kRatioTDNDM, kRatioDMBW}) {
+        SCOPED_TRACE(kRatioKeys[static_cast<std::size_t>(ratio)]);
+        RationLimits l = Only({});
+        l.ratios[static_cast<std::size_t>(ratio)] = {1.0, std::nullopt};
+        const Problem p = makeProblem(m, l, {});
+        const Solution s = Solved(solveLeastCost(p));
+        EXPECT_EQ(s.outcome, Outcome::kOptimal);
+        EXPECT_TRUE(s.violations.empty());
+        EXPECT_TRUE(s.appliedViolations.empty());
+        Model after = m;
+        after.ration = rationWith(p, s.applied);
+        Recalculate(after);
+        EXPECT_GE(after.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(ratio)])], 1.0);
     }
 }
 
