@@ -142,8 +142,9 @@ std::string solutionText(const Problem& p, const Solution& s) {
     if (!s.entryPrices.empty()) {
         out += "\n使われていない候補 (この価格より安ければ使われます)\n";
         for (const EntryPrice& e : s.entryPrices)
-            out += "  " + slotLabel(p, e.slot) + "  " + yenText(e.pricePerKg) + " 円/kg (いま " +
-                   yenText(p.slots[static_cast<std::size_t>(e.slot)].costPerKg) + " 円/kg)\n";
+            out += "  " + slotLabel(p, e.slot) + "  " +
+                   (e.pricePerKg > 0 ? yenText(e.pricePerKg) + " 円/kg" : std::string("無料でも使われません")) +
+                   " (いま " + yenText(p.slots[static_cast<std::size_t>(e.slot)].costPerKg) + " 円/kg)\n";
     }
     if (!s.priceRanges.empty()) {
         out += "\n使われている飼料の価格の範囲 (この範囲なら選ばれる飼料と効いている制限は変わりません)\n";
