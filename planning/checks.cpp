@@ -66,8 +66,10 @@ bool hasErrors(const std::vector<Finding>& findings) {
 std::vector<Finding> checkProblem(const Problem& p) {
     Collector out;
     const FieldRef cow{FieldKind::kCow, 0};
-    const bool cowUsable = std::isfinite(p.cow.BW) && p.cow.BW > 0;
-    if (!cowUsable) out.error(cow, "体重が 0 です。牛の体重を入れてください。");
+    const bool cowUsable = cowIsUsable(p.cow);
+    if (!cowUsable)
+        out.error(cow, p.cow.BW > 0 ? "牛の乳量・乳脂率などに数でない値があり、要求量を計算できません。"
+                                    : "体重が 0 です。牛の体重を入れてください。");
 
     bool rangesValid = true;
     for (int n = nDM; n <= nP; ++n) {

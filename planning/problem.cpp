@@ -22,12 +22,9 @@ Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits
     p.ration = m.ration;
     p.limits = limits;
 
-    // The requirement exactly as the main window shows it.
-    Model scratch;
-    scratch.cow = m.cow;
-    scratch.ration = m.ration;
-    Recalculate(scratch);
-    for (int n = nDM; n <= nP; ++n) p.requirement[static_cast<std::size_t>(n)] = scratch.balance.at(n, kRequirement);
+    // The requirement exactly as Recalculate stores it (none for a cow it
+    // cannot use).
+    if (cowIsUsable(m.cow)) p.requirement = cowRequirement(m.cow);
 
     for (int i = 1; i <= kSlotCount; ++i) {
         const RationSlot& s = m.ration[i];

@@ -42,8 +42,8 @@ struct Candidate {
 
 struct Problem {
     CowState cow;
-    RationTable ration;                   // the amounts before the solve
-    std::array<double, 9> requirement{};  // by Nutrient, as Recalculate gives it
+    RationTable ration;             // the amounts before the solve
+    NutrientAmounts requirement{};  // by Nutrient, as Recalculate gives it
     std::array<Candidate, kSlotCount + 1> slots;
     RationLimits limits;
     double timeLimitSeconds = 5;  // for the whole solve, every stage included
