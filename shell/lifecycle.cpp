@@ -1,9 +1,6 @@
 #include "shell/lifecycle.h"
 
-#include <unistd.h>
-
 #include <filesystem>
-#include <fstream>
 
 #include "shell/feedfile.h"
 
@@ -11,21 +8,43 @@ namespace mavrel {
 
 namespace fs = std::filesystem;
 
-bool FolderWritable(const std::string& dir) {
+static bool IsRegularFile(const fs::path& p) {
     std::error_code ec;
-    if (dir.empty() || !fs::is_directory(dir, ec)) return false;
-    const fs::path probe = fs::path(dir) / (".mavrel-write-probe-" + std::to_string(::getpid()));
-    bool ok = false;
-    {
-        std::ofstream out(probe, std::ios::binary | std::ios::trunc);
-        ok = out.good() && static_cast<bool>(out << 'x') && static_cast<bool>(out.flush());
-    }
-    fs::remove(probe, ec);
-    return ok;
+    return fs::is_regular_file(p, ec);
 }
 
 std::string ChooseSettingsFolder(const std::string& programDir, const std::string& userConfigDir) {
-    return FolderWritable(programDir) ? programDir : userConfigDir;
+    if (!programDir.empty() && IsRegularFile(fs::path(programDir) / "mavrel.ini")) return programDir;
+    return userConfigDir;
+}
+
+StartFolders ResolveStartFolders(const std::string& programDir, const std::string& userConfigDir,
+                                 const std::string& documentsDir, const std::vector<std::string>& dataDirs) {
+    StartFolders f;
+    f.settingsFolder = ChooseSettingsFolder(programDir, userConfigDir);
+    if (!documentsDir.empty()) f.dataFolder = (fs::path(documentsDir) / "MAVREL").string();
+    auto addHelp = [&f](const fs::path& dir) {
+        const std::string folder = dir.lexically_normal().string();
+        for (const std::string& known : f.helpFolders)
+            if (known == folder) return;
+        f.helpFolders.push_back(folder);
+    };
+    if (!programDir.empty()) {
+        addHelp(programDir);
+        // The install rules put the help here, relative to the bin folder.
+        addHelp(fs::path(programDir) / MAVREL_BIN_TO_DATA / "mavrel" / "help");
+    }
+    for (const std::string& dir : dataDirs)
+        if (!dir.empty()) addHelp(fs::path(dir) / "mavrel" / "help");
+    return f;
+}
+
+std::string FindHelpFile(const std::vector<std::string>& folders, const std::string& name) {
+    for (const std::string& folder : folders) {
+        const fs::path p = fs::path(folder) / name;
+        if (IsRegularFile(p)) return p.string();
+    }
+    return {};
 }
 
 static void ClearFeedList(Model& m) {

@@ -5,18 +5,42 @@
 
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "engine/model.h"
 #include "shell/fileio.h"
 
 namespace mavrel {
 
-// True when a file can be created in dir (tried, not guessed from modes).
-bool FolderWritable(const std::string& dir);
-
-// Folder of mavrel.ini: the program's folder, or the user's configuration
-// folder when the program's folder cannot be written (installed system-wide).
+// Folder of mavrel.ini: the program's folder when a mavrel.ini is already
+// there (a portable copy), else the user's configuration folder. Never the
+// program's folder merely because it can be written: run as root, an
+// installed program would otherwise leave /usr/bin/mavrel.ini behind.
 std::string ChooseSettingsFolder(const std::string& programDir, const std::string& userConfigDir);
+
+// Where a run keeps and finds its files. The desktop's own folders are looked
+// up by the caller (Qt at the window layer) and passed in.
+struct StartFolders {
+    std::string settingsFolder;  // holds mavrel.ini
+    // Folder of the two data files a first run creates; empty: the current
+    // folder (bare file names).
+    std::string dataFolder;
+    // Searched in this order for the help documents.
+    std::vector<std::string> helpFolders;
+};
+
+// programDir: the running program's folder; userConfigDir: the user's
+// configuration folder for MAVREL (~/.config/MAVREL); documentsDir: the
+// user's documents folder (the data files go below it, in MAVREL/; empty
+// keeps them in the current folder); dataDirs: the desktop's shared data
+// folders (/usr/share, ...). Help is found beside the program (build tree,
+// portable copy) before the installed share folder next to its bin folder and
+// the shared data folders.
+StartFolders ResolveStartFolders(const std::string& programDir, const std::string& userConfigDir,
+                                 const std::string& documentsDir, const std::vector<std::string>& dataDirs);
+
+// The first of folders holding a regular file named name, or empty.
+std::string FindHelpFile(const std::vector<std::string>& folders, const std::string& name);
 
 // The feed list in memory and its tie to ActiveFeedFile. The list may be
 // written to the active file without asking only when it was read from that

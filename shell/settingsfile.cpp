@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
+#include <filesystem>
 
 #include "engine/numtext.h"
 #include "platform/codepage.h"
@@ -145,6 +146,18 @@ void Report(IoResult* problem, const IoResult& r) {
     }
 }
 
+IoResult CreateFolder(const std::string& dir) {
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (!ec && std::filesystem::is_directory(dir, ec)) return {};
+    return IoResult::failure("フォルダーを作成できません: " + dir + " (" + ErrorReason(ec ? ec.value() : ENOTDIR) +
+                             ")");
+}
+
+std::string JoinPath(const std::string& dir, const std::string& name) {
+    return dir.back() == '/' ? dir + name : dir + "/" + name;
+}
+
 bool Exists(const std::string& path) {
     struct stat st {};
     return ::stat(path.c_str(), &st) == 0;
@@ -240,7 +253,7 @@ void ApplyFirstRunValues(Settings& s) {
     s.SekkeiTop = 0;
 }
 
-SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem) {
+SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem, const std::string& dataFolder) {
     const std::string& path = m.SettingsFilePath;
     if (Exists(path)) {
         std::string bytes;
@@ -256,12 +269,18 @@ SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* probl
         return SettingsStart::Read;
     }
 
-    const std::string text = "           はじめまして！\r      MAVREL へようこそ\r\r    初期ファイルを作成します";
+    std::string text = "           はじめまして！\r      MAVREL へようこそ\r\r    初期ファイルを作成します";
+    if (!dataFolder.empty()) text += "\r    作成先： " + dataFolder;
     if (!ask || !ask("MVS Win", text)) return SettingsStart::Cancelled;
 
     ApplyFirstRunValues(m.settings);
+    if (!dataFolder.empty()) {
+        Report(problem, CreateFolder(dataFolder));
+        m.settings.FoodFile = JoinPath(dataFolder, m.settings.FoodFile);
+        m.settings.SekkeiFile = JoinPath(dataFolder, m.settings.SekkeiFile);
+    }
     Report(problem, WriteSettings(m));
-    // The data files are bare names: they land in the current directory.
+    // Bare names land in the current directory.
     if (!FileExists(m.settings.FoodFile)) Report(problem, CreateEmptyFileIfMissing(m.settings.FoodFile));
     if (!Exists(m.settings.SekkeiFile)) Report(problem, CreateEmptyDesignFile(m.settings.SekkeiFile));
     return SettingsStart::FirstRun;

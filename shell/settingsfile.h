@@ -23,8 +23,12 @@ using WelcomeQuestion = std::function<bool(const std::string& title, const std::
 enum class SettingsStart { Read, FirstRun, Cancelled };
 
 // Reads m.SettingsFilePath into m.settings, or runs the first-run sequence
-// (question, defaults, settings file, empty feed and design files).
-SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem = nullptr);
+// (question, defaults, settings file, empty feed and design files). With a
+// dataFolder the first run creates that folder, puts the two data files in it
+// under their full paths and names it in the welcome; without one they are
+// bare names in the current folder.
+SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem = nullptr,
+                           const std::string& dataFolder = {});
 IoResult WriteSettings(const Model& m);
 
 }  // namespace mavrel

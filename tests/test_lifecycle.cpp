@@ -69,6 +69,7 @@ protected:
 
 TEST_F(Folder, SettingsGoToTheProgramFolderOnlyWhenItCanBeWritten) {
     Spit(dir / "plainfile", "x");
+    Spit(dir / "mavrel.ini", "");  // a portable copy: its settings are there
     struct Case {
         std::string programDir;
         bool expectProgramDir;
@@ -87,8 +88,69 @@ TEST_F(Folder, SettingsGoToTheProgramFolderOnlyWhenItCanBeWritten) {
     }
     // The probe leaves nothing behind.
     int entries = 0;
-    for (auto& e : fs::directory_iterator(dir)) entries += e.path().filename() == "plainfile" ? 0 : 1;
+    for (auto& e : fs::directory_iterator(dir))
+        entries += e.path().filename() == "plainfile" || e.path().filename() == "mavrel.ini" ? 0 : 1;
     EXPECT_EQ(entries, 0);
+}
+
+TEST_F(Folder, AWritableProgramFolderWithoutMavrelIniIsNeverTheSettingsFolder) {
+    // As root every folder can be written: an installed program must still
+    // keep its settings in the user's configuration folder.
+    const fs::path bin = dir / "usr" / "bin";
+    fs::create_directories(bin);
+    const std::string config = (dir / "home" / ".config" / "MAVREL").string();
+    EXPECT_EQ(ChooseSettingsFolder(bin.string(), config), config);
+    EXPECT_TRUE(fs::is_empty(bin));
+    fs::create_directory(bin / "mavrel.ini");  // a folder of that name is no settings file
+    EXPECT_EQ(ChooseSettingsFolder(bin.string(), config), config);
+}
+
+TEST_F(Folder, StartFoldersPutDataUnderDocumentsAndSearchHelpBesideTheProgramFirst) {
+    const std::string bin = (dir / "prefix" / "bin").string();
+    const std::string config = (dir / "config" / "MAVREL").string();
+    const std::string docs = (dir / "Documents").string();
+    // The prefix's share folder among the desktop's data folders is searched once.
+    const std::string share = (dir / "prefix" / "share").string();
+    const StartFolders f = ResolveStartFolders(bin, config, docs, {"/usr/local/share", share, "", "/usr/share"});
+    EXPECT_EQ(f.settingsFolder, config);
+    EXPECT_EQ(f.dataFolder, (dir / "Documents" / "MAVREL").string());
+    const std::vector<std::string> help = {
+        bin,
+        (dir / "prefix" / "share" / "mavrel" / "help").string(),
+        "/usr/local/share/mavrel/help",
+        "/usr/share/mavrel/help",
+    };
+    EXPECT_EQ(f.helpFolders, help);
+
+    // No documents folder known: a first run's files stay in the current folder.
+    EXPECT_EQ(ResolveStartFolders(bin, config, "", {}).dataFolder, "");
+}
+
+TEST_F(Folder, HelpIsTheFirstDocumentFoundAlongTheFolders) {
+    const fs::path bin = dir / "bin";
+    const fs::path share = dir / "share" / "mavrel" / "help";
+    fs::create_directories(bin);
+    fs::create_directories(share);
+    fs::create_directories(bin / "mvl.html");  // a folder, not a document
+    Spit(share / "mavrel.html", "<html></html>");
+    Spit(share / "mvl.html", "<html></html>");
+    const std::vector<std::string> folders = {bin.string(), share.string()};
+    struct Case {
+        const char* name;
+        bool besideProgram;  // put a copy beside the program first
+        std::string expect;
+    };
+    const std::vector<Case> cases = {
+        {"mavrel.html", false, (share / "mavrel.html").string()},
+        {"mvl.html", false, (share / "mvl.html").string()},
+        {"missing.html", false, ""},
+        {"mavrel.html", true, (bin / "mavrel.html").string()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.name) + (c.besideProgram ? " beside" : ""));
+        if (c.besideProgram) Spit(bin / c.name, "<html>portable</html>");
+        EXPECT_EQ(FindHelpFile(folders, c.name), c.expect);
+    }
 }
 
 // ---------------------------------------------------------------- feed list at start

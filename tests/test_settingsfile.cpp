@@ -249,6 +249,41 @@ TEST_F(FirstRun, OkCreatesSettingsAndBothDataFilesInTheWorkingFolder) {
     ExpectSameSettings(again->settings, m->settings);
 }
 
+TEST_F(FirstRun, WithADataFolderTheDataFilesGoThereUnderFullPathsAndTheWelcomeNamesIt) {
+    // Documents itself may not exist yet.
+    const std::string data = (dir.path() / "home" / "Documents" / "MAVREL").string();
+    IoResult problem;
+    EXPECT_EQ(ReadSettings(*m, answer(true), &problem, data), SettingsStart::FirstRun);
+    EXPECT_TRUE(problem) << problem.message;
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].second, std::string(kWelcome) + "\r    作成先： " + data);
+    EXPECT_EQ(m->settings.FoodFile, data + "/MvlFood.mvf");
+    EXPECT_EQ(m->settings.SekkeiFile, data + "/MvlFeed.mvp");
+    EXPECT_EQ(fs::file_size(data + "/MvlFood.mvf"), 0u);
+    EXPECT_EQ(fs::file_size(data + "/MvlFeed.mvp"), 567000u);
+    EXPECT_EQ(EntryCount(dir.path() / "work"), 0);
+
+    // The settings name them, so a start from any folder finds them again.
+    auto again = std::make_unique<Model>();
+    again->SettingsFilePath = m->SettingsFilePath;
+    fs::current_path(dir.path());
+    EXPECT_EQ(ReadSettings(*again, answer(true), nullptr, data), SettingsStart::Read);
+    EXPECT_EQ(again->settings.FoodFile, data + "/MvlFood.mvf");
+    EXPECT_EQ(again->settings.SekkeiFile, data + "/MvlFeed.mvp");
+}
+
+TEST_F(FirstRun, WithADataFolderCancelCreatesNoFolderAndAnUncreatableOneIsReported) {
+    const fs::path data = dir.path() / "Documents" / "MAVREL";
+    EXPECT_EQ(ReadSettings(*m, answer(false), nullptr, data.string()), SettingsStart::Cancelled);
+    EXPECT_FALSE(fs::exists(dir.path() / "Documents"));
+
+    Spit((dir.path() / "Documents").string(), "a file where the folder should be");
+    IoResult problem;
+    EXPECT_EQ(ReadSettings(*m, answer(true), &problem, data.string()), SettingsStart::FirstRun);
+    EXPECT_FALSE(problem);
+    EXPECT_NE(problem.message.find(data.string()), std::string::npos) << problem.message;
+}
+
 TEST_F(FirstRun, ExistingDataFilesAreKept) {
     Spit(work("MvlFood.mvf"), "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n");
     Spit(work("MvlFeed.mvp"), "design bytes");
