@@ -14,6 +14,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
+#include <QPointer>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSignalSpy>
@@ -666,6 +668,34 @@ TEST_F(MainWindow, AboutBoxClosesOnEnterEscOrAClickOnItsPicture) {
             EXPECT_TRUE(framedWhilePressed);
         }
     }
+}
+
+TEST_F(MainWindow, AboutBoxShowsTheVersionAndTheLicences) {
+    startWithFeeds(1);
+    ModalDriver driver;
+    QString version, licences;
+    QPointer<FrmAboutMvs> about;
+    // Each step only posts the next click: a modal window opened inside a
+    // driver step would wait for a driver that cannot run again.
+    driver
+        .then([&](QDialog& d) {
+            about = &dynamic_cast<FrmAboutMvs&>(d);
+            version = about->findChild<QLabel*>("Lbl1")->text();
+            QTimer::singleShot(0, about, [&] { QTest::mouseClick(about->cmdLicence(), Qt::LeftButton); });
+        })
+        .then([&](QDialog& d) {
+            EXPECT_EQ(d.objectName(), "FrmLicence");
+            licences = d.findChild<QPlainTextEdit*>("TxtLicence")->toPlainText();
+            d.reject();
+            // Enter still closes the box after its button was used.
+            QTimer::singleShot(0, about, [&] { QTest::keyClick(about, Qt::Key_Return); });
+        });
+    main->action("MnuAbout")->trigger();
+    EXPECT_EQ(driver.seen(), 2);
+    EXPECT_EQ(version, U("Version ") + U(MAVREL_VERSION));
+    for (const char* mention : {"MIT License", "LGPL-3.0", "Eclipse Public License 1.0", "COIN-OR CLP and CBC",
+                                "libxlsxwriter", "nlohmann/json", "CLI11", "Unicode License"})
+        EXPECT_TRUE(licences.contains(U(mention))) << mention;
 }
 
 TEST_F(MainWindow, CtrlXQuitsEvenFromACowField) {

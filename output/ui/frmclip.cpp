@@ -338,14 +338,19 @@ void FrmClip::openClipFile() {
     spec.flags = kOpenFlags;
     const auto path = OpenFileDialog(this, spec);
     if (!path) return;
+    loadClipFile(*path);
+}
+
+bool FrmClip::loadClipFile(const QString& path) {
     // The clip takes over the file's cells only when the whole file was read.
-    if (!ReadClipFile(QFile::encodeName(*path).toStdString(), clip_)) {
+    if (!ReadClipFile(QFile::encodeName(path).toStdString(), clip_)) {
         MessageBox(this, QStringLiteral("ファイル読込エラー"), QStringLiteral("File Error"), Buttons::Ok);
         clearAll();
-        return;
+        return false;
     }
-    setWindowTitle(U(ClipCaption(path->toStdString())));
+    setWindowTitle(U(ClipCaption(path.toStdString())));
     refresh();
+    return true;
 }
 
 void FrmClip::applyClipOption() { chkClip_->setChecked(m_.settings.ClipOption != 0); }

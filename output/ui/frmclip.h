@@ -78,6 +78,9 @@ public:
     void copyToClipboard();
     void saveClipFile();
     void openClipFile();
+    // Loads path as the open command does once its dialog has answered;
+    // true when the whole file was read.
+    bool loadClipFile(const QString& path);
     void refresh();
     // The check box from the ClipOption setting (after the settings dialog).
     void applyClipOption();

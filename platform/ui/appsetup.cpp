@@ -39,6 +39,15 @@ void SetUpApplication(QApplication& app) {
     LoadTranslation(app, QStringLiteral("qtbase_ja"));
 }
 
+QIcon ProgramIcon() {
+    QIcon icon;
+    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+        const QString file = QStringLiteral(":/mavrel/icons/mavrel-%1.png").arg(size);
+        if (QFile::exists(file)) icon.addFile(file, QSize(size, size));
+    }
+    return icon;
+}
+
 QFont FormFont(double points, bool bold) {
     QFont font(QString::fromUtf8(kFormFontFamily));
     font.setStyleHint(QFont::TypeWriter);

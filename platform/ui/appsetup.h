@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QFont>
+#include <QIcon>
 
 class QApplication;
 
@@ -14,6 +15,10 @@ inline constexpr const char* kFormFontFamily = "ＭＳ ゴシック";
 // Application name "MAVREL", the font substitution and Qt's Japanese texts
 // (message box buttons, file dialogs).
 void SetUpApplication(QApplication& app);
+
+// The program's icon (the desktop's icon, all sizes), from the program's
+// resources; empty where they are not compiled in.
+QIcon ProgramIcon();
 
 // The forms' font at the given point size.
 QFont FormFont(double points = 9.75, bool bold = false);

@@ -1,9 +1,14 @@
 #include "shell/ui/frmaboutmvs.h"
 
+#include <QDialogButtonBox>
+#include <QFile>
 #include <QFrame>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QVBoxLayout>
 
 #include "platform/ui/appsetup.h"
 #include "platform/ui/twips.h"
@@ -37,8 +42,7 @@ FrmAboutMvs::FrmAboutMvs(QWidget* parent)
     auto* img = new QLabel(pic);
     img->setObjectName("ImgMvs");
     img->setGeometry(TwipsRect(120, 120, 480, 480));
-    img->setPixmap(QPixmap(QStringLiteral(":/mavrel/cow64.png"))
-                       .scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
+    img->setPixmap(ProgramIcon().pixmap(img->size()));
 
     auto* name = new QLabel(QStringLiteral("MAVREL"), pic);
     name->setObjectName("Lbl0");
@@ -46,7 +50,7 @@ FrmAboutMvs::FrmAboutMvs(QWidget* parent)
     name->setFont(ProportionalFont(12, true));
     name->setAlignment(Qt::AlignCenter);
 
-    auto* version = new QLabel(QStringLiteral("Version 1.1b"), pic);
+    auto* version = new QLabel(QStringLiteral("Version " MAVREL_VERSION), pic);
     version->setObjectName("Lbl1");
     version->setGeometry(TwipsRect(720, 435, 1335, 255));
     version->setFont(ProportionalFont(9, true));
@@ -64,6 +68,42 @@ FrmAboutMvs::FrmAboutMvs(QWidget* parent)
     press->setObjectName("Lbl3");
     press->setGeometry(TwipsRect(4360, 1560, 1095, 255));
     press->setFont(ProportionalFont(9, false));
+
+    // The licences, in the free space right of the picture box.
+    auto* mit = new QLabel(QStringLiteral("MIT License"), this);
+    mit->setObjectName("LblLicence");
+    mit->setGeometry(TwipsRect(2760, 180, 2655, 255));
+    mit->setFont(ProportionalFont(9, false));
+    licence_ = new QPushButton(QStringLiteral("ライセンス(&L)"), this);
+    licence_->setObjectName("CmdLicence");
+    licence_->setGeometry(TwipsRect(2760, 495, 1575, 375));
+    // Enter and Esc keep closing the box: the button never takes the focus
+    // nor the default.
+    licence_->setFocusPolicy(Qt::NoFocus);
+    licence_->setAutoDefault(false);
+    connect(licence_, &QPushButton::clicked, this, &FrmAboutMvs::showLicences);
+}
+
+void FrmAboutMvs::showLicences() {
+    QString text;
+    for (const char* name : {":/mavrel/LICENSE", ":/mavrel/THIRD-PARTY-NOTICES"}) {
+        QFile f(QString::fromLatin1(name));
+        if (f.open(QIODevice::ReadOnly)) text += QString::fromUtf8(f.readAll()) + QStringLiteral("\n");
+    }
+    QDialog box(this);
+    box.setObjectName("FrmLicence");
+    box.setWindowTitle(QStringLiteral("ライセンス"));
+    auto* layout = new QVBoxLayout(&box);
+    auto* view = new QPlainTextEdit(text, &box);
+    view->setObjectName("TxtLicence");
+    view->setReadOnly(true);
+    view->setFont(FormFont(9));
+    view->setMinimumSize(TwipsToPixelsX(8400), TwipsToPixelsY(6000));
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Close, &box);
+    connect(buttons, &QDialogButtonBox::rejected, &box, &QDialog::reject);
+    layout->addWidget(buttons);
+    box.exec();
 }
 
 void FrmAboutMvs::showEvent(QShowEvent* e) {

@@ -1,10 +1,11 @@
-// About box: the program's name and version; a click on the OK picture,
-// Enter or Esc closes it.
+// About box: the program's name and version and its licences; a click on
+// the OK picture, Enter or Esc closes it.
 #pragma once
 
 #include <QDialog>
 
 class QLabel;
+class QPushButton;
 
 namespace mavrel::ui {
 
@@ -14,6 +15,10 @@ public:
     explicit FrmAboutMvs(QWidget* parent);
 
     QLabel* imgOk() const { return imgOk_; }
+    QPushButton* cmdLicence() const { return licence_; }
+
+    // The licence and the third-party notice, in a modal window.
+    void showLicences();
 
 protected:
     void showEvent(QShowEvent* e) override;
@@ -22,6 +27,7 @@ protected:
 
 private:
     QLabel* imgOk_ = nullptr;
+    QPushButton* licence_ = nullptr;
 };
 
 }  // namespace mavrel::ui

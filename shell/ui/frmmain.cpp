@@ -53,10 +53,11 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_(m),
       programDir_(programDir),
+      helpFolders_{programDir.toStdString()},
       feeds_(m) {
     setObjectName("FrmMain");
     setWindowTitle(U("乳牛飼料計算"));
-    setWindowIcon(QIcon(QStringLiteral(":/mavrel/cow64.png")));
+    setWindowIcon(ProgramIcon());
     setFont(FormFont());
 
     // The form: the window's twips size is that of the area under the menu
@@ -423,6 +424,13 @@ void FrmMain::newFeedFile() {
     if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
+bool FrmMain::openFeedFile(const QString& path) {
+    if (!MayDiscardFeedChanges(this, m_)) return false;
+    IoResult r = feeds_.change(path.toStdString());
+    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    return r.ok;
+}
+
 void FrmMain::changeFeedFile() {
     if (!MayDiscardFeedChanges(this, m_)) return;
     FileDialogSpec spec;
@@ -447,9 +455,19 @@ void FrmMain::writeFeedFile() {
 
 // ------------------------------------------------------------------ help and about
 
-QString FrmMain::helpFile() const { return QDir(programDir_).filePath(QStringLiteral("mavrel.html")); }
+void FrmMain::setHelpFolders(std::vector<std::string> folders) {
+    if (!folders.empty()) helpFolders_ = std::move(folders);
+}
 
-QString FrmMain::contextHelpFile() const { return QDir(programDir_).filePath(QStringLiteral("mvl.html")); }
+QString FrmMain::findHelp(const char* name) const {
+    const std::string found = FindHelpFile(helpFolders_, name);
+    if (!found.empty()) return U(found);
+    return QDir(U(helpFolders_.front())).filePath(QString::fromLatin1(name));
+}
+
+QString FrmMain::helpFile() const { return findHelp("mavrel.html"); }
+
+QString FrmMain::contextHelpFile() const { return findHelp("mvl.html"); }
 
 bool FrmMain::openHelpDocument(const QString& path) {
     // Opened as a document by the desktop, never through a shell.

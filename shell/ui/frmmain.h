@@ -9,6 +9,7 @@
 #include <QStringList>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/model.h"
@@ -79,11 +80,19 @@ public:
     void newFeedFile();
     void changeFeedFile();
     void writeFeedFile();
+    // Makes path the active feed file as the change command does once its
+    // dialog has answered, asking first about unsaved feed changes. True
+    // when the file was read.
+    bool openFeedFile(const QString& path);
     // Help menu.
     void showHelp();
     void showContextHelp();
     void showAbout();
 
+    // Folders searched for the help documents, in order (at first the
+    // program's folder alone).
+    void setHelpFolders(std::vector<std::string> folders);
+    // The first help document found, else its path in the first folder.
     QString helpFile() const;
     QString contextHelpFile() const;
 
@@ -120,9 +129,11 @@ private:
     bool isMenuShortcut(const QKeyEvent& key) const;
     void runEndSequence();
     bool openHelpDocument(const QString& path);
+    QString findHelp(const char* name) const;
 
     Model& m_;
     QString programDir_;
+    std::vector<std::string> helpFolders_;
     FeedListKeeper feeds_;
     QWidget* form_ = nullptr;
     QFrame* lines_[2] = {nullptr, nullptr};

@@ -15,12 +15,13 @@
 
 namespace mavrel::ui {
 
-QString SettingsFolder(const QString& programDir) {
+StartFolders LocateStartFolders(const QString& programDir) {
+    std::vector<std::string> dataDirs;
+    for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
+        dataDirs.push_back(dir.toStdString());
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
-    const std::string chosen = ChooseSettingsFolder(programDir.toStdString(), config.toStdString());
-    const QString folder = QString::fromStdString(chosen);
-    if (folder != programDir) QDir().mkpath(folder);
-    return folder;
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return ResolveStartFolders(programDir.toStdString(), config.toStdString(), documents.toStdString(), dataDirs);
 }
 
 namespace {
@@ -49,13 +50,24 @@ std::unique_ptr<QLabel> MakeSplash() {
 }  // namespace
 
 std::unique_ptr<FrmMain> StartUp(Model& m, const QString& programDir, const QString& settingsFolder) {
-    m.SettingsFilePath = SettingsPathFor(settingsFolder.toStdString());
-    auto welcome = [](const std::string& title, const std::string& text) {
-        return MessageBox(nullptr, QString::fromStdString(text), QString::fromStdString(title), Buttons::OkCancel,
-                          Icon::None) == Answer::Ok;
+    StartFolders folders;
+    folders.settingsFolder = settingsFolder.toStdString();
+    folders.helpFolders = {programDir.toStdString()};
+    return StartUp(m, programDir, folders);
+}
+
+std::unique_ptr<FrmMain> StartUp(Model& m, const QString& programDir, const StartFolders& folders) {
+    m.SettingsFilePath = SettingsPathFor(folders.settingsFolder);
+    auto welcome = [&folders](const std::string& title, const std::string& text) {
+        const bool ok = MessageBox(nullptr, QString::fromStdString(text), QString::fromStdString(title),
+                                   Buttons::OkCancel, Icon::None) == Answer::Ok;
+        // The configuration folder is made only once the welcome is
+        // accepted: Cancel leaves nothing behind.
+        if (ok) QDir().mkpath(QString::fromStdString(folders.settingsFolder));
+        return ok;
     };
     IoResult problem;
-    if (ReadSettings(m, welcome, &problem) == SettingsStart::Cancelled) return nullptr;
+    if (ReadSettings(m, welcome, &problem, folders.dataFolder) == SettingsStart::Cancelled) return nullptr;
     if (!problem && !problem.message.empty())
         MessageBox(nullptr, QString::fromStdString(problem.message), QString::fromUtf8("注意"), Buttons::Ok,
                    Icon::Exclamation);
@@ -65,6 +77,7 @@ std::unique_ptr<FrmMain> StartUp(Model& m, const QString& programDir, const QStr
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     auto main = std::make_unique<FrmMain>(m, programDir);
+    main->setHelpFolders(folders.helpFolders);
     main->load();
     splash.reset();
     main->reportStartProblems();
