@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# Checks a built Debian package without installing it: its control fields
+# (name, version, section, maintainer, description, the run-time Depends next
+# to those dpkg-shlibdeps found) and that it holds the installed layout.
+# Usage: check_package.sh PACKAGE.deb VERSION
+set -euo pipefail
+deb=$1 version=$2
+fail() { echo "check_package: $*" >&2; exit 1; }
+field() { dpkg-deb -f "$deb" "$1"; }
+
+[ "$(field Package)" = mavrel ] || fail "Package is $(field Package)"
+[ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
+[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
+[ "$(field Section)" = science ] || fail "Section is $(field Section)"
+[ -n "$(field Maintainer)" ] || fail "no Maintainer"
+field Description | head -1 | grep -q 'feed ration of a dairy cow' || fail "Description lacks its summary"
+field Description | sed -n 2p | grep -q '^ MAVREL designs' || fail "Description's long text does not follow its summary"
+depends=$(field Depends)
+names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
+for need in qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libc6 \
+  libstdc++6; do
+  grep -qxF "$need" <<<"$names" || fail "Depends lacks $need: $depends"
+done
+
+contents=$(dpkg-deb -c "$deb" | awk '{print $6}')
+for path in ./usr/bin/mavrel ./usr/bin/mavrel-calc ./usr/share/applications/org.mavrel.Mavrel.desktop \
+  ./usr/share/metainfo/org.mavrel.Mavrel.metainfo.xml ./usr/share/mime/packages/org.mavrel.Mavrel.xml \
+  ./usr/share/icons/hicolor/scalable/apps/org.mavrel.Mavrel.svg \
+  ./usr/share/icons/hicolor/48x48/apps/org.mavrel.Mavrel.png ./usr/share/mavrel/help/mavrel.html \
+  ./usr/share/mavrel/help/mvl.html ./usr/share/man/man1/mavrel.1.gz ./usr/share/man/man1/mavrel-calc.1.gz \
+  ./usr/share/doc/mavrel/copyright; do
+  grep -qx -- "$path" <<<"$contents" || fail "the package lacks $path"
+done
+# Files belong to root and nothing lands outside /usr.
+dpkg-deb -c "$deb" | awk '$2 != "root/root" {print; bad=1} END {exit bad}' || fail "files not owned by root"
+grep -v '^\./usr\(/\|$\)' <<<"$contents" | grep -vx '\./' && fail "files outside /usr"
+# Stripped programs.
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+dpkg-deb -x "$deb" "$tmp"
+for prog in mavrel mavrel-calc; do
+  file "$tmp/usr/bin/$prog" | grep -q ', stripped' || fail "$prog is not stripped"
+done
+echo "check_package: $deb is mavrel $version with its files and Depends: $depends"
