@@ -1,5 +1,6 @@
 #include "engine/feedops.h"
 
+#include <algorithm>
 #include <cfloat>
 #include <cmath>
 #include <utility>
@@ -84,7 +85,15 @@ bool FeedNameAndDmGiven(std::string_view name, double dm) {
 
 std::string FeedValueText(const FeedRecord& feed, int column) {
     const double v = feed.Values[static_cast<std::size_t>(column)];
-    return PlainDecimal(std::isfinite(v) ? v : 0.0, feed.Single[static_cast<std::size_t>(column)] ? 7 : 15);
+    const bool single = feed.Single[static_cast<std::size_t>(column)];
+    // The feed file's reader takes no number beyond the single-precision
+    // range, which every value becomes on reading: a value is held inside
+    // it. With 15 digits the largest single itself would round up past it
+    // (3.40282346638529E+38), so a double stops at the largest 15-digit text
+    // below it.
+    constexpr double kLargestDouble15 = 3.40282346638528e38;
+    const double limit = single ? static_cast<double>(FLT_MAX) : kLargestDouble15;
+    return PlainDecimal(std::clamp(std::isfinite(v) ? v : 0.0, -limit, limit), single ? 7 : 15);
 }
 
 bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values) {

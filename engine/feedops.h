@@ -59,7 +59,8 @@ bool FeedNameAndDmGiven(std::string_view name, double dm);
 
 // Value `column` (1..12) of a feed as the feed file writes it: 7 significant
 // digits for a value held in single precision, 15 for a typed one; a value
-// that is not finite as 0.
+// that is not finite as 0, one beyond the single-precision range at its end,
+// so that the file's reader takes back whatever is written.
 std::string FeedValueText(const FeedRecord& feed, int column);
 
 // Feed `number` (1..300) takes the typed name and values (double precision)

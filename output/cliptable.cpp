@@ -240,10 +240,10 @@ IoResult ParseClipText(std::string_view text, ClipCells& out) {
     return {};
 }
 
-IoResult WriteClipFile(const std::string& path, const ClipTable& clip) {
+Status WriteClipFile(const std::string& path, const ClipTable& clip) {
     const auto bytes = ToCp932(FormatClipText(clip.cells));
-    if (!bytes) return IoResult::failure(kWriteError);
-    if (!ReplaceFile(path, *bytes)) return IoResult::failure(kWriteError);
+    if (!bytes) return Status::failure(ErrorKind::kBadInput, kWriteError);
+    if (const Status s = SaveFile(path, *bytes); !s) return Status::failure(s.kind(), kWriteError);
     return {};
 }
 

@@ -87,9 +87,11 @@ std::string FormatClipText(const ClipCells& cells);
 // becomes a text. On failure out is left as it was.
 IoResult ParseClipText(std::string_view text, ClipCells& out);
 
-// File boundary (code page 932). Saving replaces the file whole; reading
-// takes over the cells only when the whole file was read.
-IoResult WriteClipFile(const std::string& path, const ClipTable& clip);
+// File boundary (code page 932). Saving replaces the file whole through
+// SaveFile; its failures (kNotWritable, or kBadInput for a text without a
+// code page 932 form) carry the window's own message "ファイル書込エラー".
+// Reading takes over the cells only when the whole file was read.
+Status WriteClipFile(const std::string& path, const ClipTable& clip);
 IoResult ReadClipFile(const std::string& path, ClipTable& clip);
 
 }  // namespace mavrel

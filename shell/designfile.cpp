@@ -81,42 +81,27 @@ IoResult FileError(const std::string& path, int error) {
     return IoResult::failure("ファイルエラーです。\n" + path + " (" + ErrorReason(error) + ")");
 }
 
-IoResult BadNumber(int n) {
-    return IoResult::failure("ファイルエラーです。\n設計番号 " + std::to_string(n) + " は範囲外です (1～300)。");
+Status BadNumber(int n) {
+    return Status::failure(ErrorKind::kBadInput,
+                           "ファイルエラーです。\n設計番号 " + std::to_string(n) + " は範囲外です (1～300)。");
 }
 
 // Whether a text can be stored; the message names it otherwise.
-bool CheckText(std::string_view text, const char* what, IoResult& result) {
+bool CheckText(std::string_view text, const char* what, Status& result) {
     if (FitsCp932(text)) return true;
-    result = IoResult::failure(std::string(what) + "「" + std::string(text) +
-                               "」に保存できない文字があります。\nファイルには何も書き込んでいません。");
+    result = Status::failure(ErrorKind::kBadInput,
+                             std::string(what) + "「" + std::string(text) +
+                                 "」に保存できない文字があります。\nファイルには何も書き込んでいません。");
     return false;
 }
 
-// Writes design n's 21 records, filling any gap behind the end of a shorter
-// file with empty designs so that the records between read as empty.
-IoResult WriteDesignRecords(const std::string& path, int n, const std::string& records) {
-    const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return FileError(path, errno);
-    int error = 0;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) {
-        error = errno;
-    } else {
-        const long first = DesignHeaderRecord(n) - 1;  // 0-based
-        long index = first;
-        std::string bytes;
-        const long whole = static_cast<long>(st.st_size / kDesignRecordSize);
-        if (whole < first) {
-            index = whole;  // a cut-off last record is written over as well
-            bytes.reserve(static_cast<std::size_t>((first - whole) * kDesignRecordSize) + records.size());
-            for (long i = whole; i < first; ++i) bytes += EncodeDesignRecord(EmptyRecordAt(i));
-        }
-        bytes += records;
-        if (!WriteAll(fd, bytes, static_cast<off_t>(index) * kDesignRecordSize)) error = errno;
-    }
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) return FileError(path, error);
+Status WriteFailed(const Status& s) { return Status::failure(s.kind(), "ファイルエラーです。\n" + s.message()); }
+
+Status WriteDesignRecords(const std::string& path, int n, const std::string& header, const std::string& rows,
+                          bool titleFirst) {
+    const Status s =
+        PatchFile(path, [&](std::uint64_t oldSize) { return DesignWriteSteps(oldSize, n, header, rows, titleFirst); });
+    if (!s) return WriteFailed(s);
     return {};
 }
 
@@ -124,26 +109,16 @@ IoResult WriteDesignRecords(const std::string& path, int n, const std::string& r
 IoResult ReadDesignRecords(const std::string& path, int n, std::array<DesignRecord, kRecordsPerDesign>& out) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe must not hang
     if (fd < 0) return FileError(path, errno);
-    std::string bytes(static_cast<std::size_t>(kDesignBytes), '\0');
-    const off_t offset = DesignRecordOffset(DesignHeaderRecord(n));
-    std::size_t got = 0;
-    int error = 0;
-    while (got < bytes.size()) {
-        const ssize_t r = ::pread(fd, bytes.data() + got, bytes.size() - got, offset + static_cast<off_t>(got));
-        if (r < 0) {
-            if (errno == EINTR) continue;
-            error = errno;
-            break;
-        }
-        if (r == 0) break;
-        got += static_cast<std::size_t>(r);
-    }
+    std::string bytes;
+    const bool ok = ReadStable(fd, path, static_cast<std::uint64_t>(DesignRecordOffset(DesignHeaderRecord(n))),
+                               static_cast<std::size_t>(kDesignBytes), bytes);
+    const int error = errno;
     ::close(fd);
-    if (error != 0) return FileError(path, error);
+    if (!ok) return FileError(path, error);
     const long firstIndex = DesignHeaderRecord(n) - 1;
     for (int i = 0; i < kRecordsPerDesign; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * kDesignRecordSize;
-        if (at + kDesignRecordSize <= got) {
+        if (at + kDesignRecordSize <= bytes.size()) {
             out[static_cast<std::size_t>(i)] =
                 DecodeDesignRecord(std::string_view(bytes).substr(at, kDesignRecordSize));
         } else {
@@ -166,6 +141,24 @@ std::string RationRowBytes(const RationSlot& s) {
 
 }  // namespace
 
+std::vector<PatchStep> DesignWriteSteps(std::uint64_t oldSize, int n, const std::string& header,
+                                        const std::string& rows, bool titleFirst) {
+    const std::uint64_t first = static_cast<std::uint64_t>(DesignHeaderRecord(n) - 1);  // 0-based
+    const std::uint64_t whole = oldSize / kDesignRecordSize;  // a cut-off last record is written over
+    PatchStep body;
+    const PatchStep title{{first * kDesignRecordSize, header}};
+    if (whole <= first) {
+        std::string gap;
+        gap.reserve(static_cast<std::size_t>((first + 1 - whole) * kDesignRecordSize) + rows.size());
+        for (std::uint64_t i = whole; i <= first; ++i) gap += EncodeDesignRecord(EmptyRecordAt(static_cast<long>(i)));
+        body.push_back({whole * kDesignRecordSize, gap + rows});
+    } else {
+        body.push_back({(first + 1) * kDesignRecordSize, rows});
+    }
+    if (titleFirst) return {title, body};
+    return {body, title};
+}
+
 std::string EncodeDesignRecord(const DesignRecord& r) {
     std::string out = CutCp932(RecordTextBytes(r.text), kDesignTextBytes);
     out.resize(kDesignTextBytes, ' ');
@@ -185,22 +178,20 @@ DesignRecord DecodeDesignRecord(std::string_view bytes) {
     return r;
 }
 
-IoResult CreateEmptyDesignFile(const std::string& path) {
-    std::string bytes;
-    bytes.reserve(static_cast<std::size_t>(kFileRecords * kDesignRecordSize));
+Status CreateEmptyDesignFile(const std::string& path) {
     const std::string header = EncodeDesignRecord(EmptyRecordAt(0));
-    const std::string row = EncodeDesignRecord(EmptyRecordAt(1));
+    std::string rows;
+    for (int i = 1; i < kRecordsPerDesign; ++i) rows += EncodeDesignRecord(EmptyRecordAt(i));
+    // Written over in place: an existing longer file keeps its tail. The
+    // blank titles go first, so that no old design stands over blank rows.
+    PatchStep titles, bodies;
     for (int n = 1; n <= kDesignCount; ++n) {
-        bytes += header;
-        for (int i = 1; i < kRecordsPerDesign; ++i) bytes += row;
+        const std::uint64_t at = static_cast<std::uint64_t>(DesignRecordOffset(DesignHeaderRecord(n)));
+        titles.push_back({at, header});
+        bodies.push_back({at + kDesignRecordSize, rows});
     }
-    // Written over in place: an existing longer file keeps its tail.
-    const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0666);
-    if (fd < 0) return FileError(path, errno);
-    int error = 0;
-    if (!WriteAll(fd, bytes, 0)) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error != 0) return FileError(path, error);
+    const Status s = PatchFile(path, [&](std::uint64_t) { return std::vector<PatchStep>{titles, bodies}; });
+    if (!s) return WriteFailed(s);
     return {};
 }
 
@@ -212,32 +203,19 @@ IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesi
         if (fd < 0 && errno == EEXIST) fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     }
     if (fd < 0) return FileError(path, errno);
-    // Only the 300 header texts are needed: read just those.
-    int error = 0;
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) error = errno;
-    char text[kDesignTextBytes];
-    for (int n = 1; n <= kDesignCount && error == 0; ++n) {
-        const off_t at = DesignRecordOffset(DesignHeaderRecord(n));
-        std::string& title = titles[static_cast<std::size_t>(n - 1)];
-        if (at + kDesignRecordSize > st.st_size) {
-            title = BlankText();
-            continue;
-        }
-        std::size_t got = 0;
-        while (got < sizeof text) {
-            const ssize_t r = ::pread(fd, text + got, sizeof text - got, at + static_cast<off_t>(got));
-            if (r < 0 && errno == EINTR) continue;
-            if (r <= 0) {
-                error = r < 0 ? errno : EIO;  // the file shrank meanwhile
-                break;
-            }
-            got += static_cast<std::size_t>(r);
-        }
-        if (error == 0) title = FromCp932(std::string_view(text, sizeof text));
-    }
+    std::string bytes;
+    const bool ok = ReadStable(fd, path, 0, static_cast<std::size_t>(kFileRecords * kDesignRecordSize), bytes);
+    const int error = errno;
     ::close(fd);
-    if (error != 0) return FileError(path, error);
+    if (!ok) return FileError(path, error);
+    for (int n = 1; n <= kDesignCount; ++n) {
+        const std::size_t at = static_cast<std::size_t>(DesignRecordOffset(DesignHeaderRecord(n)));
+        std::string& title = titles[static_cast<std::size_t>(n - 1)];
+        if (at + kDesignRecordSize > bytes.size())
+            title = BlankText();
+        else
+            title = FromCp932(std::string_view(bytes).substr(at, kDesignTextBytes));
+    }
     return {};
 }
 
@@ -279,9 +257,9 @@ IoResult ReadDesign(Model& m, int n, std::string& title) {
     return {};
 }
 
-IoResult WriteDesign(Model& m, int n, std::string_view title) {
+Status WriteDesign(Model& m, int n, std::string_view title) {
     if (n < 1 || n > kDesignCount) return BadNumber(n);
-    IoResult bad;
+    Status bad;
     if (!CheckText(title, "タイトル", bad)) return bad;
     for (int i = 1; i <= kSlotCount; ++i) {
         if (!CheckText(m.ration[i].Name, "飼料名", bad)) return bad;
@@ -304,16 +282,16 @@ IoResult WriteDesign(Model& m, int n, std::string_view title) {
                   0,
                   0,
                   0};
-    std::string bytes = EncodeDesignRecord(header);
-    for (int i = 1; i <= kSlotCount; ++i) bytes += RationRowBytes(m.ration[i]);
+    std::string rows;
+    for (int i = 1; i <= kSlotCount; ++i) rows += RationRowBytes(m.ration[i]);
 
-    IoResult r = WriteDesignRecords(m.ActiveDesignFile, n, bytes);
+    const Status r = WriteDesignRecords(m.ActiveDesignFile, n, EncodeDesignRecord(header), rows, false);
     if (!r) return r;
     m.DesignUnsaved = 0;
     return {};
 }
 
-IoResult DeleteDesign(Model& m, int n) {
+Status DeleteDesign(Model& m, int n) {
     if (n < 1 || n > kDesignCount) return BadNumber(n);
     const CowState& cow = m.cow;
     DesignRecord header;
@@ -332,12 +310,12 @@ IoResult DeleteDesign(Model& m, int n) {
                   0,
                   0,
                   0};
-    std::string bytes = EncodeDesignRecord(header);
     DesignRecord blank;
     blank.text = BlankText();
     const std::string row = EncodeDesignRecord(blank);
-    for (int i = 1; i <= kSlotCount; ++i) bytes += row;
-    return WriteDesignRecords(m.ActiveDesignFile, n, bytes);
+    std::string rows;
+    for (int i = 1; i <= kSlotCount; ++i) rows += row;
+    return WriteDesignRecords(m.ActiveDesignFile, n, EncodeDesignRecord(header), rows, true);
 }
 
 }  // namespace mavrel

@@ -3,6 +3,7 @@
 
 #include <array>
 #include <string>
+#include <vector>
 
 #include "engine/model.h"
 #include "shell/fileio.h"
@@ -26,12 +27,34 @@ constexpr long DesignRecordOffset(long record) { return (record - 1) * kDesignRe
 std::string EncodeDesignRecord(const DesignRecord& r);
 DesignRecord DecodeDesignRecord(std::string_view bytes);  // short input = empty design
 
-IoResult CreateEmptyDesignFile(const std::string& path);
+// Writing goes through PatchFile (shell/fileio.h): in place, each step
+// flushed to disk, a design's title written last when it makes the design
+// exist and first when it takes it away, so that a design killed half-way
+// reads back as it was or complete. Reading sees the file as it stood before
+// a write that did not finish. Write failures are kNotWritable (a read-only
+// or protected file among them) or kBadInput (a number out of range, a text
+// the file cannot hold: nothing written); every message starts with
+// "ファイルエラーです。" and names the file and the reason.
+
+// The steps in which design n's header record and 20 ration rows go into a
+// file of oldSize bytes (handed to PatchFile). The title decides whether a
+// design exists, so the header is the last step when it gives one
+// (titleFirst false: a write) and the first when it takes it away (a
+// delete). A gap behind the end of a shorter file is filled with empty
+// designs in the rows' step, the header's own place included, so that the
+// records between read as empty at every moment.
+std::vector<PatchStep> DesignWriteSteps(std::uint64_t oldSize, int n, const std::string& header,
+                                        const std::string& rows, bool titleFirst);
+
+// 300 empty designs written over path in place (created when missing).
+Status CreateEmptyDesignFile(const std::string& path);
 // Titles of designs 1..300 as stored (UTF-8, trailing blanks included);
 // a missing file is created empty.
 IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesignCount>& titles);
 IoResult ReadDesign(Model& m, int n, std::string& title);
-IoResult WriteDesign(Model& m, int n, std::string_view title);
-IoResult DeleteDesign(Model& m, int n);
+// Writes design n from m.cow and slots 1..20 of m.ration; clears
+// DesignUnsaved on success only.
+Status WriteDesign(Model& m, int n, std::string_view title);
+Status DeleteDesign(Model& m, int n);
 
 }  // namespace mavrel

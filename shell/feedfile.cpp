@@ -160,16 +160,16 @@ IoResult ReadFeedList(Model& m) {
     return {};
 }
 
-IoResult WriteFeedList(Model& m) {
+Status WriteFeedList(Model& m) {
     for (int i = 1; i <= kFeedCount; ++i) {
         const FeedRecord& f = m.feeds[i];
         if (!f.used() || !(f.Values[kDM] > 0)) continue;
         if (const char* problem = NameProblem(f.Name)) {
-            return IoResult::failure(std::string(problem) + ": " + std::to_string(i) + " 「" + f.Name +
-                                     "」\nファイルには何も書き込んでいません。");
+            return Status::failure(ErrorKind::kBadInput, std::string(problem) + ": " + std::to_string(i) + " 「" +
+                                                             f.Name + "」\nファイルには何も書き込んでいません。");
         }
     }
-    IoResult r = ReplaceFile(m.ActiveFeedFile, FormatFeedFile(m.feeds));
+    Status r = SaveFile(m.ActiveFeedFile, FormatFeedFile(m.feeds));
     if (!r) return r;
     m.FeedTableModified = 0;
     return {};

@@ -4,8 +4,10 @@
 #include <sys/types.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace mavrel {
 
@@ -20,5 +22,18 @@ bool FolderExists(const std::string& path);
 bool WriteAll(int fd, std::string_view bytes, off_t offset);
 // Reads up to limit bytes from the file position; false with errno set.
 bool ReadAll(int fd, std::string& bytes, std::size_t limit);
+
+// Reads up to length bytes at offset from fd, an open file of path, as they
+// stood before a save of path that did not finish (see PatchFile); fewer at
+// the end of the file. False with errno set.
+bool ReadStable(int fd, const std::string& path, std::uint64_t offset, std::size_t length, std::string& out);
+
+// The temporary files that saves of path made ("NAME.~PID-N.tmp" beside the
+// file a link leads to), with the process that made each.
+struct SaveLeftover {
+    std::string path;
+    long pid = 0;
+};
+std::vector<SaveLeftover> SaveLeftoversOf(const std::string& path);
 
 }  // namespace mavrel

@@ -1,17 +1,43 @@
-// Whole-file reading and crash-safe replacement of a file.
+// Whole-file reading and the one safe way of saving a file.
+//
+// Every save of the program goes through SaveFile (the whole file replaced:
+// settings, feed and clip files) or PatchFile (records written in place: the
+// design file). Both
+//  - refuse a target the user may not write, or one that carries no write bit
+//    for anyone: a protection that holds even for root, as in editors;
+//  - first clear away what a save of the same target left when it was killed
+//    (its temporary files "NAME.~PID-N.tmp"), and leave none behind, also
+//    when they report a failure;
+//  - check open, write, fsync, close and rename, and report any failure with
+//    a Japanese message that names the file and the reason, the old file
+//    left as it was.
+// A killed save leaves the target reading as either the old or the new
+// contents (ReadStable gives the in-place file as it stood before a save
+// that did not finish).
 #pragma once
 
+#include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
+
+#include "engine/result.h"
 
 namespace mavrel {
 
 // Outcome of a file operation; message is Japanese, for a message box.
+// Older form of Status kept for the callers that test `.ok` and `.message`.
 struct IoResult {
     bool ok = true;
     std::string message;
+    ErrorKind kind = ErrorKind::kNone;
+    IoResult() = default;
+    IoResult(bool good, std::string msg, ErrorKind k = ErrorKind::kNone)
+        : ok(good), message(std::move(msg)), kind(good ? ErrorKind::kNone : k) {}
+    IoResult(const Status& s) : ok(s.ok()), message(s.message()), kind(s.kind()) {}  // NOLINT: implicit by design
     explicit operator bool() const { return ok; }
-    static IoResult failure(std::string msg) { return {false, std::move(msg)}; }
+    static IoResult failure(std::string msg) { return {false, std::move(msg), ErrorKind::kUnreadable}; }
 };
 
 bool FileExists(const std::string& path);
@@ -19,8 +45,35 @@ bool FileExists(const std::string& path);
 // Reads the whole file; fails on a missing or unreadable file.
 IoResult ReadWholeFile(const std::string& path, std::string& bytes);
 
-// Writes bytes to a temporary file in the same folder and renames it over
-// path, so a failed write leaves the old file as it was.
+// Replaces path with bytes: written to a temporary file in the same folder,
+// flushed to disk and renamed over path, so that the file is always either
+// the old or the new one. A link is followed and kept; the old file's mode
+// is kept. Failures: kNotWritable, message "ファイルに書き込めません: PATH (REASON)".
+Status SaveFile(const std::string& path, std::string_view bytes);
+// The same, for callers that still take an IoResult.
 IoResult ReplaceFile(const std::string& path, std::string_view bytes);
+
+// Bytes to write at an offset of a file.
+struct FilePatch {
+    std::uint64_t offset = 0;
+    std::string bytes;
+};
+// Writes that are flushed to disk together, before the next step begins.
+using PatchStep = std::vector<FilePatch>;
+
+// Writes into path in place (created when missing; never shortened), step by
+// step, each step flushed (fsync) before the next, so that the caller decides
+// what a crash may leave: the part that makes a record count goes last.
+// planSteps is given the file's size before the save. While it writes, an
+// undo copy of the bytes it overwrites stands beside the file, so that a save
+// killed at any moment reads back (ReadStable) and is restored at the next
+// save as the old file; a failed save is undone at once. Where the folder
+// allows no new file, the steps are written without that copy. Failures as
+// SaveFile's.
+Status PatchFile(const std::string& path,
+                 const std::function<std::vector<PatchStep>(std::uint64_t oldSize)>& planSteps);
+
+// The message of a failed save of path, with the reason of errno value error.
+std::string SaveFailedText(const std::string& path, int error);
 
 }  // namespace mavrel

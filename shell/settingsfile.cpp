@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cfloat>
 #include <cmath>
@@ -124,6 +125,13 @@ std::string Line(std::string_view key, std::string_view value) {
 
 std::string Int(std::int16_t v) { return std::to_string(v); }
 
+// With 15 digits the largest double would round up past the range and read
+// back as no number (0): such a value stops at the largest 15-digit text.
+std::string Double(double v) {
+    constexpr double kLargestDouble15 = 1.79769313486231e308;
+    return PlainDouble(std::clamp(v, -kLargestDouble15, kLargestDouble15));
+}
+
 // Creates an empty file where none is; an existing one is never touched.
 IoResult CreateEmptyFileIfMissing(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
@@ -184,10 +192,10 @@ std::string FormatSettings(const Settings& s) {
     out += Line("Fetus", PlainSingle(c.Fetus));
     out += Line("Dafter", PlainSingle(c.Dafter));
     out += Line("TMR", PlainSingle(c.TMR));
-    out += Line("BW", PlainDouble(c.BW));
-    out += Line("San", PlainDouble(c.San));
-    out += Line("Milk", PlainDouble(c.Milk));
-    out += Line("Fat", PlainDouble(c.Fat));
+    out += Line("BW", Double(c.BW));
+    out += Line("San", Double(c.San));
+    out += Line("Milk", Double(c.Milk));
+    out += Line("Fat", Double(c.Fat));
     out += Line("DG", PlainSingle(c.DG));
     out += Line("Nin", Int(c.Nin));
     out += "\r\n[Options]\r\n";
@@ -286,15 +294,15 @@ SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* probl
     return SettingsStart::FirstRun;
 }
 
-IoResult WriteSettings(const Model& m) {
+Status WriteSettings(const Model& m) {
     const Settings& s = m.settings;
     for (const std::string* text : {&s.UserName, &s.FoodFile, &s.SekkeiFile}) {
         if (!FitsCp932(*text) || text->find_first_of("\r\n") != std::string::npos) {
-            return IoResult::failure("設定ファイルに保存できない文字があります: 「" + *text +
-                                     "」\nファイルには何も書き込んでいません。");
+            return Status::failure(ErrorKind::kBadInput, "設定ファイルに保存できない文字があります: 「" + *text +
+                                                             "」\nファイルには何も書き込んでいません。");
         }
     }
-    return ReplaceFile(m.SettingsFilePath, FormatSettings(s));
+    return SaveFile(m.SettingsFilePath, FormatSettings(s));
 }
 
 }  // namespace mavrel

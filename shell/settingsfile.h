@@ -29,6 +29,8 @@ enum class SettingsStart { Read, FirstRun, Cancelled };
 // bare names in the current folder.
 SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem = nullptr,
                            const std::string& dataFolder = {});
-IoResult WriteSettings(const Model& m);
+// Replaces m.SettingsFilePath through SaveFile. Failures: kNotWritable, or
+// kBadInput for a text the file cannot hold (nothing written).
+Status WriteSettings(const Model& m);
 
 }  // namespace mavrel
