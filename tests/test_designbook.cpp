@@ -73,7 +73,7 @@ protected:
     void SetUp() override {
         ASSERT_TRUE(dir.isValid());
         m.ActiveDesignFile = dir.filePath("designs.mvp").toStdString();
-        ASSERT_TRUE(CreateEmptyDesignFile(m.ActiveDesignFile).ok);
+        ASSERT_TRUE(CreateEmptyDesignFile(m.ActiveDesignFile).ok());
         mainWindow.setWindowTitle(U("乳牛飼料計算"));
     }
 
@@ -87,7 +87,7 @@ protected:
         src.ration[1].Amount = 6;
         src.ration[1].PackSize = 20;
         src.ration[1].PackPrice = 1000;
-        ASSERT_TRUE(WriteDesign(src, n, title).ok);
+        ASSERT_TRUE(WriteDesign(src, n, title).ok());
     }
     std::string fileTitle(int n) const {
         std::array<std::string, kDesignCount> titles;

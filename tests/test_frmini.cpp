@@ -296,7 +296,7 @@ TEST_F(SettingsDialog, OkStoresWritesAndMakesTheFilesActiveWithoutTouchingTheCow
 
 TEST_F(SettingsDialog, CancelAfterBrowsingChangesNothing) {
     ScriptedResponder responder;
-    ASSERT_TRUE(CreateEmptyDesignFile(path("other.mvp").toStdString()).ok);  // browsing offers existing files
+    ASSERT_TRUE(CreateEmptyDesignFile(path("other.mvp").toStdString()).ok());  // browsing offers existing files
     open(kEarlyLactation);
     dlg->TxtFood()->setText("typed.mvf");
     responder.expectOpen(U("飼料成分ファイル読込"), path("other.mvf"));

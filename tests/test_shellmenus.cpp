@@ -51,7 +51,7 @@ protected:
         t[1].Values[kDM] = 85;
         t[1].Values[kTDN] = 50;
         ASSERT_TRUE(ReplaceFile(path("feeds.mvf").toStdString(), FormatFeedFile(t)).ok);
-        ASSERT_TRUE(CreateEmptyDesignFile(path("designs.mvp").toStdString()).ok);
+        ASSERT_TRUE(CreateEmptyDesignFile(path("designs.mvp").toStdString()).ok());
 
         // Another design file holding design 4.
         Model src;
@@ -68,8 +68,8 @@ protected:
         src.ration[2].Amount = 8;
         src.ration[2].PackSize = 1;
         src.ration[2].PackPrice = 60;
-        ASSERT_TRUE(CreateEmptyDesignFile(src.ActiveDesignFile).ok);
-        ASSERT_TRUE(WriteDesign(src, 4, "四番").ok);
+        ASSERT_TRUE(CreateEmptyDesignFile(src.ActiveDesignFile).ok());
+        ASSERT_TRUE(WriteDesign(src, 4, "四番").ok());
 
         main = StartUp(m, dir.path(), dir.path());
         ASSERT_TRUE(main);
