@@ -1,0 +1,53 @@
+// The settings file reader. Every number is finite, and what the writer
+// makes of the settings read gives them back.
+#include <cstddef>
+#include <cstdint>
+#include <string_view>
+
+#include "fuzz_check.h"
+#include "platform/codepage.h"
+#include "shell/settingsfile.h"
+
+using namespace mavrel;
+using fuzz::Check;
+using fuzz::Close;
+
+namespace {
+
+void CheckNumbers(const Settings& s) {
+    const CowDefaults& c = s.Cow;
+    for (double v : {c.BW, c.San, c.Milk, c.Fat, double(c.DairyStage), double(c.Fetus), double(c.Dafter), double(c.TMR),
+                     double(c.DG), double(s.Mt), double(s.Ml), double(s.Gt), double(s.Gl), double(s.Kt), double(s.Kl),
+                     double(s.Ct), double(s.Cl)}) {
+        fuzz::CheckFinite(v, "settings number finite");
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    Settings s;
+    ParseSettings(std::string_view(reinterpret_cast<const char*>(data), size), s);
+    CheckNumbers(s);
+    // The writer refuses texts the file cannot hold (WriteSettings).
+    for (const std::string* t : {&s.UserName, &s.FoodFile, &s.SekkeiFile}) {
+        if (!FitsCp932(*t)) return 0;
+    }
+    Settings back;
+    ParseSettings(FormatSettings(s), back);
+    CheckNumbers(back);
+    Check(back.UserName == s.UserName && back.FoodFile == s.FoodFile && back.SekkeiFile == s.SekkeiFile,
+          "texts survive a save");
+    const CowDefaults &a = s.Cow, &b = back.Cow;
+    Check(Close(a.BW, b.BW) && Close(a.San, b.San) && Close(a.Milk, b.Milk) && Close(a.Fat, b.Fat) &&
+              Close(a.DG, b.DG) && Close(a.DairyStage, b.DairyStage) && Close(a.Fetus, b.Fetus) &&
+              Close(a.Dafter, b.Dafter) && Close(a.TMR, b.TMR),
+          "the default cow survives a save");
+    Check(a.Nin == b.Nin && s.FoodFileSave == back.FoodFileSave && s.ClipOption == back.ClipOption &&
+              s.SekkeiTop == back.SekkeiTop,
+          "whole numbers survive a save");
+    Check(Close(s.Mt, back.Mt) && Close(s.Ml, back.Ml) && Close(s.Gt, back.Gt) && Close(s.Gl, back.Gl) &&
+              Close(s.Kt, back.Kt) && Close(s.Kl, back.Kl) && Close(s.Ct, back.Ct) && Close(s.Cl, back.Cl),
+          "window places survive a save");
+    return 0;
+}
