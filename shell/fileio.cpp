@@ -284,10 +284,14 @@ std::vector<SaveLeftover> SaveLeftoversOf(const std::string& path) {
 }
 
 bool ReadStable(int fd, const std::string& path, std::uint64_t offset, std::size_t length, std::string& out) {
-    out.assign(length, '\0');
+    struct stat st {};
+    if (::fstat(fd, &st) != 0) return false;
+    // Sized by the file, not the request: a short file is read cheaply.
+    const std::uint64_t size = S_ISREG(st.st_mode) ? static_cast<std::uint64_t>(st.st_size) : length;
+    out.assign(static_cast<std::size_t>(std::min<std::uint64_t>(length, size > offset ? size - offset : 0)), '\0');
     std::size_t got = 0;
-    while (got < length) {
-        const ssize_t r = ::pread(fd, out.data() + got, length - got, static_cast<off_t>(offset + got));
+    while (got < out.size()) {
+        const ssize_t r = ::pread(fd, out.data() + got, out.size() - got, static_cast<off_t>(offset + got));
         if (r < 0) {
             if (errno == EINTR) continue;
             return false;
@@ -296,8 +300,6 @@ bool ReadStable(int fd, const std::string& path, std::uint64_t offset, std::size
         got += static_cast<std::size_t>(r);
     }
     out.resize(got);
-    struct stat st {};
-    if (::fstat(fd, &st) != 0) return false;
     // Any whole undo copy of this very file: its save did not finish.
     for (const SaveLeftover& left : SaveLeftoversOf(path)) {
         const std::optional<UndoJournal> j = LoadJournal(left.path);

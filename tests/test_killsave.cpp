@@ -218,6 +218,13 @@ std::vector<std::string> Leftovers(const fs::path& dir) {
 
 TEST(KillSave, EveryTargetReadsBackOldOrNewAfterAKill) {
     const fs::path dir = KillFolder();
+    struct Remove {
+        fs::path dir;
+        ~Remove() {
+            std::error_code ec;
+            fs::remove_all(dir, ec);
+        }
+    } remove{dir};
     Saves saves(dir);
     saves.prepare();
     if (HasFatalFailure()) return;
@@ -275,8 +282,6 @@ TEST(KillSave, EveryTargetReadsBackOldOrNewAfterAKill) {
     if (rounds >= 100) {
         EXPECT_GT(interrupted, 0) << "no kill hit a save: the delays miss the saves";
     }
-    std::error_code ec;
-    fs::remove_all(dir, ec);
 }
 
 }  // namespace
