@@ -343,10 +343,6 @@ IoResult ReadWholeFile(const std::string& path, std::string& bytes) {
     return {};
 }
 
-std::string SaveFailedText(const std::string& path, int error) {
-    return "ファイルに書き込めません: " + path + " (" + ErrorReason(error) + ")";
-}
-
 Status SaveFile(const std::string& path, std::string_view bytes) {
     if (path.empty()) return Failed(path, ErrorReason(ENOENT));
     std::string target;

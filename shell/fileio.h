@@ -12,8 +12,7 @@
 //    a Japanese message that names the file and the reason, the old file
 //    left as it was.
 // A killed save leaves the target reading as either the old or the new
-// contents (ReadStable gives the in-place file as it stood before a save
-// that did not finish).
+// contents.
 #pragma once
 
 #include <cstdint>
@@ -66,14 +65,12 @@ using PatchStep = std::vector<FilePatch>;
 // what a crash may leave: the part that makes a record count goes last.
 // planSteps is given the file's size before the save. While it writes, an
 // undo copy of the bytes it overwrites stands beside the file, so that a save
-// killed at any moment reads back (ReadStable) and is restored at the next
-// save as the old file; a failed save is undone at once. Where the folder
+// killed at any moment reads back as the old file (the readers look through
+// the copy: ReadStable in shell/fileerror.h) and is restored at the next
+// save; a failed save is undone at once. Where the folder
 // allows no new file, the steps are written without that copy. Failures as
 // SaveFile's.
 Status PatchFile(const std::string& path,
                  const std::function<std::vector<PatchStep>(std::uint64_t oldSize)>& planSteps);
-
-// The message of a failed save of path, with the reason of errno value error.
-std::string SaveFailedText(const std::string& path, int error);
 
 }  // namespace mavrel

@@ -64,8 +64,8 @@ IoResult FeedListKeeper::loadAtStart() {
 }
 
 IoResult FeedListKeeper::createNew(const std::string& path) {
-    IoResult r = ReplaceFile(path, "");
-    if (!r) return IoResult::failure(FeedCreateFailedText(path, r));
+    IoResult r = SaveFile(path, "");
+    if (!r) return {false, FeedCreateFailedText(path, r), r.kind};
     return change(path);
 }
 
@@ -84,7 +84,7 @@ IoResult FeedListKeeper::change(const std::string& path) {
 
 IoResult FeedListKeeper::save() {
     IoResult r = WriteFeedList(m_);
-    if (!r) return IoResult::failure(FeedWriteFailedText(m_.ActiveFeedFile, r));
+    if (!r) return {false, FeedWriteFailedText(m_.ActiveFeedFile, r), r.kind};
     fromActiveFile_ = true;
     return r;
 }
