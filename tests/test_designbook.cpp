@@ -472,7 +472,7 @@ TEST_F(DesignBook, FailedWritesAndDeletesShowAFileErrorAndTheFilesOwnTitle) {
     };
     const Case cases[] = {
         {"write, nothing reaches the file", true, header5, "旧五番"},
-        {"write, only the header reaches the file", true, header5 + kDesignRecordSize, "新五番"},
+        {"write, room for the header but not the rows: undone", true, header5 + kDesignRecordSize, "旧五番"},
         {"delete, nothing reaches the file", false, header5, "旧五番"},
     };
     for (const Case& c : cases) {
