@@ -7,6 +7,7 @@
 #include "engine/feedops.h"
 #include "engine/numtext.h"
 #include "platform/codepage.h"
+#include "platform/safetext.h"
 
 namespace mavrel {
 
@@ -126,7 +127,7 @@ IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
                 if (!number || std::fabs(*number) > FLT_MAX) {
                     return ParseFailure(
                         slot, reader.line(),
-                        std::string(kColumnNames[k]) + " が数値ではありません (" + FromCp932(field) + ")");
+                        std::string(kColumnNames[k]) + " が数値ではありません (" + excerpt(FromCp932(field)) + ")");
                 }
                 value = *number;
             }

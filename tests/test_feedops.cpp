@@ -278,5 +278,39 @@ TEST(NameCheck, RefusesWhatWouldBreakAFile) {
     for (const Case& c : cases) EXPECT_FALSE(IsStorableName(c.name)) << c.why;
 }
 
+// The owner and designer at the head of a report: what the print dialog's
+// one-line box of 20 characters can hold.
+TEST(NameCheck, PrintedNamesFitTheDialogsBox) {
+    struct Case {
+        const char* why;
+        std::string name;
+        bool ok;
+    };
+    const Case cases[] = {
+        {"empty", "", true},
+        {"20 full-width characters", "北海道十勝郡浦幌町字共栄佐藤牧場株式会社", true},
+        {"21 full-width characters", "北海道十勝郡浦幌町字共栄佐藤牧場株式会社様", false},
+        {"20 letters", std::string(20, 'a'), true},
+        {"21 letters", std::string(21, 'a'), false},
+        {"19 letters and a character outside the BMP count 21 in the box", std::string(19, 'a') + "😀", false},
+        {"18 letters and one outside the BMP", std::string(18, 'a') + "😀", true},
+        {"emoji have no code page form, but a report prints them", "牧場😀", true},
+        {"line break", "佐藤\n牧場", false},
+        {"tab", "佐藤\t牧場", false},
+        {"escape sequence", "\x1b[2J", false},
+        {"C1 control", "a\xc2\x85", false},
+        {"not UTF-8", "\xff\xfe", false},
+        {"a cut sequence", std::string("\xe4\xb9", 2), false},
+    };
+    for (const Case& c : cases) {
+        const Status s = checkPrintedName(c.name);
+        EXPECT_EQ(s.ok(), c.ok) << c.why;
+        if (!c.ok) {
+            EXPECT_EQ(s.kind(), ErrorKind::kBadInput) << c.why;
+            EXPECT_EQ(s.message().find('\n'), std::string::npos) << "the reason echoes the name escaped";
+        }
+    }
+}
+
 }  // namespace
 }  // namespace mavrel

@@ -24,6 +24,7 @@
 #include "output/ui/frmpreview.h"
 #include "output/ui/frmprint.h"
 #include "output/ui/printerport.h"
+#include "platform/namecheck.h"
 #include "platform/textsurface.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
@@ -170,6 +171,29 @@ TEST_F(PrintWindows, DateBoxesTakeDigitsAndBackspaceOnly) {
     dialog.txtName()->clear();
     QTest::keyClicks(dialog.txtName(), "Owner 1.5");
     EXPECT_EQ(dialog.txtName()->text(), "Owner 1.5");
+}
+
+// The owner box refuses what mavrel-calc's --owner refuses: one check.
+TEST_F(PrintWindows, OwnerBoxRefusesWhatCannotHeadThePage) {
+    ui::FrmPrint dialog(m, &mainWindow);
+    dialog.show();
+    QLineEdit* box = dialog.txtName();
+    EXPECT_EQ(box->maxLength(), kPrintedNameMaxLength);
+    struct Case {
+        const char* pasted;
+        const char* kept;
+    } cases[] = {
+        {"佐藤牧場", "佐藤牧場"},
+        {"佐藤\n牧場", ""},
+        {"佐藤\t牧場", ""},
+        {"\x1b[2J", ""},
+        {"北海道十勝郡浦幌町字共栄佐藤牧場株式会社様", "北海道十勝郡浦幌町字共栄佐藤牧場株式会社"},
+    };
+    for (const Case& c : cases) {
+        box->clear();
+        box->insert(QString::fromUtf8(c.pasted));
+        EXPECT_EQ(box->text(), QString::fromUtf8(c.kept)) << c.pasted;
+    }
 }
 
 TEST_F(PrintWindows, EnterPrintsFromEveryBoxAndTakesTheHeader) {

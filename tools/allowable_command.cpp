@@ -1,7 +1,10 @@
 // mavrel-calc allowable: how much milk the ration of a stored design carries,
 // nutrient by nutrient, as lines of text or JSON. The search is the engine's
 // (engine/allowable.h).
+#include <CLI/CLI.hpp>
+
 #include <array>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,27 +15,17 @@
 #include "engine/model.h"
 #include "tools/commands.h"
 
-using namespace mavrel;
-using namespace mavrel::cli;
+namespace mavrel::cli {
 
 namespace {
 
 struct AllowableOptions {
     std::string file;
-    std::string design;
+    std::string number;
     bool json = false;
 };
 
 constexpr std::array<std::string_view, 9> kKeys = {"", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P"};
-
-int parseAllowableOptions(const std::vector<std::string>& args, AllowableOptions& o) {
-    Arguments a;
-    if (const int rc = ParseArguments(args, "allowable", {"--json"}, 2, 2, a); rc != kExitOk) return rc;
-    o.file = a.positional[0];
-    o.design = a.positional[1];
-    o.json = a.has("--json");
-    return kExitOk;
-}
 
 // kg at full precision; 0 short of maintenance; null above the range.
 nlohmann::ordered_json figureJson(const AllowableFigure& f) {
@@ -51,16 +44,15 @@ std::string allowableJson(const AllowableMilk& a) {
                          : nlohmann::ordered_json(std::string(kKeys[static_cast<std::size_t>(a.limiting)]))},
         {"dm_intake_milk", figureJson(a.figure[nDM])},
     };
-    return doc.dump() + "\n";
+    return JsonText(doc);
 }
 
 int runAllowable(const AllowableOptions& o) {
-    Model m;
-    int number = 0;
-    std::string title;
-    if (const int rc = LoadDesign(o.file, o.design, m, number, title); rc != kExitOk) return rc;
-    const Result<AllowableMilk> a = allowableMilk(m);
-    if (!a) return Fail(kExitFileError, "allowable: design " + std::to_string(number) + ": " + a.message());
+    const Result<LoadedDesign> d = LoadDesign(o.file, o.number);
+    if (!d) return Fail(d.error());
+    const Result<AllowableMilk> a = allowableMilk(d->model);
+    // The cow of the design file is what the search cannot use.
+    if (!a) return Fail(ErrorKind::kBadFormat, "allowable: design " + std::to_string(d->number) + ": " + a.message());
     if (o.json) return Emit(allowableJson(*a));
     std::string out;
     for (const std::string& line : allowableMilkLines(*a)) out += line + "\n";
@@ -69,8 +61,14 @@ int runAllowable(const AllowableOptions& o) {
 
 }  // namespace
 
-int RunAllowableCommand(const std::vector<std::string>& args) {
-    AllowableOptions o;
-    if (const int rc = parseAllowableOptions(args, o); rc != kExitOk) return rc;
-    return runAllowable(o);
+void AddAllowableCommand(CLI::App& app) {
+    auto o = std::make_shared<AllowableOptions>();
+    CLI::App* c = app.add_subcommand(
+        "allowable", "milk (kg/day) the ration of design N of FILE.mvp carries by CP, DCP, TDN, DE, ME, Ca and P");
+    c->add_option("FILE", o->file, "design file (*.mvp)")->required()->type_name("");
+    c->add_option("N", o->number, "design number, 1 to 300")->required()->type_name("");
+    c->add_flag("--json", o->json, "the figures as one JSON object");
+    OnRun(*c, [o] { return runAllowable(*o); });
 }
+
+}  // namespace mavrel::cli

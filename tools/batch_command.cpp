@@ -2,12 +2,15 @@
 // printed table, JSON or CSV. The sheet and every check of its inputs are the
 // core's (planning/mixer.h); this file reads the command line into a
 // MixerSettings and lays the result out.
+#include <CLI/CLI.hpp>
+
 #include <charconv>
 #include <cstdint>
-#include <iterator>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -20,16 +23,17 @@
 #include "platform/textsurface.h"
 #include "tools/commands.h"
 
-using namespace mavrel;
-using namespace mavrel::cli;
+namespace mavrel::cli {
 
 namespace {
 
 struct BatchOptions {
-    std::vector<std::string> positional;  // FILE.mvp N
-    MixerSettings settings;
-    DmToday dmToday;
-    enum Format { kText, kJson, kCsv } format = kText;
+    std::string file;
+    std::string number;
+    std::string cows, batchKg, refusal, capacity;  // checked by the validators below
+    std::vector<std::string> dm;                   // SLOT=PCT, one per --dm
+    std::string order;
+    bool json = false, csv = false;
 };
 
 std::optional<int> wholeNumber(std::string_view text) {
@@ -47,83 +51,69 @@ std::optional<double> decimal(std::string_view text) {
     return StrictNumber(text);
 }
 
-int usage(const std::string& message) { return Fail(kExitUsage, "batch: " + message + " (see mavrel-calc --help)"); }
+int usage(const std::string& message) {
+    return Fail(ErrorKind::kBadInput, "batch: " + message + " (see mavrel-calc batch --help)");
+}
 
-// "SLOT=PCT" into the DM-today table.
-int parseDm(const std::string& v, BatchOptions& o) {
+// "SLOT=PCT": the slot and the DM % today, or why not.
+std::optional<std::pair<int, double>> dmItem(const std::string& v, std::string* why) {
     const std::size_t eq = v.find('=');
     const std::optional<int> slot = eq == std::string::npos ? std::nullopt : wholeNumber(v.substr(0, eq));
     const std::optional<double> dm = eq == std::string::npos ? std::nullopt : decimal(v.substr(eq + 1));
-    if (!slot || !dm) return usage("--dm must be SLOT=PERCENT: " + v);
-    if (*slot < 1 || *slot > kSlotCount) return usage("--dm slot must be 1 to 20: " + v);
-    if (o.dmToday[static_cast<std::size_t>(*slot)]) return usage("--dm given twice for slot " + std::to_string(*slot));
-    o.dmToday[static_cast<std::size_t>(*slot)] = *dm;
-    return kExitOk;
+    if (!slot || !dm) {
+        if (why) *why = "must be SLOT=PERCENT: " + v;
+        return std::nullopt;
+    }
+    if (*slot < 1 || *slot > kSlotCount) {
+        if (why) *why = "slot must be 1 to 20: " + v;
+        return std::nullopt;
+    }
+    return std::pair{*slot, *dm};
 }
 
 // "SLOT,SLOT,..."; the core checks the slots against the ration.
-int parseOrder(const std::string& v, BatchOptions& o) {
+std::optional<std::vector<int>> slotList(const std::string& v) {
     std::vector<int> order;
     std::size_t start = 0;
     while (true) {
         const std::size_t comma = v.find(',', start);
-        const std::string item = v.substr(start, comma == std::string::npos ? std::string::npos : comma - start);
-        const std::optional<int> slot = wholeNumber(item);
-        if (!slot) return usage("--order must be slot numbers separated by commas: " + v);
+        const std::optional<int> slot =
+            wholeNumber(v.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+        if (!slot) return std::nullopt;
         order.push_back(*slot);
-        if (comma == std::string::npos) break;
+        if (comma == std::string::npos) return order;
         start = comma + 1;
     }
-    o.settings.order = std::move(order);
-    return kExitOk;
 }
 
-int parseBatchOptions(const std::vector<std::string>& args, BatchOptions& o) {
-    o = BatchOptions{};
-    o.settings.cows.reset();  // the command line names cows or a batch weight itself
-    bool seen[4] = {};        // --cows, --batch-kg, --refusal, --capacity
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json" || a == "--csv") {
-            const auto format = a == "--json" ? BatchOptions::kJson : BatchOptions::kCsv;
-            if (o.format != BatchOptions::kText && o.format != format)
-                return usage("--json and --csv exclude each other");
-            o.format = format;
-            continue;
-        }
-        if (a.size() < 2 || a[0] != '-') {
-            o.positional.push_back(a);
-            continue;
-        }
-        static const std::string_view kValued[] = {"--cows",     "--batch-kg", "--refusal",
-                                                   "--capacity", "--dm",       "--order"};
-        std::size_t which = 0;
-        while (which < std::size(kValued) && a != kValued[which]) ++which;
-        if (which == std::size(kValued)) return usage("unknown option " + a);
-        if (i + 1 >= args.size()) return usage(a + " needs a value");
-        const std::string& v = args[++i];
-        if (which < 4) {
-            if (seen[which]) return usage(a + " given twice");
-            seen[which] = true;
-        }
-        if (which == 0) {
-            const std::optional<int> cows = wholeNumber(v);
-            if (!cows) return usage("--cows must be a whole number: " + v);
-            o.settings.cows = *cows;
-        } else if (which <= 3) {
-            const std::optional<double> x = decimal(v);
-            if (!x) return usage(a + " must be a number: " + v);
-            if (which == 1) o.settings.batchKg = *x;
-            if (which == 2) o.settings.refusalPercent = *x;
-            if (which == 3) o.settings.capacityKg = *x;
-        } else if (which == 4) {
-            if (const int rc = parseDm(v, o); rc != kExitOk) return rc;
-        } else {
-            if (const int rc = parseOrder(v, o); rc != kExitOk) return rc;
-        }
+// Checks of single values; CLI11 reports a failure as "--option reason".
+const CLI::Validator kWhole([](std::string& v) { return wholeNumber(v) ? "" : "must be a whole number: " + v; }, "");
+const CLI::Validator kDecimal([](std::string& v) { return decimal(v) ? "" : "must be a number: " + v; }, "");
+const CLI::Validator kDmItem(
+    [](std::string& v) {
+        std::string why;
+        return dmItem(v, &why) ? std::string() : why;
+    },
+    "");
+const CLI::Validator kSlotList(
+    [](std::string& v) { return slotList(v) ? "" : "must be slot numbers separated by commas: " + v; }, "");
+
+// The command line as the core's settings; the checks against the ration
+// are the core's.
+int settingsFrom(const BatchOptions& o, MixerSettings& settings, DmToday& dmToday) {
+    if (o.json && o.csv) return usage("--json and --csv exclude each other");
+    settings = MixerSettings{};
+    settings.cows.reset();  // the command line names cows or a batch weight itself
+    if (!o.cows.empty()) settings.cows = *wholeNumber(o.cows);
+    if (!o.batchKg.empty()) settings.batchKg = *decimal(o.batchKg);
+    if (!o.refusal.empty()) settings.refusalPercent = *decimal(o.refusal);
+    if (!o.capacity.empty()) settings.capacityKg = *decimal(o.capacity);
+    for (const std::string& item : o.dm) {
+        const auto [slot, dm] = *dmItem(item, nullptr);
+        if (dmToday[static_cast<std::size_t>(slot)]) return usage("--dm given twice for slot " + std::to_string(slot));
+        dmToday[static_cast<std::size_t>(slot)] = dm;
     }
-    if (o.positional.size() < 2) return usage("missing arguments");
-    if (o.positional.size() > 2) return usage("unexpected argument " + o.positional[2]);
+    if (!o.order.empty()) settings.order = *slotList(o.order);
     return kExitOk;
 }
 
@@ -151,7 +141,7 @@ std::string sheetJson(const MixerSheet& s) {
         {"dm_kg_per_cow", s.dmKgPerCow},
         {"dm_sufficiency", s.dmSufficiency},
     };
-    return doc.dump(-1, ' ', false, json::error_handler_t::replace) + "\n";
+    return JsonText(doc);
 }
 
 // The printed table for a terminal: control characters of feed names from a
@@ -171,27 +161,48 @@ std::string sheetText(const MixerSheet& s) {
 }
 
 int runBatch(const BatchOptions& o) {
-    Model m;
-    int number = 0;
-    std::string title;
-    if (const int rc = LoadDesign(o.positional[0], o.positional[1], m, number, title); rc != kExitOk) return rc;
-    const Result<MixerSheet> sheet = buildMixerSheet(m, o.settings, o.dmToday);
-    if (!sheet) return Fail(kExitUsage, "batch: design " + std::to_string(number) + ": " + sheet.message());
-    switch (o.format) {
-        case BatchOptions::kJson:
-            return Emit(sheetJson(*sheet));
-        case BatchOptions::kCsv:
-            return Emit(mixerSheetCsv(*sheet));
-        case BatchOptions::kText:
-            break;
-    }
+    MixerSettings settings;
+    DmToday dmToday;
+    if (const int rc = settingsFrom(o, settings, dmToday); rc != kExitOk) return rc;
+    const Result<LoadedDesign> d = LoadDesign(o.file, o.number);
+    if (!d) return Fail(d.error());
+    const Result<MixerSheet> sheet = buildMixerSheet(d->model, settings, dmToday);
+    if (!sheet) return usage("design " + std::to_string(d->number) + ": " + sheet.message());
+    if (o.json) return Emit(sheetJson(*sheet));
+    if (o.csv) return Emit(mixerSheetCsv(*sheet));
     return Emit(sheetText(*sheet));
 }
 
 }  // namespace
 
-int RunBatchCommand(const std::vector<std::string>& args) {
-    BatchOptions o;
-    if (const int rc = parseBatchOptions(args, o); rc != kExitOk) return rc;
-    return runBatch(o);
+void AddBatchCommand(CLI::App& app) {
+    auto o = std::make_shared<BatchOptions>();
+    CLI::App* c = app.add_subcommand(
+        "batch", "mixer-wagon loading sheet of design N of FILE.mvp for C cows or a batch of K kg as fed");
+    c->add_option("FILE", o->file, "design file (*.mvp)")->required()->type_name("");
+    c->add_option("N", o->number, "design number, 1 to 300")->required()->type_name("");
+    c->add_option("--cows", o->cows, "cows fed from the batch, 1 to 9999 (or --batch-kg)")
+        ->check(kWhole)
+        ->type_name("C");
+    c->add_option("--batch-kg", o->batchKg, "the batch's weight as fed, kg (or --cows)")
+        ->check(kDecimal)
+        ->type_name("K");
+    c->add_option("--refusal", o->refusal, "refusal allowance, 0 to 20 %")->check(kDecimal)->type_name("PCT");
+    c->add_option("--dm", o->dm, "a feed's DM % today, e.g. 2=32 for slot 2 (repeatable)")
+        ->check(kDmItem)
+        ->type_name("SLOT=PCT")
+        ->allow_extra_args(false)
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeAll);
+    c->add_option("--capacity", o->capacity, "mixer capacity: split into the fewest equal loads that fit, kg")
+        ->check(kDecimal)
+        ->type_name("KG");
+    c->add_option("--order", o->order, "loading order; slots not named follow in ration order")
+        ->check(kSlotList)
+        ->type_name("SLOT,SLOT,...")
+        ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
+    c->add_flag("--json", o->json, "the sheet as one JSON object");
+    c->add_flag("--csv", o->csv, "the sheet as CSV (UTF-8 with a byte-order mark)");
+    OnRun(*c, [o] { return runBatch(*o); });
 }
+
+}  // namespace mavrel::cli

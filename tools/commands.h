@@ -1,96 +1,95 @@
-// Commands of mavrel-calc and the small helpers they share.
+// Commands of mavrel-calc and the helpers they share.
 //
-// A command gets the arguments that follow its name. It builds its whole
-// output in memory and writes it with Emit only when everything succeeded, so
-// a failure never leaves half a document on stdout; a failure is one line on
-// stderr (Fail) and a non-zero exit code.
+// Adding a command (say `sweep`):
+//  1. Write tools/sweep_command.cpp with one entry point,
+//         void AddSweepCommand(CLI::App& app);
+//     It adds the sub-command (app.add_subcommand("sweep", "one line for --help")),
+//     binds its arguments and options to a struct held by a shared_ptr (so the
+//     values outlive the function), and hands the work to
+//         OnRun(*sub, [o] { return RunSweep(*o); });
+//     The action returns an exit code: kExitOk, Fail(error) after a failure,
+//     or one of the command's own codes below.
+//     Checks that need no file go on the options as CLI11 validators
+//     (->check(...)) whose message reads after the option's name ("must be
+//     a number: x" shows as "sweep: --step must be a number: x"); their
+//     failures are bad-command-line errors (exit 2).
+//  2. Declare AddSweepCommand below and add it to kCommands in
+//     tools/mavrel_calc.cpp; --help lists the commands in that order.
+//  3. Add the file to tools/CMakeLists.txt.
 //
-// Adding a command: declare its Run function here, put it in a source file of
-// its own under tools/, add that file to the mavrel-calc target and add one
-// line to the command table in tools/mavrel_calc.cpp.
+// Rules every command keeps: build the whole output in memory and write it
+// with Emit only when everything succeeded, so a failure never leaves half a
+// document on stdout; report a failure as one line on stderr with Fail, whose
+// exit code follows from the error kind (1 for a file, 2 for the command
+// line); report doubts about an input that was still read with Warn (exit
+// status unchanged). Read a design with LoadDesign; write JSON with JsonText,
+// and embed the balance of a model as BalanceJson gives it, so that every
+// command shows a design the same way.
 #pragma once
 
-#include <initializer_list>
-#include <optional>
-#include <set>
+#include <nlohmann/json_fwd.hpp>
+
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <string_view>
-#include <vector>
 
 #include "engine/model.h"
-#include "feeds/feedimport.h"
-#include "platform/textfile.h"
+#include "engine/result.h"
+
+namespace CLI {
+class App;
+}
 
 namespace mavrel::cli {
 
 constexpr int kExitOk = 0;
 constexpr int kExitFileError = 1;    // missing, unreadable or unwritable file
 constexpr int kExitUsage = 2;        // bad command line
-constexpr int kExitAllRejected = 4;  // import-feeds: every row was refused
 constexpr int kExitInfeasible = 3;   // optimise: no ration meets every limit; the nearest is printed
+constexpr int kExitAllRejected = 4;  // import-feeds: every row was refused
 constexpr int kExitNoResult = 5;     // optimise: the solver failed or ran out of time
 
-// Writes "mavrel-calc: message" on stderr and returns code.
-int Fail(int code, std::string_view message);
+// ---- registering ------------------------------------------------------------
+
+// Runs action when the command line names this sub-command; its result is the
+// process's exit code.
+void OnRun(CLI::App& command, std::function<int()> action);
+
+void AddDesignsCommand(CLI::App& app);
+void AddBalanceCommand(CLI::App& app);
+void AddFeedsCommand(CLI::App& app);
+void AddImportFeedsCommand(CLI::App& app);
+void AddExportCommand(CLI::App& app);
+void AddOptimiseCommand(CLI::App& app);
+void AddReportCommand(CLI::App& app);
+void AddBatchCommand(CLI::App& app);
+void AddAllowableCommand(CLI::App& app);
+
+// ---- output -----------------------------------------------------------------
+
+// The exit code of a failure of this kind: kExitUsage for a value the command
+// line gave, kExitFileError for everything else.
+int ExitCodeFor(ErrorKind kind);
+
+// Writes "mavrel-calc: message" as one line on stderr (line breaks become
+// blanks, control characters and stray bytes are escaped) and returns the
+// exit code of the error's kind.
+int Fail(const Error& error);
+int Fail(ErrorKind kind, std::string_view message);
+
+// Writes "mavrel-calc: warning: message" as one line on stderr.
+void Warn(std::string_view message);
 
 // Writes text to stdout; kExitOk, or kExitFileError when stdout fails.
 int Emit(std::string_view text);
 
-struct Arguments {
-    std::vector<std::string> positional;
-    std::set<std::string, std::less<>> options;  // e.g. "--json"
-    bool has(std::string_view option) const { return options.count(option) != 0; }
-};
-
-// Splits args into positional arguments and options. An argument starting
-// with "-" that is not one of `known`, or a positional count outside
-// [minPositional, maxPositional], is a usage error (message printed).
-int ParseArguments(const std::vector<std::string>& args, std::string_view command,
-                   std::initializer_list<std::string_view> known, std::size_t minPositional, std::size_t maxPositional,
-                   Arguments& out);
-
-// Design number 1..300 written in decimal digits only ("7", "007").
-bool ParseDesignNumber(std::string_view text, int& n);
-
-// Reads design `numberText` of the existing design file `path` into a fresh
-// model exactly as the design book does, and recalculates. Never creates a
-// file. Returns kExitOk, or the exit code after printing the failure.
-int LoadDesign(const std::string& path, std::string_view numberText, Model& m, int& n, std::string& title);
+// Text from a file made safe for a terminal and for tab-separated lines:
+// C0 and C1 control characters (tab, escape sequences) become U+FFFD.
+std::string Printable(std::string_view text);
 
 // Display width of UTF-8 text in a terminal (East Asian wide characters 2).
 std::size_t DisplayWidth(std::string_view text);
-
-// import-feeds TARGET.mvf SOURCE.csv [--basis fresh|dm]
-// [--on-same-name append|replace|skip] [--encoding auto|utf-8|cp932] [--dry-run]
-struct ImportFeedsOptions {
-    std::string target;
-    std::string source;
-    ValueBasis basis = ValueBasis::kFresh;
-    SameNamePolicy sameName = SameNamePolicy::kAppend;
-    TextEncoding encoding = TextEncoding::kAuto;
-    bool dryRun = false;
-};
-int ParseImportFeeds(const std::vector<std::string>& args, ImportFeedsOptions& options);
-int ImportFeeds(const ImportFeedsOptions& options);
-
-// export FILE.mvp N --xlsx OUT.xlsx
-struct ExportOptions {
-    std::string designFile;
-    std::string number;
-    std::string xlsx;
-};
-int ParseExport(const std::vector<std::string>& args, ExportOptions& options);
-int ExportDesign(const ExportOptions& options);
-
-// optimise FILE.mvp N [--limits LIMITS.json] [--json]
-struct OptimiseOptions {
-    std::string designFile;
-    std::string number;  // as typed; checked when the design is read
-    std::optional<std::string> limitsFile;
-    bool json = false;
-};
-int ParseOptimise(const std::vector<std::string>& args, OptimiseOptions& options);
-int Optimise(const OptimiseOptions& options);
 
 // "001 計算例": the design number and its title without trailing blanks.
 std::string DesignTitle(int n, const std::string& title);
@@ -98,29 +97,45 @@ std::string DesignTitle(int n, const std::string& title);
 int EmitFeedListCsv(const FeedTable& feeds);
 int EmitDesignCsv(const Model& m, int n, const std::string& title);
 
-// Text from a file made safe for a terminal: control characters become U+FFFD.
-std::string Printable(std::string_view text);
+// ---- inputs -----------------------------------------------------------------
 
-// The object `balance --json` prints for design n of the model (with "\n").
-std::string BalanceJson(const Model& m, int n, const std::string& title);
+// Ok for an existing regular file; kFileMissing or kUnreadable otherwise. The
+// file code would create a missing design file, so check before reading.
+Status CheckRegularFile(const std::string& path);
+
+// Design number 1..300 written in decimal digits only ("7", "007").
+bool ParseDesignNumber(std::string_view text, int& n);
+
+struct LoadedDesign {
+    Model model;
+    int number = 0;
+    std::string title;  // as stored, blank padding included
+};
+
+// Reads design `numberText` of the existing design file `path` into a fresh
+// model exactly as the design book does, and recalculates. Never creates a
+// file. Warns (Warn) about every problem checkDesignFile finds, since the file
+// is read all the same. Fails with kBadInput for a bad number, with a file
+// kind when the file is missing or unreadable.
+Result<LoadedDesign> LoadDesign(const std::string& path, std::string_view numberText);
+
+// ---- JSON -------------------------------------------------------------------
+
+// A number as the shortest text that reads back as the same value of its own
+// type: a float (a value the files hold in single precision) as its shortest
+// single-precision text, a double as its shortest double text, whole numbers
+// without a decimal point, and null for NaN and infinities.
+nlohmann::ordered_json JsonNumber(double value);
+nlohmann::ordered_json JsonNumber(float value);
+
+// The document as one line of UTF-8 and a line end. Bytes that are not UTF-8
+// become U+FFFD; control characters, DEL included, are escaped.
+std::string JsonText(const nlohmann::ordered_json& document);
+
+// The balance of a recalculated model as `balance --json` prints it: design,
+// title, cow, ration, requirement, supply, sufficiency, auxiliary, summary,
+// mix and daily_cost, in this order. Commands that show a design's balance
+// embed exactly this object.
+nlohmann::ordered_json BalanceJson(const Model& m, int design, const std::string& title);
 
 }  // namespace mavrel::cli
-
-int RunDesignsCommand(const std::vector<std::string>& args);
-int RunBalanceCommand(const std::vector<std::string>& args);
-int RunFeedsCommand(const std::vector<std::string>& args);
-// Mixer-wagon loading sheet; tools/batch_command.cpp.
-int RunBatchCommand(const std::vector<std::string>& args);
-// Allowable milk per nutrient; tools/allowable_command.cpp.
-int RunAllowableCommand(const std::vector<std::string>& args);
-// Feed table import; tools/import_command.cpp.
-int RunImportFeedsCommand(const std::vector<std::string>& args);
-// Design as a workbook; tools/export_command.cpp.
-int RunExportCommand(const std::vector<std::string>& args);
-
-// Least-cost ration; tools/optimise_command.cpp.
-int RunOptimiseCommand(const std::vector<std::string>& args);
-
-// Printed result report; implemented in tools/report_command.cpp, which is not
-// part of the build yet.
-int RunReportCommand(const std::vector<std::string>& args);

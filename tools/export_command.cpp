@@ -1,16 +1,14 @@
 // mavrel-calc's exports: the feed list and a design's balance as CSV (the
 // --csv of feeds and balance), and a design as an Excel workbook (export).
 // The files are the ones the windows write, through the same export formats.
+#include <CLI/CLI.hpp>
+
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/numtext.h"
 #include "output/exportformat.h"
 #include "tools/commands.h"
-
-using namespace mavrel;
-using namespace mavrel::cli;
 
 namespace mavrel::cli {
 
@@ -20,51 +18,42 @@ std::string DesignTitle(int n, const std::string& title) {
 
 int EmitFeedListCsv(const FeedTable& feeds) {
     auto csv = CsvExportFormat().render(ExportContent::kFeedList, {.feeds = &feeds});
-    if (!csv) return Fail(kExitFileError, csv.message());
+    if (!csv) return Fail(csv.error());
     return Emit(*csv);
 }
 
 int EmitDesignCsv(const Model& m, int n, const std::string& title) {
     auto csv = CsvExportFormat().render(ExportContent::kDesign, {.design = &m, .designTitle = DesignTitle(n, title)});
-    if (!csv) return Fail(kExitFileError, csv.message());
+    if (!csv) return Fail(csv.error());
     return Emit(*csv);
 }
 
-int ParseExport(const std::vector<std::string>& args, ExportOptions& o) {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--xlsx") {
-            if (i + 1 >= args.size()) return Fail(kExitUsage, "export: --xlsx needs a file name");
-            o.xlsx = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Fail(kExitUsage, "export: unknown option " + a + " (see mavrel-calc --help)");
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() != 2 || o.xlsx.empty())
-        return Fail(kExitUsage, "export: FILE.mvp N --xlsx OUT.xlsx (see mavrel-calc --help)");
-    o.designFile = positional[0];
-    o.number = positional[1];
+namespace {
+
+struct ExportOptions {
+    std::string designFile;
+    std::string number;
+    std::string xlsx;
+};
+
+int exportDesign(const ExportOptions& o) {
+    const Result<LoadedDesign> d = LoadDesign(o.designFile, o.number);
+    if (!d) return Fail(d.error());
+    const Status s = XlsxExportFormat().write(o.xlsx, ExportContent::kDesign,
+                                              {.design = &d->model, .designTitle = DesignTitle(d->number, d->title)});
+    if (!s) return Fail(ErrorKind::kNotWritable, "cannot write " + o.xlsx + ": " + s.message());
     return kExitOk;
 }
 
-int ExportDesign(const ExportOptions& o) {
-    auto m = std::make_unique<Model>();
-    int n = 0;
-    std::string title;
-    if (int rc = LoadDesign(o.designFile, o.number, *m, n, title); rc != kExitOk) return rc;
-    const Status s = XlsxExportFormat().write(o.xlsx, ExportContent::kDesign,
-                                              {.design = m.get(), .designTitle = DesignTitle(n, title)});
-    if (!s) return Fail(kExitFileError, "cannot write " + o.xlsx + ": " + s.message());
-    return kExitOk;
+}  // namespace
+
+void AddExportCommand(CLI::App& app) {
+    auto o = std::make_shared<ExportOptions>();
+    CLI::App* c = app.add_subcommand("export", "design N of FILE.mvp as an Excel workbook (sheet 設計)");
+    c->add_option("FILE", o->designFile, "design file (*.mvp)")->required()->type_name("");
+    c->add_option("N", o->number, "design number, 1 to 300")->required()->type_name("");
+    c->add_option("--xlsx", o->xlsx, "the workbook to write")->required()->type_name("OUT.xlsx");
+    OnRun(*c, [o] { return exportDesign(*o); });
 }
 
 }  // namespace mavrel::cli
-
-int RunExportCommand(const std::vector<std::string>& args) {
-    ExportOptions options;
-    if (int rc = ParseExport(args, options); rc != kExitOk) return rc;
-    return ExportDesign(options);
-}

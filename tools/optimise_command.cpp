@@ -1,9 +1,12 @@
 // mavrel-calc optimise: the least-cost ration of a stored design, as the
 // least-cost window shows it (text) or as one JSON object. The work is the
 // planning library's; this file reads the files, calls it and lays out.
+#include <CLI/CLI.hpp>
 #include <nlohmann/json.hpp>
 
+#include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/calc.h"
@@ -13,11 +16,11 @@
 #include "planning/limitsfile.h"
 #include "tools/commands.h"
 
-using namespace mavrel;
-using namespace mavrel::cli;
-using namespace mavrel::planning;
+namespace mavrel::cli {
 
 namespace {
+
+using namespace mavrel::planning;
 
 using Json = nlohmann::ordered_json;
 
@@ -30,9 +33,6 @@ Json amountsJson(const std::array<double, kSlotCount + 1>& a) {
 // Exactly the keys the command documents; `balance` is the object that
 // `balance --json` prints for the ration with the applied amounts.
 std::string resultJson(const Solution& s, const Model& applied, int number, const std::string& title) {
-    std::string balance = BalanceJson(applied, number, title);
-    while (!balance.empty() && balance.back() == '\n') balance.pop_back();
-
     Json shadow = Json::array(), entry = Json::array(), ranges = Json::array(), violations = Json::array();
     for (const ShadowPrice& sp : s.shadowPrices)
         shadow.push_back({{"limit", limitKey(sp.limit)}, {"yen_per_unit", sp.yenPerUnit}});
@@ -45,23 +45,17 @@ std::string resultJson(const Solution& s, const Model& applied, int number, cons
                               {"unit", limitUnit(v.limit.kind, v.limit.index)},
                               {"percent_of_requirement", percent}});
     }
-
-    const auto member = [](std::string& out, const char* key, const std::string& value) {
-        out += out.size() > 1 ? "," : "";
-        out += Json(key).dump() + ":" + value;
-    };
-    std::string out = "{";
-    member(out, "status", Json(s.outcome == Outcome::kOptimal ? "optimal" : "infeasible").dump());
-    member(out, "cost", Json(s.cost).dump());
-    member(out, "amounts", amountsJson(s.amounts).dump());
-    member(out, "applied", amountsJson(s.applied).dump());
-    member(out, "balance", balance);
-    member(out, "shadow_prices", shadow.dump());
-    member(out, "entry_prices", entry.dump());
-    member(out, "price_ranges", ranges.dump());
-    if (s.outcome == Outcome::kNearest) member(out, "violations", violations.dump());
-    out += "}\n";
-    return out;
+    Json out = Json::object();
+    out["status"] = s.outcome == Outcome::kOptimal ? "optimal" : "infeasible";
+    out["cost"] = s.cost;
+    out["amounts"] = amountsJson(s.amounts);
+    out["applied"] = amountsJson(s.applied);
+    out["balance"] = BalanceJson(applied, number, title);
+    out["shadow_prices"] = std::move(shadow);
+    out["entry_prices"] = std::move(entry);
+    out["price_ranges"] = std::move(ranges);
+    if (s.outcome == Outcome::kNearest) out["violations"] = std::move(violations);
+    return JsonText(out);
 }
 
 // One line for the terminal out of the checks' messages.
@@ -71,52 +65,36 @@ std::string joined(const std::string& message) {
     return out;
 }
 
-}  // namespace
+struct OptimiseOptions {
+    std::string designFile;
+    std::string number;  // as typed; checked when the design is read
+    std::string limitsFile;
+    bool json = false;
+};
 
-namespace mavrel::cli {
+const CLI::Validator kFileName([](std::string& v) { return v.empty() ? "needs a file name" : std::string(); }, "");
 
-int ParseOptimise(const std::vector<std::string>& args, OptimiseOptions& o) {
-    std::vector<std::string> positional;
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a == "--json") {
-            o.json = true;
-        } else if (a == "--limits") {
-            if (i + 1 >= args.size() || args[i + 1].empty())
-                return Fail(kExitUsage, "optimise: --limits needs a file name");
-            o.limitsFile = args[++i];
-        } else if (a.size() > 1 && a[0] == '-') {
-            return Fail(kExitUsage, "optimise: unknown option " + a + " (see mavrel-calc --help)");
-        } else {
-            positional.push_back(a);
-        }
-    }
-    if (positional.size() < 2) return Fail(kExitUsage, "optimise: missing arguments (see mavrel-calc --help)");
-    if (positional.size() > 2)
-        return Fail(kExitUsage, "optimise: unexpected argument " + positional[2] + " (see mavrel-calc --help)");
-    o.designFile = positional[0];
-    o.number = positional[1];
-    return kExitOk;
-}
-
-int Optimise(const OptimiseOptions& o) {
-    Model m;
-    int number = 0;
-    std::string title;
-    if (const int rc = LoadDesign(o.designFile, o.number, m, number, title); rc != kExitOk) return rc;
+int optimise(const OptimiseOptions& o) {
+    const Result<LoadedDesign> d = LoadDesign(o.designFile, o.number);
+    if (!d) return Fail(d.error());
+    const Model& m = d->model;
 
     LimitsFile limits;
-    if (o.limitsFile) {
-        Result<LimitsFile> read = readLimitsFile(*o.limitsFile);
-        if (!read) return Fail(read.kind() == ErrorKind::kBadFormat ? kExitUsage : kExitFileError, read.message());
+    if (!o.limitsFile.empty()) {
+        Result<LimitsFile> read = readLimitsFile(o.limitsFile);
+        // A limits file that says something it may not is a bad input, like a bad option.
+        if (!read)
+            return Fail(read.kind() == ErrorKind::kBadFormat ? ErrorKind::kBadInput : read.kind(), read.message());
         limits = std::move(*read);
     }
 
     const Problem problem = makeProblem(m, limits.ration, limits.slots);
     const Result<Solution> solved = solveLeastCost(problem);
     if (!solved) {
+        // Limits the checks or the solver refuse are the user's to change; anything else is no result.
         const bool input = solved.kind() == ErrorKind::kBadInput || solved.kind() == ErrorKind::kInfeasible;
-        return Fail(input ? kExitUsage : kExitNoResult, "optimise: " + joined(solved.message()));
+        Fail(solved.kind(), "optimise: " + joined(solved.message()));
+        return input ? kExitUsage : kExitNoResult;
     }
     const Solution& s = *solved;
 
@@ -126,23 +104,37 @@ int Optimise(const OptimiseOptions& o) {
 
     std::string out;
     if (o.json) {
-        for (const Finding& w : s.warnings) Fail(kExitOk, "注意: " + w.message);
-        out = resultJson(s, applied, number, title);
+        for (const Finding& w : s.warnings) Warn(w.message);
+        out = resultJson(s, applied, d->number, d->title);
     } else {
         Problem shown = problem;  // names from the files, safe for a terminal
         for (int i = 1; i <= kSlotCount; ++i) shown.ration[i].Name = Printable(shown.ration[i].Name);
-        out =
-            FormatPattern(number, "000") + " " + Printable(TrimTrailingBlanks(title)) + "\n\n" + solutionText(shown, s);
+        out = FormatPattern(d->number, "000") + " " + Printable(TrimTrailingBlanks(d->title)) + "\n\n" +
+              solutionText(shown, s);
     }
-    const int rc = Emit(out);
-    if (rc != kExitOk) return rc;
+    if (const int rc = Emit(out); rc != kExitOk) return rc;
     return s.outcome == Outcome::kOptimal ? kExitOk : kExitInfeasible;
 }
 
-}  // namespace mavrel::cli
+}  // namespace
 
-int RunOptimiseCommand(const std::vector<std::string>& args) {
-    OptimiseOptions options;
-    if (const int rc = ParseOptimise(args, options); rc != kExitOk) return rc;
-    return Optimise(options);
+void AddOptimiseCommand(CLI::App& app) {
+    auto o = std::make_shared<OptimiseOptions>();
+    CLI::App* c = app.add_subcommand(
+        "optimise",
+        "optimise FILE.mvp N [--limits LIMITS.json] [--json]: the least-cost amounts of design N's feeds within the "
+        "limits, why they cost what they cost, or the nearest ration when no amounts meet them");
+    c->add_option("FILE", o->designFile, "design file (*.mvp)")->required()->type_name("");
+    c->add_option("N", o->number, "design number, 1 to 300")->required()->type_name("");
+    c->add_option("--limits", o->limitsFile, "limits of the nutrients, ratios and feeds (a JSON file)")
+        ->check(kFileName)
+        ->type_name("LIMITS.json");
+    c->add_flag("--json", o->json, "the result as one JSON object; its `balance` is what balance --json prints");
+    c->footer(
+        "Exit status: 0 success, 1 file error, 2 bad command line (also a bad limits file, or limits the checks "
+        "before solving refuse); optimise: 3 no ration meets every limit (the nearest is printed), 5 the solver "
+        "failed or ran out of time. Errors are one line on stderr.");
+    OnRun(*c, [o] { return optimise(*o); });
 }
+
+}  // namespace mavrel::cli

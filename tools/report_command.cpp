@@ -1,34 +1,32 @@
 // mavrel-calc report: the printed result or composition report of a stored
 // design, as text lines on stdout or as a PDF page.
+#include <CLI/CLI.hpp>
+
 #include <chrono>
 #include <cstdio>
-#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <string>
-#include <vector>
 
 #include "engine/model.h"
 #include "output/reportpdf.h"
 #include "output/resultreport.h"
+#include "platform/namecheck.h"
 #include "platform/textsurface.h"
 #include "tools/commands.h"
 
-using namespace mavrel;
-using namespace mavrel::cli;
+namespace mavrel::cli {
 
 namespace {
 
-constexpr const char* kDefaultDesigner = "ユーザー";
-
 struct ReportOptions {
-    std::vector<std::string> positional;
-    std::int16_t kind = kResultReport;
+    std::string file;
+    std::string number;
+    std::string kind = "result";
     std::string owner;
-    std::string designer = kDefaultDesigner;
+    std::string designer = "ユーザー";
     std::string date;  // empty: today
-    std::string pdf;
-    bool hasPdf = false;
+    std::string pdf;   // empty: text lines on stdout
 };
 
 bool AllDigits(std::string_view s) {
@@ -66,54 +64,31 @@ void Today(PrintHeader& h) {
     h.Day = buffer;
 }
 
-int Parse(const std::vector<std::string>& args, ReportOptions& o) {
-    for (std::size_t i = 0; i < args.size(); ++i) {
-        const std::string& a = args[i];
-        if (a.size() > 1 && a[0] == '-') {
-            const bool valued = a == "--kind" || a == "--owner" || a == "--designer" || a == "--date" || a == "--pdf";
-            if (!valued) return Fail(kExitUsage, "report: unknown option " + a + " (see mavrel-calc --help)");
-            if (i + 1 >= args.size()) return Fail(kExitUsage, "report: " + a + " needs a value");
-            const std::string& v = args[++i];
-            if (a == "--kind") {
-                if (v == "result")
-                    o.kind = kResultReport;
-                else if (v == "composition")
-                    o.kind = kCompositionReport;
-                else
-                    return Fail(kExitUsage, "report: --kind must be result or composition: " + v);
-            } else if (a == "--owner") {
-                o.owner = v;
-            } else if (a == "--designer") {
-                o.designer = v;
-            } else if (a == "--date") {
-                PrintHeader h;
-                if (!SplitDate(v, h)) return Fail(kExitUsage, "report: --date must be a day as YYYY-MM-DD: " + v);
-                o.date = v;
-            } else {
-                if (v.empty()) return Fail(kExitUsage, "report: --pdf needs a file name");
-                o.pdf = v;
-                o.hasPdf = true;
-            }
-        } else {
-            o.positional.push_back(a);
-        }
-    }
-    if (o.positional.size() < 2) return Fail(kExitUsage, "report: missing arguments (see mavrel-calc --help)");
-    if (o.positional.size() > 2)
-        return Fail(kExitUsage, "report: unexpected argument " + o.positional[2] + " (see mavrel-calc --help)");
-    return kExitOk;
-}
+// Checks of the command line; a failure reads "--option reason".
+const CLI::Validator kKind(
+    [](std::string& v) {
+        return v == "result" || v == "composition" ? std::string() : "must be result or composition: " + v;
+    },
+    "");
+const CLI::Validator kDate(
+    [](std::string& v) {
+        PrintHeader h;
+        return SplitDate(v, h) ? std::string() : "must be a day as YYYY-MM-DD: " + v;
+    },
+    "");
+// The print dialog's own check of the names at the head of the page.
+const CLI::Validator kPrintedName(
+    [](std::string& v) {
+        const Status s = checkPrintedName(v);
+        return s ? std::string() : "cannot head the page: " + s.message();
+    },
+    "");
+const CLI::Validator kFileName([](std::string& v) { return v.empty() ? "needs a file name" : std::string(); }, "");
 
-}  // namespace
-
-int RunReportCommand(const std::vector<std::string>& args) {
-    ReportOptions o;
-    if (const int rc = Parse(args, o); rc != kExitOk) return rc;
-
-    Model m;
-    int number = 0;
-    std::string title;
-    if (const int rc = LoadDesign(o.positional[0], o.positional[1], m, number, title); rc != kExitOk) return rc;
+int RunReport(const ReportOptions& o) {
+    Result<LoadedDesign> d = LoadDesign(o.file, o.number);
+    if (!d) return Fail(d.error());
+    Model& m = d->model;
 
     if (o.date.empty())
         Today(m.printHeader);
@@ -121,9 +96,9 @@ int RunReportCommand(const std::vector<std::string>& args) {
         SplitDate(o.date, m.printHeader);
     m.printHeader.Owner = o.owner;
     m.DesignerName = o.designer;
-    m.ReportKind = o.kind;
+    m.ReportKind = o.kind == "composition" ? kCompositionReport : kResultReport;
 
-    if (!o.hasPdf) {
+    if (o.pdf.empty()) {
         TextSurface surface;
         m.PrintTarget = &surface;
         m.ReportFontSizes = {13.0f, 9.75f};
@@ -131,7 +106,44 @@ int RunReportCommand(const std::vector<std::string>& args) {
         m.PrintTarget = nullptr;
         return Emit(surface.text());
     }
-
-    if (const IoResult r = WriteReportPdfFile(m, o.pdf); !r) return Fail(kExitFileError, r.message);
+    // A build without Qt says here that it cannot write PDF.
+    if (const IoResult r = WriteReportPdfFile(m, o.pdf); !r) return Fail(ErrorKind::kNotWritable, r.message);
     return kExitOk;
 }
+
+}  // namespace
+
+void AddReportCommand(CLI::App& app) {
+    auto o = std::make_shared<ReportOptions>();
+    CLI::App* c = app.add_subcommand(
+        "report", "the printed report of design N of FILE.mvp as text lines (UTF-8), or as a PDF page");
+    c->add_option("FILE", o->file, "design file (*.mvp)")->required()->type_name("");
+    c->add_option("N", o->number, "design number, 1 to 300")->required()->type_name("");
+    // As before the rewrite, a repeated option takes its last value.
+    const auto last = CLI::MultiOptionPolicy::TakeLast;
+    c->add_option("--kind", o->kind, "result (the default) or composition")
+        ->check(kKind)
+        ->type_name("result|composition")
+        ->multi_option_policy(last);
+    c->add_option("--owner", o->owner, "owner's name at the head of the page (at most 20 characters)")
+        ->check(kPrintedName)
+        ->type_name("NAME")
+        ->multi_option_policy(last);
+    c->add_option("--designer", o->designer, "designer's name (default ユーザー; at most 20 characters)")
+        ->check(kPrintedName)
+        ->type_name("NAME")
+        ->multi_option_policy(last);
+    c->add_option("--date", o->date, "date at the head of the page (default today)")
+        ->check(kDate)
+        ->type_name("YYYY-MM-DD")
+        ->multi_option_policy(last);
+    c->add_option("--pdf", o->pdf,
+                  std::string("write the report as a one-page PDF file instead") +
+                      (PdfAvailable() ? "" : " (not in this build, which has no Qt)"))
+        ->check(kFileName)
+        ->type_name("OUT.pdf")
+        ->multi_option_policy(last);
+    OnRun(*c, [o] { return RunReport(*o); });
+}
+
+}  // namespace mavrel::cli

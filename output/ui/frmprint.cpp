@@ -7,10 +7,12 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QValidator>
 
 #include "output/resultreport.h"
 #include "output/ui/frmpreview.h"
 #include "output/ui/printerport.h"
+#include "platform/namecheck.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/twips.h"
@@ -40,6 +42,15 @@ QLabel* Label(QWidget* parent, const char* text, double left, double top, double
     return label;
 }
 
+// The owner name box takes what mavrel-calc's --owner takes: one check for both.
+class PrintedNameValidator : public QValidator {
+public:
+    using QValidator::QValidator;
+    State validate(QString& input, int&) const override {
+        return checkPrintedName(input.toStdString()) ? Acceptable : Invalid;
+    }
+};
+
 }  // namespace
 
 FrmPrint::FrmPrint(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(m) {
@@ -56,7 +67,8 @@ FrmPrint::FrmPrint(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(m) {
     day_ = Box(this, 2, 1840, 120, 400, true);
     Label(this, "日", 2270, 150, 240);
     Label(this, "畜主氏名", 240, 540, 900, true);
-    name_ = Box(this, 20, 1140, 510, 1800, false);
+    name_ = Box(this, kPrintedNameMaxLength, 1140, 510, 1800, false);
+    name_->setValidator(new PrintedNameValidator(name_));
     year_->setObjectName(QStringLiteral("TxtYear"));
     month_->setObjectName(QStringLiteral("TxtMonth"));
     day_->setObjectName(QStringLiteral("TxtDay"));
