@@ -3,6 +3,7 @@
 #include "engine/model.h"
 #include "engine/numtext.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
@@ -54,7 +55,7 @@ constexpr const char* kHelp[5][2] = {
 };
 
 QLabel* MakeLabel(QWidget* form, const LabelLayout& l) {
-    auto* label = new QLabel(QString::fromUtf8(l.text), form);
+    auto* label = new QLabel(toQString(l.text), form);
     if (l.centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     label->move(TwipsToPixelsX(l.left), TwipsToPixelsY(l.top));
     label->adjustSize();
@@ -63,7 +64,7 @@ QLabel* MakeLabel(QWidget* form, const LabelLayout& l) {
 
 template <typename List, typename Texts>
 void Fill(List* list, const Texts& texts) {
-    for (std::string_view t : texts) list->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    for (std::string_view t : texts) list->addItem(toQString(t));
 }
 
 // Index to show for a code: codes outside the list show no selection.
@@ -248,7 +249,7 @@ void CowStrip::store(int field, double value) {
 }
 
 void CowStrip::showStored(int field) {
-    txt_[static_cast<std::size_t>(field)]->setText(QString::fromStdString(PlainDouble(storedValue(field))));
+    txt_[static_cast<std::size_t>(field)]->setText(toQString(PlainDouble(storedValue(field))));
 }
 
 namespace {
@@ -286,7 +287,7 @@ bool PassesLeave(int field, double v, bool exactZero) {
 
 void CowStrip::onEnter(int field) {
     const QString text = txt_[static_cast<std::size_t>(field)]->text();
-    const double v = NumericValue(text.toStdString());
+    const double v = NumericValue(toUtf8String(text));
     if (PassesEnter(field, v, text == QLatin1String("0")))
         store(field, v);
     else
@@ -300,7 +301,7 @@ void CowStrip::onKeyTyped(int field) {
 
 void CowStrip::onLeave(int field) {
     const QString text = txt_[static_cast<std::size_t>(field)]->text();
-    const double v = NumericValue(text.toStdString());
+    const double v = NumericValue(toUtf8String(text));
     const bool pass = PassesLeave(field, v, text == QLatin1String("0"));
     if (pass) store(field, v);
     // Milk and fat always show the stored value in its plain form ("07" -> "7").
@@ -370,8 +371,8 @@ bool CowStrip::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (std::size_t i = 0; i < 5; ++i) {
             if (watched != lblstates_[i]) continue;
-            MessageBox(lblstates_[i]->window(), QString::fromUtf8(kHelp[i][1]), QString::fromUtf8(kHelp[i][0]),
-                       Buttons::Ok, Icon::Information);
+            MessageBox(lblstates_[i]->window(), toQString(kHelp[i][1]), toQString(kHelp[i][0]), Buttons::Ok,
+                       Icon::Information);
             return true;
         }
     } else if (event->type() == QEvent::KeyPress && (watched == cmbNinsin_ || watched == cmbFetus_)) {

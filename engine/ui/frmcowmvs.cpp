@@ -10,13 +10,12 @@
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/entrybox.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct FieldLayout {
     const char* name;
@@ -86,7 +85,7 @@ double StoredValue(const CowState& c, int field) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, double left, double top, double height) {
-    auto* l = new QLabel(U(text), parent);
+    auto* l = new QLabel(toQString(text), parent);
     l->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
     l->setFixedHeight(TwipsToPixelsY(height));
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -100,7 +99,7 @@ QComboBox* MakeList(QWidget* parent, const char* name, const Texts& texts, doubl
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setGeometry(TwipsRect(1080, top, width, 315));
-    for (std::string_view t : texts) c->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    for (std::string_view t : texts) c->addItem(toQString(t));
     // Filling selects the first entry; the load selects from none, so that
     // each handler runs exactly when the selection changes.
     c->setCurrentIndex(-1);
@@ -118,7 +117,7 @@ FrmCowMvs::FrmCowMvs(Model& m, QWidget* mainWindow)
       m_(m),
       atOpening_(m.cow) {
     setObjectName("FrmCowMvs");
-    setWindowTitle(U("牛設定"));
+    setWindowTitle(QStringLiteral("牛設定"));
     setFont(FormFont(9.75));
     setFixedSize(TwipsToPixelsX(5370), TwipsToPixelsY(2655));
 
@@ -180,11 +179,11 @@ FrmCowMvs::~FrmCowMvs() = default;
 
 void FrmCowMvs::load() {
     const CowState c = m_.cow;
-    TxtBw()->setText(QString::fromStdString(PlainDouble(c.BW)));
-    TxtSan()->setText(QString::fromStdString(PlainDouble(c.San)));
-    TxtMilk()->setText(QString::fromStdString(PlainDouble(c.Milk)));
-    TxtFat()->setText(QString::fromStdString(PlainDouble(c.Fat)));
-    txtAfter()->setText(QString::fromStdString(PlainDouble(c.Dafter)));
+    TxtBw()->setText(toQString(PlainDouble(c.BW)));
+    TxtSan()->setText(toQString(PlainDouble(c.San)));
+    TxtMilk()->setText(toQString(PlainDouble(c.Milk)));
+    TxtFat()->setText(toQString(PlainDouble(c.Fat)));
+    txtAfter()->setText(toQString(PlainDouble(c.Dafter)));
     chkTMR_->setChecked(c.TMR == 1);
     cmbDairyStage_->setCurrentIndex(ListIndexOf(c.DairyStage, cmbDairyStage_->count()));
     cmbNinsin_->setCurrentIndex(ListIndexOf(c.Nin, cmbNinsin_->count()));
@@ -194,9 +193,9 @@ void FrmCowMvs::load() {
 void FrmCowMvs::check(int field) {
     EntryBox* box = txt_[field];
     const QString text = box->text();
-    const double v = NumericValue(text.toStdString());
+    const double v = NumericValue(toUtf8String(text));
     const double shown = Passes(field, v, text == QLatin1String("0")) ? v : StoredValue(m_.cow, field);
-    box->setText(QString::fromStdString(PlainDouble(shown)));
+    box->setText(toQString(PlainDouble(shown)));
 }
 
 void FrmCowMvs::onStage(int position) {
@@ -277,7 +276,7 @@ void FrmCowMvs::onOk() {
     CowState& c = m_.cow;
     for (int i = 0; i < kFieldCount; ++i) {
         const QString text = txt_[i]->text();
-        const double v = NumericValue(text.toStdString());
+        const double v = NumericValue(toUtf8String(text));
         if (!Stores(i, v, text == QLatin1String("0"))) continue;
         switch (i) {
             case kBw:

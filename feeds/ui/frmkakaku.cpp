@@ -11,14 +11,12 @@
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 constexpr int kSizeCol = 2;      // PackSize, " 規格"
 constexpr int kPriceCol = 3;     // PackPrice, " 価格"
@@ -34,7 +32,7 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
       m_(m) {
     setObjectName("FrmKakaku");
-    setWindowTitle(U("飼料価格"));
+    setWindowTitle(QStringLiteral("飼料価格"));
     setFont(FormFont(9.75));
 
     grid_ = new Grid(this);
@@ -65,7 +63,7 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
     };
     lblTotalCost_ = framed("LblTotalCost", kGridLeft);
     lblTanka_ = framed("LblTanka", kGridLeft + 2000);
-    cmdCancel_ = new QPushButton(U("戻る(&R)"), this);
+    cmdCancel_ = new QPushButton(QStringLiteral("戻る(&R)"), this);
     cmdCancel_->setObjectName("CmdCancel");
     cmdCancel_->setAutoDefault(false);
     cmdCancel_->setGeometry(TwipsRect(kGridLeft + gridWidth - 1095, below, 1095, 375));
@@ -93,13 +91,13 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
 
     // Slots without a feed cost nothing and show no price.
     ClearUnfedPackFields(m_.ration);
-    grid_->setTextMatrix(0, 1, U("   飼 料 名"));
-    grid_->setTextMatrix(0, kSizeCol, U(" 規格"));
-    grid_->setTextMatrix(0, kPriceCol, U(" 価格"));
+    grid_->setTextMatrix(0, 1, QStringLiteral("   飼 料 名"));
+    grid_->setTextMatrix(0, kSizeCol, QStringLiteral(" 規格"));
+    grid_->setTextMatrix(0, kPriceCol, QStringLiteral(" 価格"));
     for (int s = 1; s <= kSlotCount; ++s) {
         const RationSlot& slot = m_.ration[s];
         grid_->setTextMatrix(s, 0, s);
-        grid_->setTextMatrix(s, 1, U(slot.Name));
+        grid_->setTextMatrix(s, 1, toQString(slot.Name));
         if (slotFed(s)) {
             grid_->setTextMatrix(s, kSizeCol, slot.PackSize);
             grid_->setTextMatrix(s, kPriceCol, slot.PackPrice);
@@ -116,8 +114,8 @@ bool FrmKakaku::slotFed(int row) const { return row >= 1 && row <= kSlotCount &&
 
 void FrmKakaku::showTotals() {
     const float daily = ComputeDailyCost(m_);
-    lblTotalCost_->setText(U(DailyCostText(daily)));
-    lblTanka_->setText(U(CostPerKgText(CostPerKg(daily, m_.mix[0]))));
+    lblTotalCost_->setText(toQString(DailyCostText(daily)));
+    lblTanka_->setText(toQString(CostPerKgText(CostPerKg(daily, m_.mix[0]))));
 }
 
 void FrmKakaku::openEditor() {
@@ -165,9 +163,9 @@ void FrmKakaku::storeValue(int row, int col, double value) {
 
 void FrmKakaku::onEnter() {
     if (!editing_ || !slotFed(editRow_)) return;
-    const std::string text = editor_->text().toStdString();
+    const std::string text = toUtf8String(editor_->text());
     if (!PackEntryAcceptable(text)) {
-        MessageBox(this, U("不正な値を入力しました。"), U("注意"), Buttons::Ok, Icon::None);
+        MessageBox(this, QStringLiteral("不正な値を入力しました。"), QStringLiteral("注意"), Buttons::Ok, Icon::None);
         editor_->setFocus(Qt::OtherFocusReason);
         editor_->selectAll();
         showTotals();
@@ -189,9 +187,9 @@ void FrmKakaku::onEscape() {
 
 void FrmKakaku::onArrow(int key) {
     if (!editing_) return;
-    const double v = NumericValue(editor_->text().toStdString());
+    const double v = NumericValue(toUtf8String(editor_->text()));
     storeValue(editRow_, editCol_, v);
-    editor_->setText(U(PlainDouble(v)));
+    editor_->setText(toQString(PlainDouble(v)));
     int r = editRow_;
     int c = editCol_;
     int top = grid_->TopRow();
@@ -230,7 +228,7 @@ void FrmKakaku::commit() {
     const int r = grid_->Row();
     const int c = grid_->Col();
     if (!cancelled_) {
-        storeValue(editRow_, editCol_, NumericValue(editor_->text().toStdString()));
+        storeValue(editRow_, editCol_, NumericValue(toUtf8String(editor_->text())));
         showTotals();
         m_.DesignUnsaved = 1;
     }

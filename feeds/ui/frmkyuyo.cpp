@@ -12,14 +12,12 @@
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // First opening: beside the main window at this size (twips).
 constexpr double kDefaultDown = 200;
@@ -62,11 +60,11 @@ FrmKyuyo::FrmKyuyo(Model& m, QWidget* mainWindow)
     connect(lstFood_, &FeedPickerList::mouseDown, this, &FrmKyuyo::onMouseDown);
     connect(lstFood_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
 
-    mnuRight_ = new QMenu(U("右クリックメニュー"), this);
+    mnuRight_ = new QMenu(QStringLiteral("右クリックメニュー"), this);
     mnuRight_->setObjectName("MnuRight");
-    mnuSelect_ = mnuRight_->addAction(U("飼料選択"), this, &FrmKyuyo::choose);
+    mnuSelect_ = mnuRight_->addAction(QStringLiteral("飼料選択"), this, &FrmKyuyo::choose);
     mnuSelect_->setObjectName("MnuSelect");
-    mnuSeibun_ = mnuRight_->addAction(U("成分値編集"), this, &FrmKyuyo::editComposition);
+    mnuSeibun_ = mnuRight_->addAction(QStringLiteral("成分値編集"), this, &FrmKyuyo::editComposition);
     mnuSeibun_->setObjectName("MnuSeibun");
 
     // Place and size: where it last closed, else beside the main window.
@@ -81,7 +79,7 @@ FrmKyuyo::FrmKyuyo(Model& m, QWidget* mainWindow)
     }
     lstFood_->setGeometry(0, 0, width(), height());
 
-    setWindowTitle(U("給与飼料操作") + U(FormatPattern(m_.CurrentRationSlot, "(00)")));
+    setWindowTitle(QStringLiteral("給与飼料操作") + toQString(FormatPattern(m_.CurrentRationSlot, "(00)")));
     lstFood_->setUpdatesEnabled(false);
     for (int k = 1; k <= kFeedCount; ++k) lstFood_->addItem(entryText(k));
     lstFood_->setUpdatesEnabled(true);
@@ -93,7 +91,9 @@ FrmKyuyo::~FrmKyuyo() = default;
 
 void FrmKyuyo::setPopupRunner(PopupRunner runner) { popup_ = runner ? std::move(runner) : PopupRunner(RunPopup); }
 
-QString FrmKyuyo::entryText(int k) const { return U(FormatPattern(k, "000")) + U(" ") + U(m_.feeds[k].Name); }
+QString FrmKyuyo::entryText(int k) const {
+    return toQString(FormatPattern(k, "000")) + QStringLiteral(" ") + toQString(m_.feeds[k].Name);
+}
 
 void FrmKyuyo::rewriteEntry(int k) {
     if (QListWidgetItem* item = lstFood_->item(k - 1)) item->setText(entryText(k));

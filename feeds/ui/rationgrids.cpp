@@ -7,6 +7,7 @@
 #include "platform/ui/celleditor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 #include <QAction>
@@ -23,9 +24,7 @@ constexpr int kAmountCol = 2;
 constexpr double kGridLeft[2] = {120, 4440};
 constexpr double kGridTop = 3360;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QString AmountText(double amount) { return amount > 0 ? Q(FormatPattern(amount, kAmountPattern)) : QString(); }
+QString AmountText(double amount) { return amount > 0 ? toQString(FormatPattern(amount, kAmountPattern)) : QString(); }
 
 // Nutritive ratio of a feed, one decimal, ties to even.
 double FeedNR(const FeedValues& v) {
@@ -109,7 +108,7 @@ void RationGrids::SetUpLayout(int index) {
     g.setColAlignment(kAmountCol, kAlignRight);
     g.setTwipsGeometry(kGridLeft[index - 1], kGridTop, 4108 + 4 * TwipsPerPixelX(),
                        10 * g.RowHeight(0) + 11 * TwipsPerPixelY() + 8);
-    for (int r = 0; r < kRows; ++r) g.setTextMatrix(r, 0, Q(FormatPattern(slotOf(index, r), "00")));
+    for (int r = 0; r < kRows; ++r) g.setTextMatrix(r, 0, toQString(FormatPattern(slotOf(index, r), "00")));
     g.setCurrent(0, 0);
 }
 
@@ -127,8 +126,9 @@ void RationGrids::RefreshRationGrids() {
         QString name;
         if (slot.Values[kDM] > 0) {
             if (m_.ShowNutritiveRatio)
-                name = QStringLiteral("[") + Q(FormatPattern(FeedNR(slot.Values), "00.0")) + QStringLiteral("] ");
-            name += Q(slot.Name);
+                name =
+                    QStringLiteral("[") + toQString(FormatPattern(FeedNR(slot.Values), "00.0")) + QStringLiteral("] ");
+            name += toQString(slot.Name);
         }
         g.setTextMatrix(r, 1, name);
         g.setTextMatrix(r, kAmountCol, AmountText(slot.Amount));
@@ -170,7 +170,7 @@ void RationGrids::openEditor(Grid& g, int row, int col) {
     editCancelled_ = false;
     editing_ = true;
     const double amount = m_.ration[slotOf(editGrid_, row)].Amount;
-    const QString text = amount > 0 ? Q(PlainSingle(static_cast<float>(amount))) : QString();
+    const QString text = amount > 0 ? toQString(PlainSingle(static_cast<float>(amount))) : QString();
     const QChar first = pendingFirstKey_.isEmpty() ? QChar() : pendingFirstKey_.at(0);
     pendingFirstKey_.clear();
     editor_->openOver(g, row, col, g.RowHeight(0), text, first);
@@ -188,11 +188,11 @@ void RationGrids::onEditorEnd(bool cancelled) {
 
 void RationGrids::onEditorArrow(int key) {
     if (!editing_) return;
-    const double v = NumericValue(editor_->text().toStdString());
+    const double v = NumericValue(toUtf8String(editor_->text()));
     Grid& g = *grdKyuyo(editGrid_);
     g.setTextMatrix(editRow_, editCol_, v);
     m_.ration[slotOf(editGrid_, editRow_)].Amount = v;
-    editor_->setText(Q(PlainDouble(v)));
+    editor_->setText(toQString(PlainDouble(v)));
     int r = editRow_;
     int c = editCol_;
     switch (key) {
@@ -222,7 +222,7 @@ void RationGrids::commitEdit() {
     if (!editCancelled_) {
         // The amount belongs to the cell that was edited, whatever slot was
         // acted on since.
-        const float amount = static_cast<float>(NumericValue(editor_->text().toStdString()));
+        const float amount = static_cast<float>(NumericValue(toUtf8String(editor_->text())));
         setAmount(slotOf(editGrid_, editRow_), amount);
         grdKyuyo(editGrid_)->setTextMatrix(editRow_, editCol_, AmountText(amount));
     }
@@ -327,8 +327,8 @@ void RationGrids::showFeed(int slot) {
 }
 
 bool RationGrids::askDelete(int slot) {
-    const QString title = QStringLiteral("(") + Q(FormatPattern(slot, "00")) + QStringLiteral(")  ") +
-                          Q(TrimSpaces(m_.ration[slot].Name));
+    const QString title = QStringLiteral("(") + toQString(FormatPattern(slot, "00")) + QStringLiteral(")  ") +
+                          toQString(TrimSpaces(m_.ration[slot].Name));
     return MessageBox(grdKyuyo(1)->window(), QStringLiteral("削除していいですか?"), title, Buttons::OkCancel,
                       Icon::Question) == Answer::Ok;
 }

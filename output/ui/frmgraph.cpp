@@ -8,6 +8,7 @@
 #include "output/graphmodel.h"
 #include "output/ui/toolplace.h"
 #include "platform/ui/appsetup.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -63,7 +64,7 @@ FrmGraph::FrmGraph(Model& model, QWidget* mainWindow)
     const double slot = kPicWidth / 8;
     const double labelTop = kPicTop + kPicHeight + 30;
     for (int i = 0; i < 8; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(kBarLabels[i]), this);
+        auto* label = new QLabel(toQString(kBarLabels[i]), this);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setGeometry(TwipsRect(kPicLeft + slot * i, labelTop, slot, 240));
     }

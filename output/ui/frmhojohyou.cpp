@@ -7,6 +7,7 @@
 #include "output/ui/toolplace.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -37,11 +38,10 @@ void FrmHojohyou::fill() {
     grd_->setTwipsSize(6100 + 5 * TwipsPerPixelX(), 5 * grd_->RowHeight(0) + 6 * static_cast<int>(TwipsPerPixelY()));
     grd_->setColWidth(0, 700);
     for (int c = 1; c <= kAuxParts; ++c) grd_->setColWidth(c, 1800);
-    for (int c = 1; c <= kAuxParts; ++c) grd_->setTextMatrix(0, c, QString::fromUtf8(AuxPartHeading(c)));
+    for (int c = 1; c <= kAuxParts; ++c) grd_->setTextMatrix(0, c, toQString(AuxPartHeading(c)));
     for (int r = 1; r <= kAuxRows; ++r) {
-        grd_->setTextMatrix(r, 0, QString::fromUtf8(AuxRowLabel(r)));
-        for (int c = 1; c <= kAuxParts; ++c)
-            grd_->setTextMatrix(r, c, QString::fromStdString(AuxCellText(m_.aux, r, c)));
+        grd_->setTextMatrix(r, 0, toQString(AuxRowLabel(r)));
+        for (int c = 1; c <= kAuxParts; ++c) grd_->setTextMatrix(r, c, toQString(AuxCellText(m_.aux, r, c)));
     }
     grd_->setCurrent(0, 0);
     setFixedSize(TwipsToPixelsX(grd_->Left() + grd_->Width() + kMargin),

@@ -23,6 +23,7 @@
 #include "feeds/ui/rationwindows.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/frmaboutmvs.h"
@@ -37,9 +38,6 @@ namespace mavrel::ui {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
-
 const char* const kFeedFilter = "飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|";
 const char* const kWarningTitle = "注意";
 
@@ -53,10 +51,10 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_(m),
       programDir_(programDir),
-      helpFolders_{programDir.toStdString()},
+      helpFolders_{toUtf8String(programDir)},
       feeds_(m) {
     setObjectName("FrmMain");
-    setWindowTitle(U("乳牛飼料計算"));
+    setWindowTitle(QStringLiteral("乳牛飼料計算"));
     setWindowIcon(ProgramIcon());
     setFont(FormFont());
 
@@ -106,7 +104,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
 FrmMain::~FrmMain() = default;
 
 QAction* FrmMain::addItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& key, bool enabled) {
-    QAction* a = menu->addAction(U(caption));
+    QAction* a = menu->addAction(toQString(caption));
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
     a->setEnabled(enabled);
@@ -115,7 +113,7 @@ QAction* FrmMain::addItem(QMenu* menu, const char* name, const char* caption, co
 }
 
 QMenu* FrmMain::addSubMenu(QMenu* parent, const char* name, const char* caption) {
-    QMenu* sub = parent->addMenu(U(caption));
+    QMenu* sub = parent->addMenu(toQString(caption));
     sub->setObjectName(name);
     sub->menuAction()->setObjectName(name);
     menus_.insert(QString::fromLatin1(name), sub);
@@ -126,7 +124,7 @@ QMenu* FrmMain::addSubMenu(QMenu* parent, const char* name, const char* caption)
 void FrmMain::buildMenus() {
     QMenuBar* bar = menuBar();
     auto top = [&](const char* name, const char* caption) {
-        QMenu* menu = bar->addMenu(U(caption));
+        QMenu* menu = bar->addMenu(toQString(caption));
         menu->setObjectName(name);
         menus_.insert(QString::fromLatin1(name), menu);
         return menu;
@@ -224,12 +222,13 @@ void FrmMain::load() {
     results_->SetUpGrdResult2();
     refreshResults();
 
-    if (!feeds) startProblems_.push_back(U(feeds.message));
+    if (!feeds) startProblems_.push_back(toQString(feeds.message));
 }
 
 void FrmMain::reportStartProblems() {
     const QStringList problems = std::exchange(startProblems_, {});
-    for (const QString& text : problems) MessageBox(this, text, U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    for (const QString& text : problems)
+        MessageBox(this, text, toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 void FrmMain::showCowState() { strip_->ShowCowState(); }
@@ -371,7 +370,7 @@ bool FrmMain::quit() {
             return dlg.exec() == QDialog::Accepted;
         },
         [this](const std::string& text) {
-            MessageBox(this, U(text), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+            MessageBox(this, toQString(text), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
         },
     };
     const QuitOutcome out = RunQuitSequence(m_, feeds_, hooks);
@@ -392,8 +391,8 @@ void FrmMain::runEndSequence() {
     m_.settings.Mt = static_cast<float>(PixelsToTwipsY(at.y()));
     IoResult r = WriteSettings(m_);
     if (!r)
-        MessageBox(this, U(SettingsWriteFailedText(m_.SettingsFilePath, r)), U(kWarningTitle), Buttons::Ok,
-                   Icon::Exclamation);
+        MessageBox(this, toQString(SettingsWriteFailedText(m_.SettingsFilePath, r)), toQString(kWarningTitle),
+                   Buttons::Ok, Icon::Exclamation);
     ended_ = true;
     emit programEnded();
 }
@@ -404,8 +403,8 @@ namespace {
 
 bool MayDiscardFeedChanges(QWidget* parent, const Model& m) {
     if (m.FeedTableModified != 1) return true;
-    return MessageBox(parent, U("飼料成分の変更を記憶してません.\n処理を続けますか？"), U("確認"), Buttons::YesNo,
-                      Icon::Question) == Answer::Yes;
+    return MessageBox(parent, QStringLiteral("飼料成分の変更を記憶してません.\n処理を続けますか？"),
+                      QStringLiteral("確認"), Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
 
 }  // namespace
@@ -413,44 +412,44 @@ bool MayDiscardFeedChanges(QWidget* parent, const Model& m) {
 void FrmMain::newFeedFile() {
     if (!MayDiscardFeedChanges(this, m_)) return;
     FileDialogSpec spec;
-    spec.title = U("新規飼料成分ファイル作成");
-    spec.filter = U(kFeedFilter);
+    spec.title = QStringLiteral("新規飼料成分ファイル作成");
+    spec.filter = toQString(kFeedFilter);
     spec.defaultExt = QStringLiteral("MVF");
-    spec.fileName = U("新規.MVF");
+    spec.fileName = QStringLiteral("新規.MVF");
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     std::optional<QString> path = SaveFileDialog(this, spec);
     if (!path) return;
-    IoResult r = feeds_.createNew(path->toStdString());
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    IoResult r = feeds_.createNew(toUtf8String(*path));
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 bool FrmMain::openFeedFile(const QString& path) {
     if (!MayDiscardFeedChanges(this, m_)) return false;
-    IoResult r = feeds_.change(path.toStdString());
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    IoResult r = feeds_.change(toUtf8String(path));
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
     return r.ok;
 }
 
 void FrmMain::changeFeedFile() {
     if (!MayDiscardFeedChanges(this, m_)) return;
     FileDialogSpec spec;
-    spec.title = U("飼料成分ファイル読込");
-    spec.filter = U(kFeedFilter);
+    spec.title = QStringLiteral("飼料成分ファイル読込");
+    spec.filter = toQString(kFeedFilter);
     spec.defaultExt = QStringLiteral("MVF");
-    spec.fileName = U(m_.ActiveFeedFile);
+    spec.fileName = toQString(m_.ActiveFeedFile);
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     std::optional<QString> path = OpenFileDialog(this, spec);
     if (!path) return;
-    IoResult r = feeds_.change(path->toStdString());
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    IoResult r = feeds_.change(toUtf8String(*path));
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 void FrmMain::writeFeedFile() {
-    if (MessageBox(this, U("飼料成分ファイルを更新します。"), U("成分ファイル更新"), Buttons::OkCancel, Icon::None) !=
-        Answer::Ok)
+    if (MessageBox(this, QStringLiteral("飼料成分ファイルを更新します。"), QStringLiteral("成分ファイル更新"),
+                   Buttons::OkCancel, Icon::None) != Answer::Ok)
         return;
     IoResult r = feeds_.save();
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 // ------------------------------------------------------------------ help and about
@@ -461,8 +460,8 @@ void FrmMain::setHelpFolders(std::vector<std::string> folders) {
 
 QString FrmMain::findHelp(const char* name) const {
     const std::string found = FindHelpFile(helpFolders_, name);
-    if (!found.empty()) return U(found);
-    return QDir(U(helpFolders_.front())).filePath(QString::fromLatin1(name));
+    if (!found.empty()) return toQString(found);
+    return QDir(toQString(helpFolders_.front())).filePath(QString::fromLatin1(name));
 }
 
 QString FrmMain::helpFile() const { return findHelp("mavrel.html"); }
@@ -472,8 +471,8 @@ QString FrmMain::contextHelpFile() const { return findHelp("mvl.html"); }
 bool FrmMain::openHelpDocument(const QString& path) {
     // Opened as a document by the desktop, never through a shell.
     if (!QFileInfo(path).isFile()) {
-        MessageBox(this, U("ヘルプファイル「") + path + U("」が見つかりません。"), U(kWarningTitle), Buttons::Ok,
-                   Icon::Exclamation);
+        MessageBox(this, QStringLiteral("ヘルプファイル「") + path + QStringLiteral("」が見つかりません。"),
+                   toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
