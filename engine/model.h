@@ -54,6 +54,8 @@ struct CowState {
     std::int16_t Fetus = 0;
     std::int16_t TMR = 0;
     std::int16_t Dafter = 0;
+
+    bool operator==(const CowState&) const = default;
 };
 
 struct CowDefaults {

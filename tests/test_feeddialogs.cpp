@@ -15,6 +15,7 @@
 
 #include "dialog_testutil.h"
 #include "engine/feedops.h"
+#include "engine/rationedit.h"
 #include "engine/numtext.h"
 #include "engine/ui/frmcowmvs.h"
 #include "feeds/ui/frmfoodedit.h"

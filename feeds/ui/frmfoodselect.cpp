@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "engine/feedops.h"
+#include "engine/rationedit.h"
 #include "engine/numtext.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"

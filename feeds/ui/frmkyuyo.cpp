@@ -8,6 +8,7 @@
 #include <QScrollBar>
 
 #include "engine/feedops.h"
+#include "engine/rationedit.h"
 #include "engine/numtext.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
