@@ -18,7 +18,7 @@
 #include "engine/calc.h"
 #include "engine/ui/cowstrip.h"
 #include "engine/ui/resultgrids.h"
-#include "feeds/ui/dialogwiring.h"
+#include "shell/ui/dialogwiring.h"
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
 #include "platform/ui/appsetup.h"
