@@ -22,14 +22,14 @@ bool SamePrice(const RationSlot& a, const RationSlot& b) {
 DesignSnapshot TakeSnapshot(const Model& m) {
     DesignSnapshot s;
     s.cow = m.cow;
-    for (int i = 1; i <= kSlotCount; ++i) s.slots[static_cast<std::size_t>(i)] = m.ration[i];
+    for (int i = 1; i <= kSlotCount; ++i) s.ration[static_cast<std::size_t>(i)] = m.ration[i];
     s.DesignUnsaved = m.DesignUnsaved;
     return s;
 }
 
 void PutBack(Model& m, const DesignSnapshot& s) {
     m.cow = s.cow;
-    for (int i = 1; i <= kSlotCount; ++i) m.ration[i] = s.slots[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= kSlotCount; ++i) m.ration[i] = s.ration[static_cast<std::size_t>(i)];
     m.DesignUnsaved = s.DesignUnsaved;
 }
 
@@ -37,7 +37,7 @@ unsigned DifferingParts(const DesignSnapshot& before, const Model& now) {
     unsigned parts = 0;
     if (!(before.cow == now.cow)) parts |= kCowPart;
     for (int i = 1; i <= kSlotCount; ++i) {
-        const RationSlot& a = before.slots[static_cast<std::size_t>(i)];
+        const RationSlot& a = before.ration[static_cast<std::size_t>(i)];
         if (!SameFeed(a, now.ration[i])) parts |= kFeedPart;
         if (!SamePrice(a, now.ration[i])) parts |= kPricePart;
     }

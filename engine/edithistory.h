@@ -15,7 +15,7 @@ namespace mavrel {
 // The state of the design that edits change and undo puts back.
 struct DesignSnapshot {
     CowState cow;
-    std::array<RationSlot, kSlotCount + 1> slots;  // [0] unused: the scratch slot is not the design
+    std::array<RationSlot, kSlotCount + 1> ration;  // [0] unused: the scratch slot is not the design
     std::int16_t DesignUnsaved = 0;
 };
 

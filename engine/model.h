@@ -164,8 +164,6 @@ struct Model {
     std::string DesignerName;
     std::int16_t FeedTableModified = 0;
     std::int16_t DesignUnsaved = 0;
-    std::int16_t CurrentRationSlot = 1;
-    std::int16_t GridSelectPending = 0;
     std::int16_t ShowNutritiveRatio = 0;
     PrintHeader printHeader;
     PrintSurface* PrintTarget = nullptr;

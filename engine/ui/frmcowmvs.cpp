@@ -7,6 +7,7 @@
 #include <QPushButton>
 
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/entrybox.h"
@@ -112,10 +113,10 @@ bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 }  // namespace
 
-FrmCowMvs::FrmCowMvs(Model& m, QWidget* mainWindow)
+FrmCowMvs::FrmCowMvs(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m),
-      atOpening_(m.cow) {
+      doc_(doc),
+      cow_(doc.model().cow) {
     setObjectName("FrmCowMvs");
     setWindowTitle(QStringLiteral("牛設定"));
     setFont(FormFont(9.75));
@@ -163,7 +164,7 @@ FrmCowMvs::FrmCowMvs(Model& m, QWidget* mainWindow)
 
     connect(cmbDairyStage_, &QComboBox::currentIndexChanged, this, &FrmCowMvs::onStage);
     connect(cmbNinsin_, &QComboBox::currentIndexChanged, this, &FrmCowMvs::onNinsin);
-    connect(chkTMR_, &QCheckBox::toggled, this, [this](bool on) { m_.cow.TMR = on ? 1 : 0; });
+    connect(chkTMR_, &QCheckBox::toggled, this, [this](bool on) { cow_.TMR = on ? 1 : 0; });
     connect(ok_, &QPushButton::clicked, this, &FrmCowMvs::onOk);
     connect(cancel_, &QPushButton::clicked, this, &FrmCowMvs::reject);
 
@@ -178,7 +179,7 @@ FrmCowMvs::FrmCowMvs(Model& m, QWidget* mainWindow)
 FrmCowMvs::~FrmCowMvs() = default;
 
 void FrmCowMvs::load() {
-    const CowState c = m_.cow;
+    const CowState c = cow_;
     TxtBw()->setText(toQString(PlainDouble(c.BW)));
     TxtSan()->setText(toQString(PlainDouble(c.San)));
     TxtMilk()->setText(toQString(PlainDouble(c.Milk)));
@@ -194,7 +195,7 @@ void FrmCowMvs::check(int field) {
     EntryBox* box = txt_[field];
     const QString text = box->text();
     const double v = NumericValue(toUtf8String(text));
-    const double shown = Passes(field, v, text == QLatin1String("0")) ? v : StoredValue(m_.cow, field);
+    const double shown = Passes(field, v, text == QLatin1String("0")) ? v : StoredValue(cow_, field);
     box->setText(toQString(PlainDouble(shown)));
 }
 
@@ -217,7 +218,7 @@ void FrmCowMvs::onStage(int position) {
 }
 
 void FrmCowMvs::onNinsin(int position) {
-    m_.cow.Nin = static_cast<std::int16_t>(position < 0 ? kNoPregnancy : position);
+    cow_.Nin = static_cast<std::int16_t>(position < 0 ? kNoPregnancy : position);
     cmbFetus_->setEnabled(position > 0);
 }
 
@@ -273,7 +274,7 @@ bool FrmCowMvs::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void FrmCowMvs::onOk() {
-    CowState& c = m_.cow;
+    CowState& c = cow_;
     for (int i = 0; i < kFieldCount; ++i) {
         const QString text = txt_[i]->text();
         const double v = NumericValue(toUtf8String(text));
@@ -302,14 +303,8 @@ void FrmCowMvs::onOk() {
     c.Nin = static_cast<std::int16_t>(cmbNinsin_->currentIndex() < 0 ? kNoPregnancy : cmbNinsin_->currentIndex());
     c.TMR = chkTMR_->isChecked() ? 1 : 0;
     if (cmbFetus_->currentIndex() >= 0) c.Fetus = static_cast<std::int16_t>(cmbFetus_->currentIndex());
+    doc_.setCow(c);
     accept();
-}
-
-void FrmCowMvs::reject() {
-    // The pregnancy list and the TMR box write at once; Cancel takes that
-    // back too, so nothing of the dialog survives a Cancel.
-    m_.cow = atOpening_;
-    QDialog::reject();
 }
 
 }  // namespace mavrel::ui

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "engine/feedops.h"
-#include "engine/rationedit.h"
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
@@ -37,9 +37,10 @@ int FrmFoodSelect::RememberedFeedIndex() { return g_rememberedFeedIndex; }
 
 void FrmFoodSelect::SetRememberedFeedIndex(int index) { g_rememberedFeedIndex = index; }
 
-FrmFoodSelect::FrmFoodSelect(Model& m, QWidget* mainWindow)
+FrmFoodSelect::FrmFoodSelect(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m) {
+      doc_(doc),
+      m_(doc.model()) {
     setObjectName("FrmFoodSelect");
     setWindowTitle(QStringLiteral("給与飼料選択"));
     setFont(FormFont(9.75));
@@ -181,7 +182,7 @@ void FrmFoodSelect::onSelect() {
     const int n = number();
     if (!FeedSelectable(m_, c)) return;
     if (n < 1 || n > kSlotCount) return;
-    if (!PutFeedInSlot(m_, c, n)) return;
+    if (!doc_.putFeed(c, n)) return;
     lstKyuyo_->item(n - 1)->setText(rationEntry(n));
 }
 
@@ -194,13 +195,11 @@ void FrmFoodSelect::onDelete() {
     }
     // Only a real slot number becomes the current slot: the grids and the
     // feed picker index the ration with it.
-    m_.CurrentRationSlot = static_cast<std::int16_t>(n);
+    doc_.windows().CurrentRationSlot = static_cast<std::int16_t>(n);
     if (MessageBox(this, txtNumber_->text() + QStringLiteral(" 番の給与飼料を削除します。"), QStringLiteral("削　除"),
                    Buttons::OkCancel, Icon::Question) != Answer::Ok)
         return;
-    // Emptying a slot changes the design as much as filling one does.
-    if (m_.ration[n].used()) m_.DesignUnsaved = 1;
-    EmptyRationSlot(m_.ration[n]);
+    doc_.emptySlot(n);
     lstKyuyo_->item(n - 1)->setText(toQString(FormatPattern(n, "00")));
 }
 
@@ -208,9 +207,7 @@ void FrmFoodSelect::onAllDelete() {
     if (MessageBox(this, QStringLiteral("給与飼料を全部削除します。"), QStringLiteral("全削除"), Buttons::OkCancel,
                    Icon::Question) != Answer::Ok)
         return;
-    for (int s = 1; s <= kSlotCount; ++s)
-        if (m_.ration[s].used()) m_.DesignUnsaved = 1;
-    EmptyRation(m_);
+    doc_.emptyRation();
     for (int s = 1; s <= kSlotCount; ++s) lstKyuyo_->item(s - 1)->setText(toQString(FormatPattern(s, "00")));
     lstKyuyo_->setCurrentRow(0);
     onRationRow(0);

@@ -6,6 +6,7 @@
 #include "engine/calc.h"
 #include "engine/numtext.h"
 #include "engine/rationprices.h"
+#include "engine/ui/document.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/dialogplace.h"
@@ -28,9 +29,10 @@ bool IsPackColumn(int c) { return c == kSizeCol || c == kPriceCol; }
 
 }  // namespace
 
-FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
+FrmKakaku::FrmKakaku(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m) {
+      doc_(doc),
+      step_(std::make_unique<EditStep>(doc)) {
     setObjectName("FrmKakaku");
     setWindowTitle(QStringLiteral("飼料価格"));
     setFont(FormFont(9.75));
@@ -90,12 +92,12 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
     PlaceFromMainWindow(*this, mainWindow, 550, 1500);
 
     // Slots without a feed cost nothing and show no price.
-    ClearUnfedPackFields(m_.ration);
+    doc_.dropUnfedPackFields();
     grid_->setTextMatrix(0, 1, QStringLiteral("   飼 料 名"));
     grid_->setTextMatrix(0, kSizeCol, QStringLiteral(" 規格"));
     grid_->setTextMatrix(0, kPriceCol, QStringLiteral(" 価格"));
     for (int s = 1; s <= kSlotCount; ++s) {
-        const RationSlot& slot = m_.ration[s];
+        const RationSlot& slot = doc_.model().ration[s];
         grid_->setTextMatrix(s, 0, s);
         grid_->setTextMatrix(s, 1, toQString(slot.Name));
         if (slotFed(s)) {
@@ -110,12 +112,15 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
 
 FrmKakaku::~FrmKakaku() = default;
 
-bool FrmKakaku::slotFed(int row) const { return row >= 1 && row <= kSlotCount && m_.ration[row].Values[kDM] > 0; }
+bool FrmKakaku::slotFed(int row) const {
+    return row >= 1 && row <= kSlotCount && doc_.model().ration[row].Values[kDM] > 0;
+}
 
+// The document prices the ration after every value it takes.
 void FrmKakaku::showTotals() {
-    const float daily = ComputeDailyCost(m_);
+    const float daily = static_cast<float>(doc_.model().summary[0]);
     lblTotalCost_->setText(toQString(DailyCostText(daily)));
-    lblTanka_->setText(toQString(CostPerKgText(CostPerKg(daily, m_.mix[0]))));
+    lblTanka_->setText(toQString(CostPerKgText(CostPerKg(daily, doc_.model().mix[0]))));
 }
 
 void FrmKakaku::openEditor() {
@@ -157,8 +162,11 @@ void FrmKakaku::onKeyPress(int& ch) {
 
 void FrmKakaku::storeValue(int row, int col, double value) {
     grid_->setTextMatrix(row, col, value);
-    RationSlot& slot = m_.ration[row];
-    (col == kSizeCol ? slot.PackSize : slot.PackPrice) = value;
+    const RationSlot& slot = doc_.model().ration[row];
+    if (col == kSizeCol)
+        doc_.setPackFields(row, value, slot.PackPrice);
+    else
+        doc_.setPackFields(row, slot.PackSize, value);
 }
 
 void FrmKakaku::onEnter() {
@@ -171,7 +179,6 @@ void FrmKakaku::onEnter() {
         showTotals();
         return;
     }
-    m_.DesignUnsaved = 1;
     storeValue(editRow_, editCol_, NumericValue(text));
     grid_->setFocus(Qt::OtherFocusReason);
     // Without an active window the focus does not move: end the edit here.
@@ -230,7 +237,6 @@ void FrmKakaku::commit() {
     if (!cancelled_) {
         storeValue(editRow_, editCol_, NumericValue(toUtf8String(editor_->text())));
         showTotals();
-        m_.DesignUnsaved = 1;
     }
     editor_->close();
     grid_->setCurrent(r, c);
@@ -239,12 +245,13 @@ void FrmKakaku::commit() {
 
 void FrmKakaku::done(int result) {
     if (editing_) commit();
-    TakeOverPackPrices(m_.ration);
+    doc_.takeOverPrices();
+    step_.reset();
     QDialog::done(result);
 }
 
-void ShowFeedPrices(Model& m, QWidget* mainWindow) {
-    FrmKakaku prices(m, mainWindow);
+void ShowFeedPrices(Document& doc, QWidget* mainWindow) {
+    FrmKakaku prices(doc, mainWindow);
     prices.exec();
 }
 

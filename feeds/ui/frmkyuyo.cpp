@@ -8,8 +8,8 @@
 #include <QScrollBar>
 
 #include "engine/feedops.h"
-#include "engine/rationedit.h"
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
@@ -43,10 +43,11 @@ void FeedPickerList::mousePressEvent(QMouseEvent* e) {
     emit mouseDown(e->button(), e->modifiers());
 }
 
-FrmKyuyo::FrmKyuyo(Model& m, QWidget* mainWindow)
+FrmKyuyo::FrmKyuyo(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_(m),
+      doc_(doc),
+      m_(doc.model()),
       popup_(RunPopup) {
     setObjectName("FrmKyuyo");
     setFont(FormFont());
@@ -80,7 +81,7 @@ FrmKyuyo::FrmKyuyo(Model& m, QWidget* mainWindow)
     }
     lstFood_->setGeometry(0, 0, width(), height());
 
-    setWindowTitle(QStringLiteral("給与飼料操作") + toQString(FormatPattern(m_.CurrentRationSlot, "(00)")));
+    setWindowTitle(QStringLiteral("給与飼料操作") + toQString(FormatPattern(doc_.windows().CurrentRationSlot, "(00)")));
     lstFood_->setUpdatesEnabled(false);
     for (int k = 1; k <= kFeedCount; ++k) lstFood_->addItem(entryText(k));
     lstFood_->setUpdatesEnabled(true);
@@ -140,7 +141,7 @@ void FrmKyuyo::onMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifie
 void FrmKyuyo::choose() {
     const int k = selectedFeed();
     if (k == 0 || !FeedSelectable(m_, k) || m_.feeds[k].Values[kDM] == 0) return;
-    if (!PutFeedInSlot(m_, k, m_.CurrentRationSlot)) return;
+    if (!doc_.putFeed(k, doc_.windows().CurrentRationSlot)) return;
     accept();
 }
 
@@ -188,8 +189,8 @@ void FrmKyuyo::done(int result) {
     QDialog::done(result);
 }
 
-void ShowFeedPicker(Model& m, QWidget* mainWindow) {
-    FrmKyuyo picker(m, mainWindow);
+void ShowFeedPicker(Document& doc, QWidget* mainWindow) {
+    FrmKyuyo picker(doc, mainWindow);
     picker.exec();
 }
 

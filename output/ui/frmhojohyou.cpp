@@ -3,6 +3,7 @@
 #include <QCloseEvent>
 #include <QKeyEvent>
 
+#include "engine/ui/document.h"
 #include "output/auxtext.h"
 #include "output/ui/toolplace.h"
 #include "platform/ui/appsetup.h"
@@ -16,8 +17,8 @@ namespace {
 constexpr double kMargin = 120;
 }
 
-FrmHojohyou::FrmHojohyou(Model& model, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool), m_(model), main_(mainWindow), grd_(new Grid(this)) {
+FrmHojohyou::FrmHojohyou(Document& doc, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool), m_(doc.model()), main_(mainWindow), grd_(new Grid(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("補助表"));
     setFont(FormFont());
@@ -32,6 +33,9 @@ FrmHojohyou::FrmHojohyou(Model& model, QWidget* mainWindow)
     grd_->setTwipsPos(kMargin, kMargin);
     PlaceAtTwips(*this, m_.settings.Kl, m_.settings.Kt);
     fill();
+    connect(&doc, &Document::changed, this, [this](Document::Changes what) {
+        if (what.testFlag(Document::Change::Results)) fill();
+    });
 }
 
 void FrmHojohyou::fill() {

@@ -17,8 +17,8 @@
 
 #include "engine/calc.h"
 #include "engine/ui/cowstrip.h"
+#include "engine/ui/document.h"
 #include "engine/ui/resultgrids.h"
-#include "shell/ui/dialogwiring.h"
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
 #include "platform/ui/appsetup.h"
@@ -26,6 +26,7 @@
 #include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/dialogwiring.h"
 #include "shell/ui/frmaboutmvs.h"
 #include "shell/ui/frmend.h"
 #include "shell/ui/frmini.h"
@@ -64,6 +65,8 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     form_->setObjectName("form");
     form_->setFixedSize(TwipsToPixelsX(8790), TwipsToPixelsY(6060));
     setCentralWidget(form_);
+    // After the form, so that it goes after the parts that hold it.
+    document_ = new Document(m_, this);
 
     // An etched line under the menu bar.
     for (int i = 0; i < 2; ++i) {
@@ -73,21 +76,21 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
         lines_[i]->setAutoFillBackground(true);
     }
 
-    strip_ = std::make_unique<CowStrip>(m_, form_);
-    results_ = std::make_unique<ResultGrids>(m_, form_);
-    ration_ = std::make_unique<RationGrids>(m_, form_);
-    connect(strip_.get(), &CowStrip::changed, this, &FrmMain::recalculateAndRefresh);
-    connect(ration_.get(), &RationGrids::changed, this, &FrmMain::recalculateAndRefresh);
-    // Whoever refreshes the result grids also brings the graph and the
-    // auxiliary table up to date.
-    connect(results_.get(), &ResultGrids::refreshed, this, [this] {
+    strip_ = new CowStrip(*document_, form_);
+    results_ = new ResultGrids(m_, form_);
+    ration_ = new RationGrids(*document_, form_);
+    connect(document_, &Document::changed, this, [this](Document::Changes what) {
+        if (what.testFlag(Document::Change::Results)) refreshResults();
+    });
+    connect(results_, &ResultGrids::refreshed, this, [this] {
         for (auto& hook : refreshHooks_) hook();
     });
 
     buildMenus();
-    ConnectCowAndFeedDialogs(*this, m_);
-    ConnectRationWindows(*this, m_);
-    ConnectDesignBook(*this, m_);
+    connect(document_, &Document::historyChanged, this, &FrmMain::followHistory);
+    ConnectCowAndFeedDialogs(*this);
+    ConnectRationWindows(*this);
+    ConnectDesignBook(*this);
     ConnectSettingsDialog(*this, m_);
     InstallToolWindows(*this, m_);
     InstallPrintMenu(*this, m_);
@@ -149,6 +152,9 @@ void FrmMain::buildMenus() {
     QAction* quitItem = addItem(file, "MnuQuite", "終 了(&X)", QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QMenu* edit = top("MnuEdit", "編集(&E)");
+    QAction* undo = addItem(edit, "MnuUndo", "元に戻す", QKeySequence(Qt::CTRL | Qt::Key_Z), false);
+    QAction* redo = addItem(edit, "MnuRedo", "やり直し", QKeySequence(Qt::CTRL | Qt::Key_Y), false);
+    edit->addSeparator()->setObjectName("MnuEditBar");
     addItem(edit, "MnuCowStates", "牛設定(&J)", QKeySequence(Qt::CTRL | Qt::Key_J), false);
     addItem(edit, "MnuFoodSelect", "給与飼料選択(&E)", QKeySequence(Qt::CTRL | Qt::Key_E), false);
     addItem(edit, "MnuCost", "飼料価格(&K)", QKeySequence(Qt::CTRL | Qt::Key_K), false);
@@ -175,6 +181,8 @@ void FrmMain::buildMenus() {
         m_.ShowNutritiveRatio = on ? 1 : 0;
         refreshRationGrids();
     });
+    connect(undo, &QAction::triggered, document_, &Document::undo);
+    connect(redo, &QAction::triggered, document_, &Document::redo);
     connect(helpItem, &QAction::triggered, this, &FrmMain::showHelp);
     connect(about, &QAction::triggered, this, &FrmMain::showAbout);
 }
@@ -188,7 +196,7 @@ QMenu* FrmMain::menu(const char* name) const { return menus_.value(QString::from
 void FrmMain::load() {
     if (loaded_) return;
     loaded_ = true;
-    m_.GridSelectPending = 0;
+    document_->windows().GridSelectPending = 0;
 
     move(TwipsToPixelsX(m_.settings.Ml), TwipsToPixelsY(m_.settings.Mt));
     show();
@@ -196,7 +204,7 @@ void FrmMain::load() {
     m_.DesignerName = m_.settings.UserName;
     m_.ActiveFeedFile = m_.settings.FoodFile;
     m_.ActiveDesignFile = m_.settings.SekkeiFile;
-    m_.applyCowDefaults();
+    document_->startFromDefaults();
 
     IoResult feeds = feeds_.loadAtStart();
 
@@ -221,6 +229,7 @@ void FrmMain::load() {
     ration_->SetUpLayout(2);
     results_->SetUpGrdResult2();
     refreshResults();
+    document_->clearHistory();
 
     if (!feeds) startProblems_.push_back(toQString(feeds.message));
 }
@@ -235,9 +244,11 @@ void FrmMain::showCowState() { strip_->ShowCowState(); }
 
 void FrmMain::refreshRationGrids() { ration_->RefreshRationGrids(); }
 
-void FrmMain::recalculateAndRefresh() {
-    Recalculate(m_);
-    refreshResults();
+void FrmMain::recalculateAndRefresh() { document_->recalculate(); }
+
+void FrmMain::followHistory() {
+    action("MnuUndo")->setEnabled(document_->canUndo());
+    action("MnuRedo")->setEnabled(document_->canRedo());
 }
 
 void FrmMain::refreshResults() { results_->RefreshResults(); }

@@ -10,6 +10,7 @@
 #include <array>
 
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "platform/codepage.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
@@ -77,9 +78,10 @@ std::string StoredDesignTitle(std::string_view typed) {
     return TrimTrailingBlanks(FromCp932(CutCp932(*bytes, kDesignTextBytes)));
 }
 
-FrmSekkei::FrmSekkei(Model& m, QWidget* mainWindow)
+FrmSekkei::FrmSekkei(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m),
+      doc_(doc),
+      m_(doc.model()),
       mainWindow_(mainWindow) {
     setObjectName("FrmSekkei");
     setFont(FormFont(9.75));
@@ -175,13 +177,13 @@ void FrmSekkei::reloadEntry(int n) {
 void FrmSekkei::readDesign() {
     const int n = checkedNumber("設計書NOが不適切です。");
     if (n == 0) return;
-    std::string title;
-    const IoResult r = ReadDesign(m_, n, title);
-    if (!r) {
-        showFileError(r.message);
+    const Result<StoredDesign> d = ReadStoredDesign(m_.ActiveDesignFile, n);
+    if (!d) {
+        showFileError(d.message());
         return;
     }
-    mainWindow_->window()->setWindowTitle(DesignCaption(n, title));
+    doc_.readDesign(d->cow, d->ration);
+    mainWindow_->window()->setWindowTitle(DesignCaption(n, d->title));
     accept();
 }
 
@@ -201,6 +203,7 @@ void FrmSekkei::writeDesign() {
         reloadEntry(n);
         return;
     }
+    doc_.designWritten();
     // The entry and the caption show the title as the file keeps it.
     const std::string stored = StoredDesignTitle(typed);
     mainWindow_->window()->setWindowTitle(DesignCaption(n, stored));
@@ -306,14 +309,9 @@ bool FrmSekkei::eventFilter(QObject* watched, QEvent* e) {
 
 // ------------------------------------------------------------------ menu commands
 
-void ShowDesignBook(FrmMain& main, Model& m) {
-    {
-        FrmSekkei book(m, &main);
-        book.exec();
-    }
-    main.showCowState();
-    main.refreshRationGrids();
-    main.recalculateAndRefresh();
+void ShowDesignBook(FrmMain& main) {
+    FrmSekkei book(main.document(), &main);
+    book.exec();
 }
 
 void NewDesignFile(QWidget* parent, Model& m) {
@@ -342,14 +340,15 @@ void ChangeDesignFile(QWidget* parent, Model& m) {
     m.ActiveDesignFile = toUtf8String(*path);
 }
 
-void ConnectDesignBook(FrmMain& main, Model& m) {
+void ConnectDesignBook(FrmMain& main) {
+    Model& m = main.document().model();
     auto hook = [&main](const char* name, auto run) {
         QAction* item = main.action(name);
         if (!item) return;
         item->setEnabled(true);
         QObject::connect(item, &QAction::triggered, &main, run);
     };
-    hook("MnuSekkei", [&main, &m] { ShowDesignBook(main, m); });
+    hook("MnuSekkei", [&main] { ShowDesignBook(main); });
     hook("MnuNewSekkeiFile", [&main, &m] { NewDesignFile(&main, m); });
     hook("MnuChangeSekkeiFile", [&main, &m] { ChangeDesignFile(&main, m); });
 }

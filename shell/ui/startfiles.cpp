@@ -33,7 +33,7 @@ void OpenStartFiles(FrmMain& main, Model& m, const std::vector<std::string>& fil
     switch (*plan.kind) {
         case FileKind::kDesign:
             m.ActiveDesignFile = plan.path;
-            ShowDesignBook(main, m);
+            ShowDesignBook(main);
             break;
         case FileKind::kFeed:
             main.openFeedFile(path);
