@@ -125,10 +125,7 @@ int RunReportCommand(const std::vector<std::string>& args) {
 
     if (!o.hasPdf) {
         TextSurface surface;
-        m.PrintTarget = &surface;
-        m.ReportFontSizes = {13.0f, 9.75f};
-        PrintReport(m);
-        m.PrintTarget = nullptr;
+        PrintReport(m, surface, kPrinterFontSizes);
         return Emit(surface.text());
     }
 

@@ -242,11 +242,7 @@ void FrmPreview::redraw() {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
         PainterSurface surface(painter);
-        PrintSurface* const previous = m_.PrintTarget;
-        m_.PrintTarget = &surface;
-        m_.ReportFontSizes = {static_cast<float>(13 * zoom_), static_cast<float>(10 * zoom_)};
-        PrintReport(m_);
-        m_.PrintTarget = previous;
+        PrintReport(m_, surface, {static_cast<float>(13 * zoom_), static_cast<float>(10 * zoom_)});
         drawn_ = surface.drawn();
     }
     picture_->image = std::move(image);

@@ -94,11 +94,7 @@ bool PrintReportOnPrinter(Model& m, QWidget* parent) {
     PrinterPort& printer = Printer();
     PrintSurface* surface = printer.beginDoc(parent, ReportTitle(m.ReportKind));
     if (surface == nullptr) return false;
-    PrintSurface* const previous = m.PrintTarget;
-    m.PrintTarget = surface;
-    m.ReportFontSizes = {13.0f, 9.75f};
-    PrintReport(m);
-    m.PrintTarget = previous;
+    PrintReport(m, *surface, kPrinterFontSizes);
     printer.endDoc();
     return true;
 }

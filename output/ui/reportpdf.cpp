@@ -27,13 +27,7 @@ bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QS
         return false;
     }
     PainterSurface surface(painter);
-    PrintSurface* const previous = m.PrintTarget;
-    const auto previousSizes = m.ReportFontSizes;
-    m.PrintTarget = &surface;
-    m.ReportFontSizes = {13.0f, 9.75f};
-    PrintReport(m);
-    m.PrintTarget = previous;
-    m.ReportFontSizes = previousSizes;
+    PrintReport(m, surface, kPrinterFontSizes);
     const bool ok = painter.end();
     if (record) *record = surface.drawn();
     if (!ok && error) *error = QStringLiteral("cannot write %1").arg(path);
