@@ -22,6 +22,7 @@ class Document;
 
 class CowStrip : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CowStrip)
 public:
     // Creates the strip's controls on `form` at their places (twips) and
     // fills the three lists (list position == code), leaving each list with

@@ -21,6 +21,7 @@ class EntryBox;
 
 class FrmCowMvs : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmCowMvs)
 public:
     // Loads the cow into the controls; placed 550 twips below and 1500 twips
     // right of mainWindow's corner. The document must outlive the dialog.

@@ -20,6 +20,7 @@ class EntryBox;
 
 class FrmFoodSelect : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmFoodSelect)
 public:
     // Fills both lists and selects the remembered feed list entry; placed
     // 550 twips below and 100 right of the main window's corner.

@@ -23,6 +23,7 @@ class Grid;
 
 class FrmKakaku : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmKakaku)
 public:
     // Empties the pack fields of slots without a feed, fills the grid and
     // shows the totals; placed 550 twips below and 1500 right of the main

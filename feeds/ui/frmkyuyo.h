@@ -34,6 +34,7 @@ PickerWindowPlace& PickerPlace();
 // the pressed entry.
 class FeedPickerList : public QListWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeedPickerList)
 public:
     using QListWidget::QListWidget;
 
@@ -46,6 +47,7 @@ protected:
 
 class FrmKyuyo : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmKyuyo)
 public:
     // Reads CurrentRationSlot for the caption; placed where it last closed,
     // or first 200 twips below and 2500 right of the main window's corner.

@@ -29,6 +29,7 @@ class Grid;
 
 class RationGrids : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RationGrids)
 public:
     // Creates both grids, the hidden editor and the popup menu on `form`.
     // The document must outlive the grids.

@@ -33,6 +33,7 @@ private:
 
 class FrmGraph : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmGraph)
 public:
     // The main window is the parent; the graph stands beside it and redraws
     // itself after every calculation of the document.

@@ -14,6 +14,7 @@ class Grid;
 
 class FrmHojohyou : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmHojohyou)
 public:
     // The main window is the parent; the table stands beside it. Fills itself,
     // and again after every calculation of the document.

@@ -31,6 +31,7 @@ class RationGrids;
 
 class FrmMain : public QMainWindow {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmMain)
 public:
     // programDir holds the help documents.
     FrmMain(Model& m, const QString& programDir, QWidget* parent = nullptr);

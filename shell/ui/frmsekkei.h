@@ -32,6 +32,7 @@ std::string StoredDesignTitle(std::string_view typed);
 
 class FrmSekkei : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmSekkei)
 public:
     // Lists the designs of ActiveDesignFile; placed 550 twips below and 300
     // right of mainWindow's corner. mainWindow's caption names the design
