@@ -112,6 +112,12 @@ void ApplyRation(Model& m, const RationTable& ration) {
     });
 }
 
+void ApplyAmounts(Model& m, const RationAmounts& amounts) {
+    EditRation(m, false, [&] {
+        for (int s = 1; s <= kSlotCount; ++s) m.ration[s].Amount = amounts[static_cast<std::size_t>(s)];
+    });
+}
+
 void ApplyDesign(Model& m, const CowState& cow, const RationTable& ration) {
     m.cow = cow;
     for (int s = 1; s <= kSlotCount; ++s) m.ration[s] = ration[s];

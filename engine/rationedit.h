@@ -13,6 +13,8 @@
 // never set it. Reading a design and writing one clear it.
 #pragma once
 
+#include <array>
+
 #include "engine/model.h"
 
 namespace mavrel {
@@ -50,9 +52,13 @@ bool MoveRationFeed(Model& m, int from, int to);
 // The whole cow. Never touches DesignUnsaved.
 void SetCow(Model& m, const CowState& cow);
 
-// Slots 1..20 take those of `ration` at once (an optimiser's or importer's
-// result); slot 0 is left alone.
+// Slots 1..20 take those of `ration` at once (an importer's result); slot 0
+// is left alone.
 void ApplyRation(Model& m, const RationTable& ration);
+// Amounts of slots 1..20 at once (an optimiser's result), kg per day by slot
+// number; [0] is not used.
+using RationAmounts = std::array<double, kSlotCount + 1>;
+void ApplyAmounts(Model& m, const RationAmounts& amounts);
 
 // A design read from the design file: the cow and slots 1..20 as given; the
 // design is saved.

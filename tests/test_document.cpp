@@ -137,6 +137,15 @@ TEST_F(DocumentTest, EachEditEmitsExactlyOneChangeSayingWhatChanged) {
              d.applyRation(r);
          },
          Change::Feeds | Change::Unsaved | Change::Results, 1},
+        {"amounts at once", 0,
+         [](Document& d) {
+             RationAmounts a{};
+             a[1] = 9;
+             a[2] = 20;
+             a[11] = 10;
+             d.applyAmounts(a);
+         },
+         Change::Feeds | Change::Unsaved | Change::Results, 1},
         {"unit price", 0, [](Document& d) { d.setPackFields(11, 20, 1100); }, Change::Prices | Change::Unsaved, 1},
         {"unfed unit fields dropped", 0, [](Document& d) { d.dropUnfedPackFields(); }, Change::Prices, 0},
         {"prices per kg taken over", 0,

@@ -81,6 +81,20 @@ TEST(RationEdit, EachEditSetsTheUnsavedFlagByTheOneRule) {
          },
          1},
         {"whole ration applied unchanged", [](Model& m) { ApplyRation(m, RationTable(m.ration)); }, 0},
+        {"amounts applied",
+         [](Model& m) {
+             RationAmounts a{};
+             a[1] = 7.5;
+             ApplyAmounts(m, a);
+         },
+         1},
+        {"amounts applied unchanged",
+         [](Model& m) {
+             RationAmounts a{};
+             for (int s = 1; s <= kSlotCount; ++s) a[static_cast<std::size_t>(s)] = m.ration[s].Amount;
+             ApplyAmounts(m, a);
+         },
+         0},
         {"scratch copy for the feed display", [](Model& m) { CopySlotToScratch(m, 11); }, 0},
     };
     for (const Case& c : cases) {
@@ -138,6 +152,15 @@ TEST(RationEdit, WhatEachEditWrites) {
     EXPECT_EQ(m->ration[2].Values[kPrice], 15) << "taken over only when asked";
     TakeOverPrices(*m);
     EXPECT_EQ(m->ration[2].Values[kPrice], 9.5);
+
+    RationAmounts amounts{};
+    amounts[2] = 12.5;
+    amounts[20] = 3;
+    ApplyAmounts(*m, amounts);
+    EXPECT_EQ(m->ration[2].Amount, 12.5) << "by slot number";
+    EXPECT_EQ(m->ration[20].Amount, 3);
+    EXPECT_EQ(m->ration[11].Amount, 0);
+    EXPECT_EQ(m->ration[20].Name, "チモシー乾草") << "the feeds stay";
 
     ASSERT_TRUE(CopySlotToScratch(*m, 2));
     EXPECT_EQ(m->ration[0].Name, m->ration[2].Name);

@@ -111,6 +111,13 @@ void Document::applyRation(const RationTable& ration) {
     });
 }
 
+void Document::applyAmounts(const RationAmounts& amounts) {
+    edit(Refresh::Recalculate, [&] {
+        ApplyAmounts(m_, amounts);
+        return true;
+    });
+}
+
 bool Document::setPackFields(int slot, double packSize, double packPrice) {
     return edit(Refresh::Price, [&] { return SetPackFields(m_, slot, packSize, packPrice); });
 }

@@ -17,6 +17,7 @@
 
 #include "engine/edithistory.h"
 #include "engine/model.h"
+#include "engine/rationedit.h"
 
 namespace mavrel::ui {
 
@@ -70,9 +71,11 @@ public:
     void setCow(const CowState& cow);
     // A design read from the design file; the design is saved afterwards.
     void readDesign(const CowState& cow, const RationTable& ration);
-    // Slots 1..20 at once as one undo step: the entry of every command that
-    // rewrites the ration (the optimiser's 適用, the importers).
+    // Slots 1..20, or their amounts, at once as one undo step: the entries of
+    // every command that rewrites the ration (the importers, the optimiser's
+    // 適用).
     void applyRation(const RationTable& ration);
+    void applyAmounts(const RationAmounts& amounts);
 
     // Prices: unit fields as typed and the tidying of the prices window. They
     // do not recalculate; they price the ration afresh (summary[0]) and do
