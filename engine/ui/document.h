@@ -57,7 +57,10 @@ public:
 
     // ---- edits. Each recalculates (unless it says otherwise) and emits
     // changed() once, even when it left the design as it was (then only
-    // Results); one that returns false changed nothing and emits nothing.
+    // Results); one that returns false changed nothing and emits nothing. An
+    // edit made by a listener while changed() is being emitted (a window
+    // applying its rules as it shows the change) belongs to that change's
+    // undo step.
     bool setAmount(int slot, double amount);
     bool putFeed(int feed, int slot);
     // The ration grids' deletion: the unit fields stay with the slot.
@@ -108,6 +111,8 @@ public:
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
     // Each puts the design back, recalculates and emits changed() once.
+    // False, with nothing done, when there is nothing to take back or a step
+    // or a change is under way.
     bool undo();
     bool redo();
     void clearHistory();
