@@ -12,32 +12,11 @@ namespace mavrel {
 namespace {
 
 bool IsFeedNumber(int k) { return k >= 1 && k <= kFeedCount; }
-bool IsSlotNumber(int s) { return s >= 1 && s <= kSlotCount; }
 
 }  // namespace
 
 bool FeedSelectable(const Model& m, int feed) {
     return IsFeedNumber(feed) && !TrimTrailingBlanks(m.feeds[feed].Name).empty();
-}
-
-bool PutFeedInSlot(Model& m, int feed, int slot) {
-    if (!IsSlotNumber(slot) || !FeedSelectable(m, feed)) return false;
-    const FeedRecord& f = m.feeds[feed];
-    RationSlot& s = m.ration[slot];
-    s.Name = f.Name;
-    s.Values = f.Values;
-    s.Values[kFeedNumber] = 0;
-    s.Amount = 0;
-    s.PackSize = 1;
-    s.PackPrice = f.Values[kPrice];
-    m.DesignUnsaved = 1;
-    return true;
-}
-
-void EmptyRationSlot(RationSlot& s) { s = RationSlot{}; }
-
-void EmptyRation(Model& m) {
-    for (int s = 1; s <= kSlotCount; ++s) EmptyRationSlot(m.ration[s]);
 }
 
 bool MoveFeed(Model& m, int k, int direction) {

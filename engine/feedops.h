@@ -1,6 +1,6 @@
-// Operations of the feed windows on the feed list and the ration: choosing a
-// feed into a ration slot, emptying slots, moving feeds, the feed editor's
-// value rules.
+// Operations of the feed windows on the feed list: which feeds can go into
+// the ration, moving feeds, the feed editor's value rules. Edits of the
+// ration itself are in engine/rationedit.h.
 #pragma once
 
 #include <array>
@@ -18,17 +18,6 @@ constexpr std::string_view kAmountPattern = "#0.0#";
 
 // A feed can go into the ration when its name has more than blanks.
 bool FeedSelectable(const Model& m, int feed);
-
-// Ration slot `slot` (1..20) takes feed `feed` (1..300): name, the 12 values,
-// Amount 0, PackSize 1 and PackPrice the feed's price per kg; whatever the
-// slot held is replaced. Sets DesignUnsaved. False, with nothing changed,
-// when a number is out of range or the feed is not selectable.
-bool PutFeedInSlot(Model& m, int feed, int slot);
-
-// Empty name and 0 in every number, pack fields included.
-void EmptyRationSlot(RationSlot& s);
-// Slots 1..20 emptied.
-void EmptyRation(Model& m);
 
 // Exchanges feed k (1..300) with its neighbour above (direction -1) or below
 // (+1): names, the 12 values and their precision. The scratch record's name

@@ -14,8 +14,6 @@
 
 namespace mavrel {
 
-class PrintSurface;  // platform/, drawn on by the reports
-
 constexpr int kFeedCount = 300;  // feed records 1..300
 constexpr int kSlotCount = 20;   // ration slots 1..20
 constexpr int kBasalLast = 10;   // slots 1..10 basal, 11..20 production
@@ -54,6 +52,8 @@ struct CowState {
     std::int16_t Fetus = 0;
     std::int16_t TMR = 0;
     std::int16_t Dafter = 0;
+
+    bool operator==(const CowState&) const = default;
 };
 
 struct CowDefaults {
@@ -162,14 +162,10 @@ struct Model {
     std::string DesignerName;
     std::int16_t FeedTableModified = 0;
     std::int16_t DesignUnsaved = 0;
-    std::int16_t CurrentRationSlot = 1;
-    std::int16_t GridSelectPending = 0;
     std::int16_t ShowNutritiveRatio = 0;
     PrintHeader printHeader;
-    PrintSurface* PrintTarget = nullptr;
     std::int16_t ReportKind = 0;
     std::int16_t PrintChoice = 0;
-    std::array<float, 2> ReportFontSizes{};
 
     // Copies CowDefaults into CowState, codes rounded to 16-bit integers.
     void applyCowDefaults();

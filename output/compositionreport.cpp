@@ -19,13 +19,11 @@ void Rule(PrintSurface& s) {
 
 }  // namespace
 
-void PrintCompositionReport(const Model& m) {
+void PrintCompositionReport(const Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
     using namespace report;
-    if (m.PrintTarget == nullptr) return;
-    PrintSurface& s = *m.PrintTarget;
-    const float body = m.ReportFontSizes[1];
+    const float body = sizes[1];
 
-    PrintPageHead(m, s, 44, "給与飼料成分");
+    PrintPageHead(m, s, sizes, 44, "給与飼料成分");
     s.setFontSize(body);
 
     s.blanks(7);

@@ -73,9 +73,9 @@ void printMixerSheetBody(const MixerSheet& sheet, PrintSurface& s) {
     s.lineEnd();
 }
 
-void printMixerSheet(const Model& m, const MixerSheet& sheet, PrintSurface& s) {
-    report::PrintPageHead(m, s, 44, "ミキサー積込表");
-    s.setFontSize(m.ReportFontSizes[1]);
+void printMixerSheet(const Model& m, const MixerSheet& sheet, PrintSurface& s, const ReportFontSizes& sizes) {
+    report::PrintPageHead(m, s, sizes, 44, "ミキサー積込表");
+    s.setFontSize(sizes[1]);
     printMixerSheetBody(sheet, s);
 }
 

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "engine/model.h"
+#include "output/resultreport.h"
 #include "planning/mixer.h"
 #include "platform/printsurface.h"
 
@@ -12,8 +13,8 @@ namespace mavrel {
 
 // The whole page: the header line of the result report (date, owner and
 // designer from m.printHeader and m.DesignerName), the title "ミキサー積込表"
-// in m.ReportFontSizes, then the body.
-void printMixerSheet(const Model& m, const MixerSheet& sheet, PrintSurface& s);
+// in the given sizes, then the body.
+void printMixerSheet(const Model& m, const MixerSheet& sheet, PrintSurface& s, const ReportFontSizes& sizes);
 
 // The body alone in the current font: what the sheet is for, the table in
 // loading order with its totals, the costs and the dry matter per cow.

@@ -53,18 +53,18 @@ void PrintHeaderLine(const Model& m, PrintSurface& s) {
     s.lineEnd();
 }
 
-void PrintPageHead(const Model& m, PrintSurface& s, int indent, std::string_view title) {
+void PrintPageHead(const Model& m, PrintSurface& s, const ReportFontSizes& sizes, int indent, std::string_view title) {
     s.setFontName(kReportFontName);
-    s.setFontSize(m.ReportFontSizes[1]);
+    s.setFontSize(sizes[1]);
     PrintHeaderLine(m, s);
     EmptyLines(s, 2);
-    PrintTitle(m, s, indent, title);
+    PrintTitle(s, sizes[0], indent, title);
     EmptyLines(s, 2);
 }
 
-void PrintTitle(const Model& m, PrintSurface& s, int indent, std::string_view title) {
+void PrintTitle(PrintSurface& s, float titleSize, int indent, std::string_view title) {
     s.blanks(indent);
-    s.setFontSize(m.ReportFontSizes[0]);
+    s.setFontSize(titleSize);
     s.setFontBold(true);
     s.printText(title);
     s.lineEnd();
@@ -276,13 +276,11 @@ void AllowableMilkRow(const Model& m, PrintSurface& s) {
 
 }  // namespace report
 
-void PrintResultReport(Model& m) {
+void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
     using namespace report;
-    if (m.PrintTarget == nullptr) return;
-    PrintSurface& s = *m.PrintTarget;
-    const float body = m.ReportFontSizes[1];
+    const float body = sizes[1];
 
-    PrintPageHead(m, s, 40, "乳牛飼料計算");
+    PrintPageHead(m, s, sizes, 40, "乳牛飼料計算");
     s.setFontSize(body);
 
     CowLines(m, s);
@@ -351,11 +349,11 @@ void PrintResultReport(Model& m) {
     IndexRule(s);
 }
 
-void PrintReport(Model& m) {
+void PrintReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
     if (m.ReportKind == kCompositionReport)
-        PrintCompositionReport(m);
+        PrintCompositionReport(m, s, sizes);
     else
-        PrintResultReport(m);
+        PrintResultReport(m, s, sizes);
 }
 
 }  // namespace mavrel

@@ -1,9 +1,10 @@
-// The two printed reports. Both write line by line on m.PrintTarget in the
-// sizes of m.ReportFontSizes (title, body); the caller points the target at
-// the printer, the preview picture or a text surface, clears the picture
-// before and ends the printer's document after. A report never starts a page.
+// The two printed reports. Both write line by line on the surface they are
+// given (the printer, the preview picture, a PDF page or a text surface) in
+// the sizes they are given; the caller clears the picture before and ends
+// the printer's document after. A report never starts a page.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -16,15 +17,20 @@ namespace mavrel {
 // ReportKind
 enum : std::int16_t { kResultReport = 0, kCompositionReport = 1 };
 
+// Title and body font sizes of a report, in points.
+using ReportFontSizes = std::array<float, 2>;
+// The sizes on paper and in a PDF file.
+inline constexpr ReportFontSizes kPrinterFontSizes{13.0f, 9.75f};
+
 // The design's result page: cow, ration, cost, nutrient balance, fibre and
 // auxiliary indices. Prices the ration afresh (summary[0]).
-void PrintResultReport(Model& m);
+void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes);
 
 // The composition values of every ration feed.
-void PrintCompositionReport(const Model& m);
+void PrintCompositionReport(const Model& m, PrintSurface& s, const ReportFontSizes& sizes);
 
 // The report of m.ReportKind.
-void PrintReport(Model& m);
+void PrintReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes);
 
 namespace report {
 
@@ -34,13 +40,13 @@ void PrintHeaderLine(const Model& m, PrintSurface& s);
 
 // Text ending in column `endColumn` when every character takes one cell.
 void RightAligned(PrintSurface& s, const std::string& text, int endColumn);
-// `indent` blanks in the body size, then the title in bold at the title size;
-// the size stays at the title size.
-void PrintTitle(const Model& m, PrintSurface& s, int indent, std::string_view title);
+// `indent` blanks in the current size, then the title in bold at
+// `titleSize`; the size stays at the title size.
+void PrintTitle(PrintSurface& s, float titleSize, int indent, std::string_view title);
 void EmptyLines(PrintSurface& s, int n);
-// The head both reports open with: font, header line, the indented title,
-// each followed by two empty lines.
-void PrintPageHead(const Model& m, PrintSurface& s, int indent, std::string_view title);
+// The head both reports open with: font, header line in the body size, the
+// indented title, each followed by two empty lines.
+void PrintPageHead(const Model& m, PrintSurface& s, const ReportFontSizes& sizes, int indent, std::string_view title);
 // Leading and trailing blanks removed.
 std::string Trimmed(std::string s);
 

@@ -12,6 +12,7 @@
 
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/rationedit.h"
 #include "platform/codepage.h"
 #include "shell/fileerror.h"
 
@@ -219,14 +220,15 @@ IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesi
     return {};
 }
 
-IoResult ReadDesign(Model& m, int n, std::string& title) {
-    if (n < 1 || n > kDesignCount) return BadNumber(n);
+Result<StoredDesign> ReadStoredDesign(const std::string& path, int n) {
+    if (n < 1 || n > kDesignCount) return Error{ErrorKind::kBadInput, BadNumber(n).message};
     std::array<DesignRecord, kRecordsPerDesign> rec;
-    IoResult r = ReadDesignRecords(m.ActiveDesignFile, n, rec);
-    if (!r) return r;
+    IoResult r = ReadDesignRecords(path, n, rec);
+    if (!r) return Error{ErrorKind::kUnreadable, r.message};
 
+    StoredDesign d;
     const auto& h = rec[0].num;
-    CowState& cow = m.cow;
+    CowState& cow = d.cow;
     cow.BW = h[0];
     cow.San = h[1];
     cow.Milk = h[2];
@@ -241,7 +243,7 @@ IoResult ReadDesign(Model& m, int n, std::string& title) {
 
     for (int i = 1; i <= kSlotCount; ++i) {
         const DesignRecord& row = rec[static_cast<std::size_t>(i)];
-        RationSlot& s = m.ration[i];
+        RationSlot& s = d.ration[i];
         // The name as stored, padding included; an all-blank name is the
         // unused slot.
         s.Name = TrimTrailingBlanks(row.text).empty() ? std::string() : row.text;
@@ -252,8 +254,15 @@ IoResult ReadDesign(Model& m, int n, std::string& title) {
         s.PackPrice = row.num[13];
         s.Values[kPrice] = PricePerKg(s.PackSize, s.PackPrice);
     }
-    m.DesignUnsaved = 0;
-    title = rec[0].text;
+    d.title = rec[0].text;
+    return d;
+}
+
+IoResult ReadDesign(Model& m, int n, std::string& title) {
+    Result<StoredDesign> d = ReadStoredDesign(m.ActiveDesignFile, n);
+    if (!d) return IoResult::failure(d.message());
+    ApplyDesign(m, d->cow, d->ration);
+    title = d->title;
     return {};
 }
 
@@ -287,7 +296,7 @@ Status WriteDesign(Model& m, int n, std::string_view title) {
 
     const Status r = WriteDesignRecords(m.ActiveDesignFile, n, EncodeDesignRecord(header), rows, false);
     if (!r) return r;
-    m.DesignUnsaved = 0;
+    MarkDesignSaved(m);
     return {};
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "engine/result.h"
 #include "shell/fileio.h"
 
 namespace mavrel {
@@ -51,9 +52,19 @@ Status CreateEmptyDesignFile(const std::string& path);
 // Titles of designs 1..300 as stored (UTF-8, trailing blanks included);
 // a missing file is created empty.
 IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesignCount>& titles);
+// Design n (1..300) of the file at path as stored: the title (padding
+// included), the cow and ration slots 1..20.
+struct StoredDesign {
+    std::string title;
+    CowState cow;
+    RationTable ration;
+};
+Result<StoredDesign> ReadStoredDesign(const std::string& path, int n);
+// Design n of ActiveDesignFile applied to the model (ApplyDesign: the design
+// is saved); on failure the model is left as it was.
 IoResult ReadDesign(Model& m, int n, std::string& title);
-// Writes design n from m.cow and slots 1..20 of m.ration; clears
-// DesignUnsaved on success only.
+// Writes the cow and the ration as design n; the design is saved once the
+// write succeeded, and only then.
 Status WriteDesign(Model& m, int n, std::string_view title);
 Status DeleteDesign(Model& m, int n);
 

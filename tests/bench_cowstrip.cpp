@@ -5,6 +5,7 @@
 #include "engine/calc.h"
 #include "engine/model.h"
 #include "engine/ui/cowstrip.h"
+#include "engine/ui/document.h"
 #include "engine/ui/resultgrids.h"
 
 #include <QCoreApplication>
@@ -29,12 +30,12 @@ void BM_CowFieldEnter(benchmark::State& state) {
         s.PackSize = 1;
         s.PackPrice = 40 + i;
     }
+    mavrel::ui::Document doc(m);
     QWidget form;
-    auto* strip = new mavrel::ui::CowStrip(m, &form);
+    auto* strip = new mavrel::ui::CowStrip(doc, &form);
     auto* results = new mavrel::ui::ResultGrids(m, &form);
-    QObject::connect(strip, &mavrel::ui::CowStrip::changed, &form, [&] {
-        mavrel::Recalculate(m);
-        results->RefreshResults();
+    QObject::connect(&doc, &mavrel::ui::Document::changed, &form, [&](mavrel::ui::Document::Changes what) {
+        if (what.testFlag(mavrel::ui::Document::Change::Results)) results->RefreshResults();
     });
     strip->ShowCowState();
     mavrel::Recalculate(m);

@@ -1,7 +1,7 @@
 // A plain form hosting the cow strip, the result grids and the ration grids
-// the way the main window wires them: every changed() runs Recalculate and
-// then RefreshResults. The form is shown and made active so that focus moves
-// (and with them the commits on leaving a field) really happen.
+// the way the main window wires them: the strip and the grids edit through a
+// document, and every recalculation it announces rewrites the result grids. The form is shown and made active so that
+// focus moves (and with them the commits on leaving a field) really happen.
 #pragma once
 
 // The sample designs name a member `slots`, which is a keyword macro of Qt.
@@ -26,6 +26,7 @@ inline void LoadWorkedExample(Model& m) {
 #include "engine/calc.h"
 #include "engine/model.h"
 #include "engine/ui/cowstrip.h"
+#include "engine/ui/document.h"
 #include "engine/ui/resultgrids.h"
 #include "feeds/ui/rationgrids.h"
 #include "platform/ui/appsetup.h"
@@ -42,6 +43,7 @@ namespace mavrel::test {
 
 struct MainPartsHost {
     Model model;
+    ui::Document doc{model};
     QWidget form;
     QLineEdit* elsewhere = nullptr;  // a control to move the focus to
     ui::CowStrip* strip = nullptr;
@@ -55,16 +57,14 @@ struct MainPartsHost {
         form.resize(600, 420);
         elsewhere = new QLineEdit(&form);
         elsewhere->setGeometry(500, 390, 60, 20);
-        strip = new ui::CowStrip(model, &form);
+        strip = new ui::CowStrip(doc, &form);
         results = new ui::ResultGrids(model, &form);
-        ration = new ui::RationGrids(model, &form);
-        auto refresh = [this] {
+        ration = new ui::RationGrids(doc, &form);
+        QObject::connect(&doc, &ui::Document::changed, &form, [this](ui::Document::Changes what) {
+            if (!what.testFlag(ui::Document::Change::Results)) return;
             ++recalculations;
-            Recalculate(model);
             results->RefreshResults();
-        };
-        QObject::connect(strip, &ui::CowStrip::changed, &form, refresh);
-        QObject::connect(ration, &ui::RationGrids::changed, &form, refresh);
+        });
         // The main window's load order.
         strip->ShowCowState();
         Recalculate(model);

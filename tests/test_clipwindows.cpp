@@ -13,6 +13,7 @@
 #include <QTest>
 
 #include "output/auxtext.h"
+#include "engine/ui/document.h"
 #include "output/graphmodel.h"
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"
@@ -485,7 +486,8 @@ TEST(GraphWindow, RedrawsFromTheModelAndKeepsItsPlace) {
     Model m;
     m.settings.Gl = 2400;
     m.settings.Gt = 1200;
-    auto* g = new FrmGraph(m, &mainWindow);
+    Document doc(m);
+    auto* g = new FrmGraph(doc, &mainWindow);
     EXPECT_EQ(g->windowTitle(), Q("充足率グラフ"));
     EXPECT_EQ(g->pos(), QPoint(TwipsToPixelsX(2400), TwipsToPixelsY(1200)));
     EXPECT_EQ(g->pictureBox()->size(), QSize(TwipsToPixelsX(3615), TwipsToPixelsY(1665)));
@@ -520,7 +522,8 @@ TEST(HojohyouWindow, FillsTheTableAndKeepsItsPlace) {
     m.settings.Kt = 4500;
     m.aux.at(kProduction, kDCPW) = 13.1;
     m.aux.at(kBasal, kTDNBW) = 1.02;
-    auto* t = new FrmHojohyou(m, &mainWindow);
+    Document doc(m);
+    auto* t = new FrmHojohyou(doc, &mainWindow);
     Grid* g = t->grid();
     EXPECT_EQ(t->windowTitle(), Q("補助表"));
     EXPECT_EQ(t->pos(), QPoint(TwipsToPixelsX(900), TwipsToPixelsY(4500)));

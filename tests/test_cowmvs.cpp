@@ -12,6 +12,7 @@
 #include "dialog_testutil.h"
 #include "engine/calc.h"
 #include "engine/ui/cowstrip.h"
+#include "engine/ui/document.h"
 #include "engine/ui/frmcowmvs.h"
 #include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
@@ -67,11 +68,12 @@ struct CowDialog : ::testing::Test {
     ScriptedResponder guard{false};  // a message nobody expected fails instead of blocking
     QWidget mainWindow;
     Model m;
+    Document doc{m};
     std::unique_ptr<FrmCowMvs> dlg;
 
     void open(const CowState& cow) {
         m.cow = cow;
-        dlg = std::make_unique<FrmCowMvs>(m, &mainWindow);
+        dlg = std::make_unique<FrmCowMvs>(doc, &mainWindow);
         ASSERT_TRUE(ShowActive(*dlg));
     }
     // Replaces the field's text as typed, then presses Enter in it.
@@ -129,7 +131,8 @@ TEST_F(CowDialog, PregnancyListIsInCodeOrder) {
     const Case cases[] = {{"分娩10週以上前", 0}, {"分娩前9～4週", 1}, {"分娩前3週～分娩", 2}};
     QWidget form;
     Model shown;
-    CowStrip strip(shown, &form);
+    Document shownDoc(shown);
+    CowStrip strip(shownDoc, &form);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
         open(DryCow());

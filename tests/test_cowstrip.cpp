@@ -257,8 +257,9 @@ TEST(CowStripLoad, FirstShowAppliesTheStageRules) {
         SCOPED_TRACE(c.stage);
         mavrel::Model m;
         m.cow = mavrel::sample::Cow(600, 3, 25, 3.5, c.stage, c.nin, 0, 1, 10);
+        ui::Document doc(m);
         QWidget form;
-        ui::CowStrip strip(m, &form);
+        ui::CowStrip strip(doc, &form);
         strip.ShowCowState();
         const Visibility v = Shown(strip);
         EXPECT_EQ(v.milk, c.expected.milk);

@@ -16,6 +16,7 @@
 #include <memory>
 
 #include "dialog_testutil.h"
+#include "engine/ui/document.h"
 #include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
 #include "shell/designfile.h"
@@ -95,7 +96,7 @@ protected:
         return TrimTrailingBlanks(titles[static_cast<std::size_t>(n - 1)]);
     }
     void open() {
-        book = std::make_unique<FrmSekkei>(m, &mainWindow);
+        book = std::make_unique<FrmSekkei>(doc, &mainWindow);
         ASSERT_TRUE(ShowActive(*book));
     }
     void typeNumber(const char* text) {
@@ -117,6 +118,7 @@ protected:
     QTemporaryDir dir;
     QWidget mainWindow;
     Model m;
+    Document doc{m};
     std::unique_ptr<FrmSekkei> book;
 };
 

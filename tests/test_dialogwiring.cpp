@@ -14,6 +14,7 @@
 #include "dialog_testutil.h"
 #include "engine/calc.h"
 #include "engine/feedops.h"
+#include "engine/rationedit.h"
 #include "engine/ui/cowstrip.h"
 #include "engine/ui/frmcowmvs.h"
 #include "feeds/ui/frmfoodedit.h"

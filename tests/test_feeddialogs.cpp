@@ -15,6 +15,8 @@
 
 #include "dialog_testutil.h"
 #include "engine/feedops.h"
+#include "engine/rationedit.h"
+#include "engine/ui/document.h"
 #include "engine/numtext.h"
 #include "engine/ui/frmcowmvs.h"
 #include "feeds/ui/frmfoodedit.h"
@@ -65,6 +67,7 @@ struct FeedSelection : ::testing::Test {
     ScriptedResponder guard{false};  // a message nobody expected fails instead of blocking
     QWidget mainWindow;
     std::unique_ptr<Model> m = std::make_unique<Model>();
+    std::unique_ptr<Document> doc = std::make_unique<Document>(*m);
     std::unique_ptr<FrmFoodSelect> dlg;
 
     void SetUp() override {
@@ -72,7 +75,7 @@ struct FeedSelection : ::testing::Test {
         FrmFoodSelect::SetRememberedFeedIndex(0);
     }
     void open() {
-        dlg = std::make_unique<FrmFoodSelect>(*m, &mainWindow);
+        dlg = std::make_unique<FrmFoodSelect>(*doc, &mainWindow);
         ASSERT_TRUE(ShowActive(*dlg));
     }
     bool enabled(QPushButton* b) const { return b->isEnabled(); }
@@ -267,7 +270,7 @@ TEST_F(FeedSelection, DeleteEmptiesTheSlotWithItsPrices) {
         m->ration[5].PackSize = 20;
         m->ration[5].PackPrice = 1000;
         m->DesignUnsaved = 0;
-        m->CurrentRationSlot = 1;
+        doc->windows().CurrentRationSlot = 1;
         open();
         Retype(dlg->TxtNumber(), "05");
         ScriptedResponder r;
@@ -278,7 +281,7 @@ TEST_F(FeedSelection, DeleteEmptiesTheSlotWithItsPrices) {
         EXPECT_EQ(r.shown()[0].title, U("削　除"));
         EXPECT_EQ(r.shown()[0].buttons, Buttons::OkCancel);
         EXPECT_EQ(r.shown()[0].icon, Icon::Question);
-        EXPECT_EQ(m->CurrentRationSlot, 5);
+        EXPECT_EQ(doc->windows().CurrentRationSlot, 5);
         const RationSlot& s = m->ration[5];
         if (answer == Answer::Ok) {
             EXPECT_FALSE(s.used());
@@ -343,6 +346,7 @@ TEST_F(FeedSelection, MovingFeedsUpAndDown) {
         auto fresh = std::make_unique<Model>();
         FillFeeds(*fresh);
         m = std::move(fresh);
+        doc = std::make_unique<Document>(*m);
         ASSERT_TRUE(PutFeedInSlot(*m, 7, 2));
         const RationSlot slotBefore = m->ration[2];
         const FeedRecord moved = m->feeds[c.from];
@@ -696,15 +700,16 @@ TEST(DialogPlaces, OffsetsFromTheMainWindow) {
     auto model = std::make_unique<Model>();
     FillFeeds(*model);
     ASSERT_TRUE(CopyFeedToScratch(*model, 6));
-    FrmFoodSelect select(*model, &mainWindow);
+    Document doc(*model);
+    FrmFoodSelect select(doc, &mainWindow);
     struct Case {
         const char* what;
         std::function<std::unique_ptr<QWidget>()> make;
         double down, right;
     };
     const Case cases[] = {
-        {"cow settings", [&] { return std::make_unique<FrmCowMvs>(*model, &mainWindow); }, 550, 1500},
-        {"feed selection", [&] { return std::make_unique<FrmFoodSelect>(*model, &mainWindow); }, 550, 100},
+        {"cow settings", [&] { return std::make_unique<FrmCowMvs>(doc, &mainWindow); }, 550, 1500},
+        {"feed selection", [&] { return std::make_unique<FrmFoodSelect>(doc, &mainWindow); }, 550, 100},
         {"feed editor", [&] { return std::make_unique<FrmFoodEdit>(*model, &mainWindow); }, 550, 2700},
         {"feed editor from the selection", [&] { return std::make_unique<FrmFoodEdit>(*model, &select); }, 550, 2700},
         {"feed display", [&] { return std::make_unique<FrmFoodShow>(*model, &mainWindow); }, 800, 3000},

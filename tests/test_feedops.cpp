@@ -1,6 +1,7 @@
 // Feed and ration operations of the feed windows, and the name check every
 // name box uses before a name can reach a file.
 #include "engine/feedops.h"
+#include "engine/rationedit.h"
 
 #include <gtest/gtest.h>
 

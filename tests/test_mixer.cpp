@@ -344,9 +344,8 @@ TEST_F(Mixer, PrintedSheetHasTheReportHeadAndAlignedColumns) {
     ASSERT_TRUE(r);
     m.printHeader = {"2024", "05", "01", "北牧場"};
     m.DesignerName = "佐藤";
-    m.ReportFontSizes = {13.0f, 9.75f};
     TextSurface text;
-    printMixerSheet(m, *r, text);
+    printMixerSheet(m, *r, text, {13.0f, 9.75f});
     const std::vector<std::string> lines = text.lines();
     ASSERT_GE(lines.size(), 16u);
     EXPECT_EQ(lines[0], "  2024年05月01日      北牧場  様      設計:佐藤 (By MVS WIN)");

@@ -431,9 +431,7 @@ TEST_F(PrintWindows, PrinterSetupToLandscapeRedrawsOnAWidePicture) {
 TEST_F(PrintWindows, PreviewColumnsMatchTheTextSurface) {
     ui::FrmPreview p(m, &mainWindow);
     TextSurface text;
-    m.PrintTarget = &text;
-    PrintReport(m);
-    m.PrintTarget = nullptr;
+    PrintReport(m, text, kPrinterFontSizes);
     const std::vector<std::string> lines = text.lines();
     ASSERT_FALSE(p.drawn().empty());
     for (const ui::DrawnText& t : p.drawn()) {

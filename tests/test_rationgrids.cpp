@@ -205,6 +205,19 @@ TEST_F(RationGridsTest, EditorSessions) {
     }
 }
 
+// Lowering an amount to 0 and leaving the editor with an arrow key changes
+// the design like any other commit.
+TEST_F(RationGridsTest, ZeroCommittedByAnArrowMarksTheDesignUnsaved) {
+    focusCell(1, 0, 2);  // slot 1, 8 kg
+    QTest::keyClick(&grid(1), '0');
+    ASSERT_TRUE(editor()->isVisible());
+    QTest::keyClick(editor(), Qt::Key_Down);
+    EXPECT_FALSE(editor()->isVisible());
+    EXPECT_DOUBLE_EQ(h.model.ration[1].Amount, 0);
+    EXPECT_EQ(grid(1).TextMatrix(0, 2), QString());
+    EXPECT_EQ(h.model.DesignUnsaved, 1);
+}
+
 TEST_F(RationGridsTest, FocusLossCommits) {
     focusCell(2, 0, 2);
     QTest::keyClick(&grid(2), '4');
@@ -304,7 +317,7 @@ TEST_F(RationGridsTest, RedrawFromTheModelDropsAnOpenEdit) {
 TEST_F(RationGridsTest, AmountGoesToTheEditedSlot) {
     focusCell(1, 0, 2);
     QTest::keyClick(&grid(1), '6');
-    h.model.CurrentRationSlot = 5;  // another window acted on another slot meanwhile
+    h.doc.windows().CurrentRationSlot = 5;  // another window acted on another slot meanwhile
     QTest::keyClick(editor(), Qt::Key_Return);
     EXPECT_DOUBLE_EQ(h.model.ration[1].Amount, 6);
     EXPECT_DOUBLE_EQ(h.model.ration[5].Amount, 0);
@@ -406,7 +419,7 @@ TEST_F(RationMenuTest, EntriesFollowTheSlotAndTheHandlers) {
         EXPECT_EQ(choice.enabled[QStringLiteral("飼料削除")], c.del) << c.row;
         EXPECT_TRUE(choice.enabled[QStringLiteral("給与量ｸﾘｱ")]);
         EXPECT_TRUE(choice.enabled[QStringLiteral("全部削除")]);
-        EXPECT_EQ(h.model.CurrentRationSlot, c.row + 1);
+        EXPECT_EQ(h.doc.windows().CurrentRationSlot, c.row + 1);
         EXPECT_FALSE(grid(1).HighLight());
     }
 }
@@ -415,7 +428,7 @@ TEST_F(RationMenuTest, SelectOpensThePickerAfterTheMenu) {
     h.ration->setPickerHandled(true);
     std::vector<int> picked;
     QObject::connect(h.ration, &ui::RationGrids::requestPicker, [&](int slot) {
-        EXPECT_EQ(h.model.GridSelectPending, 1);
+        EXPECT_EQ(h.doc.windows().GridSelectPending, 1);
         picked.push_back(slot);
         h.model.ration[slot] = mavrel::sample::Slot(mavrel::sample::Feeds()[4], 0, 1, 80);  // the picker's choice
     });
@@ -423,7 +436,7 @@ TEST_F(RationMenuTest, SelectOpensThePickerAfterTheMenu) {
     rightClick(2, 3, 2);  // an empty slot, 14
     ASSERT_EQ(picked, std::vector<int>{14});
     EXPECT_EQ(grid(2).TextMatrix(3, 1), QStringLiteral("大豆粕"));
-    EXPECT_EQ(h.model.GridSelectPending, 0);
+    EXPECT_EQ(h.doc.windows().GridSelectPending, 0);
     EXPECT_EQ(h.recalculations, 1);
     EXPECT_EQ(grid(2).Row(), 3);
     EXPECT_EQ(grid(2).Col(), 2);
@@ -550,7 +563,7 @@ TEST_F(RationGridsTest, CellActions) {
             EXPECT_EQ(display.at(0).at(0).toInt(), c.displaySlot);
         }
         EXPECT_EQ(editor()->isVisible(), c.editor);
-        EXPECT_EQ(h.model.CurrentRationSlot, c.row + 1);
+        EXPECT_EQ(h.doc.windows().CurrentRationSlot, c.row + 1);
         if (c.editor) QTest::keyClick(editor(), Qt::Key_Escape);
         EXPECT_EQ(grid(1).Row(), c.row);
         EXPECT_EQ(grid(1).Col(), c.col);

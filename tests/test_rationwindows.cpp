@@ -22,6 +22,7 @@
 
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmkakaku.h"
 #include "feeds/ui/frmkyuyo.h"
@@ -73,6 +74,7 @@ void SetFeed(Model& m, int k, const std::string& name, double dm, double price) 
 // A stand-in for the main window, shown and active so that focus moves.
 struct Host {
     Model m;
+    Document doc{m};
     QWidget main;
 
     Host() {
@@ -111,10 +113,10 @@ protected:
         SetFeed(h.m, 8, "   ", 50, 1);
         SetFeed(h.m, 9, "ビートパルプ", 88, 45.5);
         SetFeed(h.m, 300, "最後", 90, 10);
-        h.m.CurrentRationSlot = 5;
+        h.doc.windows().CurrentRationSlot = 5;
     }
     std::unique_ptr<FrmKyuyo> open() {
-        auto d = std::make_unique<FrmKyuyo>(h.m, &h.main);
+        auto d = std::make_unique<FrmKyuyo>(h.doc, &h.main);
         EXPECT_TRUE(ActivateDialog(*d));
         return d;
     }
@@ -130,7 +132,7 @@ protected:
 
 TEST_F(Picker, OpensWithCaptionAndAllEntriesAndNoSelection) {
     for (int slot : {5, 17}) {
-        h.m.CurrentRationSlot = static_cast<std::int16_t>(slot);
+        h.doc.windows().CurrentRationSlot = static_cast<std::int16_t>(slot);
         auto d = open();
         EXPECT_EQ(d->windowTitle(), U("給与飼料操作") + U(FormatPattern(slot, "(00)")));
         QListWidget* l = d->LstFood();
@@ -473,7 +475,7 @@ protected:
     }
     std::unique_ptr<FrmKakaku> open() {
         Recalculate(h.m);
-        auto d = std::make_unique<FrmKakaku>(h.m, &h.main);
+        auto d = std::make_unique<FrmKakaku>(h.doc, &h.main);
         EXPECT_TRUE(ActivateDialog(*d));
         return d;
     }
@@ -759,7 +761,7 @@ protected:
         ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(src.feeds)).ok);
         main = StartUp(m, dir.path(), dir.path());
         ASSERT_TRUE(main);
-        if (!main->action("MnuCost")->isEnabled()) ConnectRationWindows(*main, m);
+        if (!main->action("MnuCost")->isEnabled()) ConnectRationWindows(*main);
     }
     void TearDown() override {
         main.reset();
@@ -794,7 +796,7 @@ TEST_F(RationWindowsOnMain, PickerFromTheSlotColumnFillsTheSlotAndTheGrids) {
     QTest::mouseClick(g2.viewport(), Qt::LeftButton, {}, cell);
     QTest::mouseDClick(g2.viewport(), Qt::LeftButton, {}, cell);
     EXPECT_EQ(driver.seen(), 1);
-    EXPECT_EQ(m.CurrentRationSlot, 13);
+    EXPECT_EQ(main->document().windows().CurrentRationSlot, 13);
     EXPECT_EQ(m.ration[13].Name, "飼料3");
     EXPECT_EQ(m.ration[13].PackPrice, 43);
     EXPECT_EQ(m.DesignUnsaved, 1);

@@ -75,10 +75,8 @@ protected:
         m.printHeader = header;
         m.DesignerName = designer;
         m.ReportKind = kind;
-        m.ReportFontSizes = {13, 9.75f};
         TextSurface s;
-        m.PrintTarget = &s;
-        PrintReport(m);
+        PrintReport(m, s, {13, 9.75f});
         return s.text();
     }
 

@@ -138,7 +138,6 @@ protected:
     ResultReport() {
         m.DesignerName = "山田";
         m.printHeader = {"2024", "03", "07", "佐藤牧場"};
-        m.ReportFontSizes = {13, 9.75f};
         m.cow.BW = 600;
         m.cow.San = 3;
         m.cow.Milk = 30;
@@ -158,9 +157,7 @@ protected:
 
     Lines Print() {
         TextSurface s;
-        m.PrintTarget = &s;
-        PrintResultReport(m);
-        m.PrintTarget = nullptr;
+        PrintResultReport(m, s, {13, 9.75f});
         return s.lines();
     }
 
@@ -564,9 +561,7 @@ protected:
     }
     Lines PrintComposition() {
         TextSurface s;
-        m.PrintTarget = &s;
-        PrintCompositionReport(m);
-        m.PrintTarget = nullptr;
+        PrintCompositionReport(m, s, {13, 9.75f});
         return s.lines();
     }
 };
@@ -628,15 +623,13 @@ TEST_F(CompositionReport, EmptyRationAndFullRation) {
 
 TEST_F(CompositionReport, ReportKindChoosesTheReport) {
     TextSurface s;
-    m.PrintTarget = &s;
     for (std::int16_t kind : {kResultReport, kCompositionReport}) {
         s.clear();
         m.ReportKind = kind;
-        PrintReport(m);
+        PrintReport(m, s, {13, 9.75f});
         EXPECT_EQ(Find(s.lines(), "乳牛飼料計算") >= 0, kind == kResultReport);
         EXPECT_EQ(Find(s.lines(), "給与飼料成分") >= 0, kind == kCompositionReport);
     }
-    m.PrintTarget = nullptr;
 }
 
 }  // namespace

@@ -100,10 +100,7 @@ int RunReport(const ReportOptions& o) {
 
     if (o.pdf.empty()) {
         TextSurface surface;
-        m.PrintTarget = &surface;
-        m.ReportFontSizes = {13.0f, 9.75f};
-        PrintReport(m);
-        m.PrintTarget = nullptr;
+        PrintReport(m, surface, kPrinterFontSizes);
         return Emit(surface.text());
     }
     // A build without Qt says here that it cannot write PDF.

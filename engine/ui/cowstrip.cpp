@@ -2,7 +2,9 @@
 
 #include "engine/model.h"
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 #include <QCheckBox>
@@ -13,6 +15,7 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpressionValidator>
+#include <QScopedValueRollback>
 #include <QTimer>
 
 namespace mavrel::ui {
@@ -54,7 +57,7 @@ constexpr const char* kHelp[5][2] = {
 };
 
 QLabel* MakeLabel(QWidget* form, const LabelLayout& l) {
-    auto* label = new QLabel(QString::fromUtf8(l.text), form);
+    auto* label = new QLabel(toQString(l.text), form);
     if (l.centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     label->move(TwipsToPixelsX(l.left), TwipsToPixelsY(l.top));
     label->adjustSize();
@@ -63,7 +66,7 @@ QLabel* MakeLabel(QWidget* form, const LabelLayout& l) {
 
 template <typename List, typename Texts>
 void Fill(List* list, const Texts& texts) {
-    for (std::string_view t : texts) list->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    for (std::string_view t : texts) list->addItem(toQString(t));
 }
 
 // Index to show for a code: codes outside the list show no selection.
@@ -166,7 +169,7 @@ private:
     int field_;
 };
 
-CowStrip::CowStrip(Model& model, QWidget* form) : QObject(form), m_(model) {
+CowStrip::CowStrip(Document& doc, QWidget* form) : QObject(form), doc_(doc) {
     QFont bold;
     bold.setBold(true);
     for (int i = 0; i < 5; ++i) {
@@ -208,47 +211,64 @@ CowStrip::CowStrip(Model& model, QWidget* form) : QObject(form), m_(model) {
     connect(cmbNinsin_, &QComboBox::currentIndexChanged, this, &CowStrip::onNinsinChanged);
     connect(cmbFetus_, &QComboBox::currentIndexChanged, this, &CowStrip::onFetusChanged);
     connect(chkTMR_, &QCheckBox::toggled, this, &CowStrip::onTmrChanged);
+    connect(&doc_, &Document::changed, this, [this](Document::Changes what) { onDocumentChanged(what.toInt()); });
 }
 
 CowStrip::~CowStrip() = default;
 
 double CowStrip::storedValue(int field) const {
+    const CowState& c = doc_.model().cow;
     switch (field) {
         case kBW:
-            return m_.cow.BW;
+            return c.BW;
         case kSanreki:
-            return m_.cow.San;
+            return c.San;
         case kMilk:
-            return m_.cow.Milk;
+            return c.Milk;
         case kFat:
-            return m_.cow.Fat;
+            return c.Fat;
         default:
-            return m_.cow.Dafter;
+            return c.Dafter;
     }
 }
 
-void CowStrip::store(int field, double value) {
+namespace {
+
+void Store(CowState& c, int field, double value) {
     switch (field) {
-        case kBW:
-            m_.cow.BW = value;
+        case 0:
+            c.BW = value;
             break;
-        case kSanreki:
-            m_.cow.San = value;
+        case 1:
+            c.San = value;
             break;
-        case kMilk:
-            m_.cow.Milk = value;
+        case 2:
+            c.Milk = value;
             break;
-        case kFat:
-            m_.cow.Fat = value;
+        case 3:
+            c.Fat = value;
             break;
         default:
-            m_.cow.Dafter = RoundToInt16(value);
+            c.Dafter = RoundToInt16(value);
             break;
     }
+}
+
+}  // namespace
+
+// Every entry event ends in one edit, a rejected one included (the cow as it
+// was): the results follow each of them.
+void CowStrip::commit(const CowState& cow) {
+    const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
+    doc_.setCow(cow);
+}
+
+void CowStrip::onDocumentChanged(unsigned what) {
+    if (ownEdits_ == 0 && (what & static_cast<unsigned>(Document::Change::Cow))) ShowCowState();
 }
 
 void CowStrip::showStored(int field) {
-    txt_[static_cast<std::size_t>(field)]->setText(QString::fromStdString(PlainDouble(storedValue(field))));
+    txt_[static_cast<std::size_t>(field)]->setText(toQString(PlainDouble(storedValue(field))));
 }
 
 namespace {
@@ -286,42 +306,44 @@ bool PassesLeave(int field, double v, bool exactZero) {
 
 void CowStrip::onEnter(int field) {
     const QString text = txt_[static_cast<std::size_t>(field)]->text();
-    const double v = NumericValue(text.toStdString());
+    const double v = NumericValue(toUtf8String(text));
+    CowState c = doc_.model().cow;
     if (PassesEnter(field, v, text == QLatin1String("0")))
-        store(field, v);
+        Store(c, field, v);
     else
         showStored(field);
-    emit changed();
+    commit(c);
 }
 
 void CowStrip::onKeyTyped(int field) {
-    if (field != kFat) emit changed();
+    if (field != kFat) doc_.recalculate();
 }
 
 void CowStrip::onLeave(int field) {
     const QString text = txt_[static_cast<std::size_t>(field)]->text();
-    const double v = NumericValue(text.toStdString());
+    const double v = NumericValue(toUtf8String(text));
     const bool pass = PassesLeave(field, v, text == QLatin1String("0"));
-    if (pass) store(field, v);
+    CowState c = doc_.model().cow;
+    if (pass) Store(c, field, v);
+    commit(c);
     // Milk and fat always show the stored value in its plain form ("07" -> "7").
     if (!pass || field == kMilk || field == kFat) showStored(field);
-    emit changed();
 }
 
 void CowStrip::ShowCowState() {
-    const CowState& c = m_.cow;
+    const CowState& c = doc_.model().cow;
     for (int f : {kBW, kSanreki, kMilk, kFat}) showStored(f);
     chkTMR_->setChecked(c.TMR == 1);
     txt_[kAfter]->setText(QString::number(c.Dafter));
     cmbFetus_->setCurrentIndex(ListIndexOf(c.Fetus, cmbFetus_->count()));
     cmbDairyStage_->setCurrentIndex(ListIndexOf(c.DairyStage, cmbDairyStage_->count()));
-    cmbNinsin_->setCurrentIndex(ListIndexOf(m_.cow.Nin, cmbNinsin_->count()));
+    cmbNinsin_->setCurrentIndex(ListIndexOf(doc_.model().cow.Nin, cmbNinsin_->count()));
 }
 
 void CowStrip::onDairyStageChanged(int index) {
     // No selection only comes from a code outside the list; keep that code.
     if (index < 0) return;
-    CowState& c = m_.cow;
+    CowState c = doc_.model().cow;
     c.DairyStage = static_cast<std::int16_t>(index);
     const bool dry = index == kDry;
     for (QWidget* w :
@@ -336,46 +358,52 @@ void CowStrip::onDairyStageChanged(int index) {
                        static_cast<QWidget*>(cmbFetus_), static_cast<QWidget*>(lblstates_[6])})
         w->setVisible(dry);
     if (dry) {
-        chkTMR_->setChecked(false);
-        chkTMR_->hide();
         c.Milk = 0;
         c.TMR = 0;
     } else {
-        chkTMR_->show();
         c.Fetus = 0;
         c.Nin = 0;
     }
+    commit(c);
+    if (dry) {
+        chkTMR_->setChecked(false);
+        chkTMR_->hide();
+    } else {
+        chkTMR_->show();
+    }
     ShowCowState();
-    emit changed();
 }
 
 void CowStrip::onNinsinChanged(int index) {
-    m_.cow.Nin = static_cast<std::int16_t>(index);
-    cmbFetus_->setEnabled(m_.cow.Nin > 0);
-    emit changed();
+    CowState c = doc_.model().cow;
+    c.Nin = static_cast<std::int16_t>(index);
+    cmbFetus_->setEnabled(c.Nin > 0);
+    commit(c);
 }
 
 void CowStrip::onFetusChanged(int index) {
     if (index < 0) return;
-    m_.cow.Fetus = static_cast<std::int16_t>(index);
-    emit changed();
+    CowState c = doc_.model().cow;
+    c.Fetus = static_cast<std::int16_t>(index);
+    commit(c);
 }
 
 void CowStrip::onTmrChanged(bool ticked) {
-    m_.cow.TMR = ticked ? 1 : 0;
-    emit changed();
+    CowState c = doc_.model().cow;
+    c.TMR = ticked ? 1 : 0;
+    commit(c);
 }
 
 bool CowStrip::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (std::size_t i = 0; i < 5; ++i) {
             if (watched != lblstates_[i]) continue;
-            MessageBox(lblstates_[i]->window(), QString::fromUtf8(kHelp[i][1]), QString::fromUtf8(kHelp[i][0]),
-                       Buttons::Ok, Icon::Information);
+            MessageBox(lblstates_[i]->window(), toQString(kHelp[i][1]), toQString(kHelp[i][0]), Buttons::Ok,
+                       Icon::Information);
             return true;
         }
     } else if (event->type() == QEvent::KeyPress && (watched == cmbNinsin_ || watched == cmbFetus_)) {
-        emit changed();  // the list handles the key itself
+        doc_.recalculate();  // the list handles the key itself
     }
     return QObject::eventFilter(watched, event);
 }

@@ -1,12 +1,14 @@
 // The cow strip at the top of the main window: body weight, parity, milk
 // yield, milk fat, days after calving, lactation stage, pregnancy stage, fetus
-// type and the TMR box. Entries are committed into Model::cow; after every
-// change the strip emits changed(), which the main window answers with
-// Recalculate and RefreshResults, in that order.
+// type and the TMR box. Entries are committed through the document (which
+// recalculates and tells every window); the strip shows the cow again
+// whenever another window changed it.
 #pragma once
 
 #include <QObject>
 #include <array>
+
+#include "engine/model.h"
 
 class QCheckBox;
 class QComboBox;
@@ -14,26 +16,25 @@ class QLabel;
 class QLineEdit;
 class QWidget;
 
-namespace mavrel {
-struct Model;
-}
-
 namespace mavrel::ui {
+
+class Document;
 
 class CowStrip : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(CowStrip)
 public:
     // Creates the strip's controls on `form` at their places (twips) and
     // fills the three lists (list position == code), leaving each list with
     // no selection so that the first ShowCowState runs every list handler and
     // with that applies the visibility and enabled rules. `cmbFetus` starts
-    // disabled. The model must outlive the strip.
+    // disabled. The document must outlive the strip.
     // The object is a child of `form` and goes with it; an owner that holds it
     // otherwise must delete it before the form.
-    CowStrip(Model& model, QWidget* form);
+    CowStrip(Document& doc, QWidget* form);
     ~CowStrip() override;
 
-    // Copies Model::cow into the controls: TxtBW, TxtSanreki, TxtMilk,
+    // Copies the model's cow into the controls: TxtBW, TxtSanreki, TxtMilk,
     // TxtFat, chkTMR, txtAfter, then the selections of cmbFetus,
     // cmbDairyStage and cmbNinsin (Nin -1 clears the selection). A selection
     // or tick that changes runs its handler, exactly as a user's choice does.
@@ -56,10 +57,6 @@ public:
     QLabel* lbl(int i) const { return lbl_.at(static_cast<std::size_t>(i)); }
     QLabel* Label3() const { return label3_; }
 
-signals:
-    // The cow changed (or a key was typed): recalculate and refresh.
-    void changed();
-
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
@@ -71,15 +68,17 @@ private:
     void onKeyTyped(int field);
     void onLeave(int field);
     double storedValue(int field) const;
-    void store(int field, double value);
+    void commit(const CowState& cow);
     void showStored(int field);
+    void onDocumentChanged(unsigned what);
 
     void onDairyStageChanged(int index);
     void onNinsinChanged(int index);
     void onFetusChanged(int index);
     void onTmrChanged(bool ticked);
 
-    Model& m_;
+    Document& doc_;
+    int ownEdits_ = 0;  // edits of this strip under way: it shows them itself
     std::array<QLineEdit*, 5> txt_{};
     QComboBox* cmbDairyStage_ = nullptr;
     QComboBox* cmbNinsin_ = nullptr;

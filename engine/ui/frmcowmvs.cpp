@@ -7,16 +7,16 @@
 #include <QPushButton>
 
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/entrybox.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
 
 struct FieldLayout {
     const char* name;
@@ -86,7 +86,7 @@ double StoredValue(const CowState& c, int field) {
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, double left, double top, double height) {
-    auto* l = new QLabel(U(text), parent);
+    auto* l = new QLabel(toQString(text), parent);
     l->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
     l->setFixedHeight(TwipsToPixelsY(height));
     l->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
@@ -100,7 +100,7 @@ QComboBox* MakeList(QWidget* parent, const char* name, const Texts& texts, doubl
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setGeometry(TwipsRect(1080, top, width, 315));
-    for (std::string_view t : texts) c->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    for (std::string_view t : texts) c->addItem(toQString(t));
     // Filling selects the first entry; the load selects from none, so that
     // each handler runs exactly when the selection changes.
     c->setCurrentIndex(-1);
@@ -113,12 +113,12 @@ bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 }  // namespace
 
-FrmCowMvs::FrmCowMvs(Model& m, QWidget* mainWindow)
+FrmCowMvs::FrmCowMvs(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m),
-      atOpening_(m.cow) {
+      doc_(doc),
+      cow_(doc.model().cow) {
     setObjectName("FrmCowMvs");
-    setWindowTitle(U("牛設定"));
+    setWindowTitle(QStringLiteral("牛設定"));
     setFont(FormFont(9.75));
     setFixedSize(TwipsToPixelsX(5370), TwipsToPixelsY(2655));
 
@@ -164,7 +164,7 @@ FrmCowMvs::FrmCowMvs(Model& m, QWidget* mainWindow)
 
     connect(cmbDairyStage_, &QComboBox::currentIndexChanged, this, &FrmCowMvs::onStage);
     connect(cmbNinsin_, &QComboBox::currentIndexChanged, this, &FrmCowMvs::onNinsin);
-    connect(chkTMR_, &QCheckBox::toggled, this, [this](bool on) { m_.cow.TMR = on ? 1 : 0; });
+    connect(chkTMR_, &QCheckBox::toggled, this, [this](bool on) { cow_.TMR = on ? 1 : 0; });
     connect(ok_, &QPushButton::clicked, this, &FrmCowMvs::onOk);
     connect(cancel_, &QPushButton::clicked, this, &FrmCowMvs::reject);
 
@@ -179,12 +179,12 @@ FrmCowMvs::FrmCowMvs(Model& m, QWidget* mainWindow)
 FrmCowMvs::~FrmCowMvs() = default;
 
 void FrmCowMvs::load() {
-    const CowState c = m_.cow;
-    TxtBw()->setText(QString::fromStdString(PlainDouble(c.BW)));
-    TxtSan()->setText(QString::fromStdString(PlainDouble(c.San)));
-    TxtMilk()->setText(QString::fromStdString(PlainDouble(c.Milk)));
-    TxtFat()->setText(QString::fromStdString(PlainDouble(c.Fat)));
-    txtAfter()->setText(QString::fromStdString(PlainDouble(c.Dafter)));
+    const CowState c = cow_;
+    TxtBw()->setText(toQString(PlainDouble(c.BW)));
+    TxtSan()->setText(toQString(PlainDouble(c.San)));
+    TxtMilk()->setText(toQString(PlainDouble(c.Milk)));
+    TxtFat()->setText(toQString(PlainDouble(c.Fat)));
+    txtAfter()->setText(toQString(PlainDouble(c.Dafter)));
     chkTMR_->setChecked(c.TMR == 1);
     cmbDairyStage_->setCurrentIndex(ListIndexOf(c.DairyStage, cmbDairyStage_->count()));
     cmbNinsin_->setCurrentIndex(ListIndexOf(c.Nin, cmbNinsin_->count()));
@@ -194,9 +194,9 @@ void FrmCowMvs::load() {
 void FrmCowMvs::check(int field) {
     EntryBox* box = txt_[field];
     const QString text = box->text();
-    const double v = NumericValue(text.toStdString());
-    const double shown = Passes(field, v, text == QLatin1String("0")) ? v : StoredValue(m_.cow, field);
-    box->setText(QString::fromStdString(PlainDouble(shown)));
+    const double v = NumericValue(toUtf8String(text));
+    const double shown = Passes(field, v, text == QLatin1String("0")) ? v : StoredValue(cow_, field);
+    box->setText(toQString(PlainDouble(shown)));
 }
 
 void FrmCowMvs::onStage(int position) {
@@ -218,7 +218,7 @@ void FrmCowMvs::onStage(int position) {
 }
 
 void FrmCowMvs::onNinsin(int position) {
-    m_.cow.Nin = static_cast<std::int16_t>(position < 0 ? kNoPregnancy : position);
+    cow_.Nin = static_cast<std::int16_t>(position < 0 ? kNoPregnancy : position);
     cmbFetus_->setEnabled(position > 0);
 }
 
@@ -274,10 +274,10 @@ bool FrmCowMvs::eventFilter(QObject* watched, QEvent* e) {
 }
 
 void FrmCowMvs::onOk() {
-    CowState& c = m_.cow;
+    CowState& c = cow_;
     for (int i = 0; i < kFieldCount; ++i) {
         const QString text = txt_[i]->text();
-        const double v = NumericValue(text.toStdString());
+        const double v = NumericValue(toUtf8String(text));
         if (!Stores(i, v, text == QLatin1String("0"))) continue;
         switch (i) {
             case kBw:
@@ -303,14 +303,8 @@ void FrmCowMvs::onOk() {
     c.Nin = static_cast<std::int16_t>(cmbNinsin_->currentIndex() < 0 ? kNoPregnancy : cmbNinsin_->currentIndex());
     c.TMR = chkTMR_->isChecked() ? 1 : 0;
     if (cmbFetus_->currentIndex() >= 0) c.Fetus = static_cast<std::int16_t>(cmbFetus_->currentIndex());
+    doc_.setCow(c);
     accept();
-}
-
-void FrmCowMvs::reject() {
-    // The pregnancy list and the TMR box write at once; Cancel takes that
-    // back too, so nothing of the dialog survives a Cancel.
-    m_.cow = atOpening_;
-    QDialog::reject();
 }
 
 }  // namespace mavrel::ui

@@ -1,7 +1,8 @@
 // The cow settings dialog FrmCowMvs ("牛設定"): the whole cow description in
-// one place, Enter stepping from field to field. It edits Model::cow; OK
-// stores the fields that pass, Cancel (or Esc, or the close box) leaves the
-// cow exactly as it was when the dialog opened.
+// one place, Enter stepping from field to field. It edits a copy of the
+// cow; OK stores the fields that pass into it and gives it to the document as
+// one edit, Cancel (or Esc, or the close box) leaves the cow exactly as it
+// was when the dialog opened.
 #pragma once
 
 #include <QDialog>
@@ -15,14 +16,16 @@ class QPushButton;
 
 namespace mavrel::ui {
 
+class Document;
 class EntryBox;
 
 class FrmCowMvs : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmCowMvs)
 public:
     // Loads the cow into the controls; placed 550 twips below and 1500 twips
-    // right of mainWindow's corner. The model must outlive the dialog.
-    FrmCowMvs(Model& m, QWidget* mainWindow);
+    // right of mainWindow's corner. The document must outlive the dialog.
+    FrmCowMvs(Document& doc, QWidget* mainWindow);
     ~FrmCowMvs() override;
 
     EntryBox* TxtBw() const { return txt_[kBw]; }
@@ -37,8 +40,8 @@ public:
     QPushButton* CmdOk() const { return ok_; }
     QPushButton* CmdCancel() const { return cancel_; }
 
-    // Cancel: the cow as it was at opening.
-    void reject() override;
+    // The cow as the dialog holds it now.
+    const CowState& cow() const { return cow_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -53,8 +56,8 @@ private:
     void onNinsin(int position);
     void onOk();
 
-    Model& m_;
-    CowState atOpening_;
+    Document& doc_;
+    CowState cow_;
     EntryBox* txt_[kFieldCount] = {};
     QComboBox* cmbDairyStage_ = nullptr;
     QComboBox* cmbNinsin_ = nullptr;

@@ -3,14 +3,12 @@
 #include "engine/model.h"
 #include "engine/resulttext.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-QString Q(std::string_view s) { return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size())); }
 
 Grid* MakeGrid(QWidget* form, int rows, int cols, int fixedRows, double left, double top) {
     auto* g = new Grid(form);
@@ -40,8 +38,8 @@ void ResultGrids::SetUpGrdResult() {
     g.setColWidth(0, 700);
     for (int c = 1; c < kBalanceColumns; ++c) g.setColWidth(c, 1200);
     g.setTwipsSize(5500 + 6 * TwipsPerPixelX(), 9 * g.RowHeight(0) + 10 * TwipsPerPixelY());
-    for (int c = 0; c < kBalanceColumns; ++c) g.setTextMatrix(0, c, Q(BalanceCellText(m_, 0, c)));
-    for (int r = 1; r < kBalanceRows; ++r) g.setTextMatrix(r, 0, Q(BalanceCellText(m_, r, 0)));
+    for (int c = 0; c < kBalanceColumns; ++c) g.setTextMatrix(0, c, toQString(BalanceCellText(m_, 0, c)));
+    for (int r = 1; r < kBalanceRows; ++r) g.setTextMatrix(r, 0, toQString(BalanceCellText(m_, r, 0)));
 }
 
 void ResultGrids::SetUpGrdResult2() {
@@ -49,7 +47,8 @@ void ResultGrids::SetUpGrdResult2() {
     g.setColWidth(0, 750);
     g.setColWidth(1, 900);
     g.setTwipsSize(1650 + 3 * TwipsPerPixelX(), 7 * g.RowHeight(0) + 8 * TwipsPerPixelY());
-    for (int r = 0; r < kSummaryRows; ++r) g.setTextMatrix(r, 0, Q(kSummaryRowLabels[static_cast<std::size_t>(r)]));
+    for (int r = 0; r < kSummaryRows; ++r)
+        g.setTextMatrix(r, 0, toQString(kSummaryRowLabels[static_cast<std::size_t>(r)]));
     g.setCol(1);
 }
 
@@ -57,12 +56,12 @@ void ResultGrids::RefreshResults() {
     Grid& g = *grdResult_;
     for (int c = 1; c < kBalanceColumns; ++c) g.setColAlignment(c, kAlignRight);
     for (int c = 1; c < kBalanceColumns; ++c)
-        for (int r = 1; r < kBalanceRows; ++r) g.setTextMatrix(r, c, Q(BalanceCellText(m_, r, c)));
+        for (int r = 1; r < kBalanceRows; ++r) g.setTextMatrix(r, c, toQString(BalanceCellText(m_, r, c)));
     g.setCurrent(0, 0);
 
     Grid& s = *grdResult2_;
     s.setColAlignment(1, kAlignRight);
-    for (int r = 0; r < kSummaryRows; ++r) s.setTextMatrix(r, 1, Q(SummaryCellText(m_, r)));
+    for (int r = 0; r < kSummaryRows; ++r) s.setTextMatrix(r, 1, toQString(SummaryCellText(m_, r)));
     s.setCurrent(0, 0);
 
     emit refreshed();

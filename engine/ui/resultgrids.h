@@ -18,6 +18,7 @@ class Grid;
 
 class ResultGrids : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(ResultGrids)
 public:
     // Creates both grids on `form` at their places: GrdResult 9 x 5 with one
     // fixed row and column, GrdResult2 7 x 2 with one fixed column, no scroll

@@ -12,14 +12,12 @@
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 const char* const kEditLabels[] = {"", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "CF", "ADF", "NDF", "価格"};
 const char* const kShowLabels[] = {"",   "D M", "C P", "DCP", "TDN", "D E", "M E",
@@ -44,26 +42,26 @@ double RowTop(int i, double first, double step) { return first + step * ((i - 1)
 FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
     : QDialog(opener, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint), m_(m) {
     setObjectName("FrmFoodEdit");
-    setWindowTitle(U("飼料成分変更"));
+    setWindowTitle(QStringLiteral("飼料成分変更"));
     setFont(FormFont(9.75, true));
     setFixedSize(TwipsToPixelsX(4065), TwipsToPixelsY(3390));
 
     const FeedRecord& scratch = m_.feeds[0];
-    lblCode_ = MakeLabel(this, U(FormatPattern(number(), "000")), 120, 120, 495, 300);
+    lblCode_ = MakeLabel(this, toQString(FormatPattern(number(), "000")), 120, 120, 495, 300);
     lblCode_->setObjectName("LblCode");
 
     name_ = new NameBox(this);
     name_->setObjectName("TxtName");
     name_->setMaxLength(34);
     name_->setGeometry(TwipsRect(720, 120, 3225, 300));
-    name_->setText(U(TrimTrailingBlanks(scratch.Name)));
+    name_->setText(toQString(TrimTrailingBlanks(scratch.Name)));
     connect(name_, &NameBox::enterPressed, this, [this] { value_[1]->setFocus(Qt::TabFocusReason); });
 
     const QFont regular = FormFont(9.75);
     for (int i = 1; i <= kFeedValueCount; ++i) {
         const bool left = i <= 6;
         const double top = RowTop(i, 570, 360);
-        QLabel* label = MakeLabel(this, U(kEditLabels[i]), left ? 120 : 1320, top, 480, 300);
+        QLabel* label = MakeLabel(this, toQString(kEditLabels[i]), left ? 120 : 1320, top, 480, 300);
         if (i == kCa || i == kP) {
             QFont f = label->font();
             f.setUnderline(true);
@@ -76,7 +74,7 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A free slot (no name, nothing in it) opens with empty boxes.
         const double v = scratch.Values[static_cast<std::size_t>(i)];
-        box->setText(scratch.used() || v != 0 ? U(FormatPattern(v, kFeedValuePattern)) : QString());
+        box->setText(scratch.used() || v != 0 ? toQString(FormatPattern(v, kFeedValuePattern)) : QString());
         value_[static_cast<std::size_t>(i)] = box;
         connect(box, &EntryBox::enterPressed, this, [this, i] {
             if (i < kFeedValueCount)
@@ -86,10 +84,10 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
         });
         if (i != kPrice) connect(box, &EntryBox::left, this, [this, i] { onValueLeft(i); });
     }
-    MakeLabel(this, U("Ca,P：DM%"), 1320, 2760, 1200, 300);
+    MakeLabel(this, QStringLiteral("Ca,P：DM%"), 1320, 2760, 1200, 300);
 
     auto button = [this](const char* name, const char* caption, double top) {
-        auto* b = new QPushButton(U(caption), this);
+        auto* b = new QPushButton(toQString(caption), this);
         b->setObjectName(name);
         b->setGeometry(TwipsRect(2640, top, 1305, 375));
         b->setAutoDefault(false);
@@ -122,7 +120,7 @@ bool FrmFoodEdit::eventFilter(QObject* watched, QEvent* e) {
         if (watched == name_) {
             focused_ = 0;
             // Entering the name shows it without its trailing blanks.
-            const QString trimmed = U(TrimTrailingBlanks(name_->text().toStdString()));
+            const QString trimmed = toQString(TrimTrailingBlanks(toUtf8String(name_->text())));
             if (trimmed != name_->text()) name_->setText(trimmed);
         }
         for (int i = 1; i <= kFeedValueCount; ++i)
@@ -132,14 +130,14 @@ bool FrmFoodEdit::eventFilter(QObject* watched, QEvent* e) {
 }
 
 bool FrmFoodEdit::valueInRange(int i) const {
-    return FeedValueAcceptable(i, NumericValue(value_[static_cast<std::size_t>(i)]->text().toStdString()));
+    return FeedValueAcceptable(i, NumericValue(toUtf8String(value_[static_cast<std::size_t>(i)]->text())));
 }
 
 void FrmFoodEdit::refuseValue(int i) {
     // The refocusing below makes another box leave; it is not checked then.
     if (refusing_) return;
     refusing_ = true;
-    MessageBox(this, U("値が不正です。"), U("注意"), Buttons::Ok, Icon::Critical);
+    MessageBox(this, QStringLiteral("値が不正です。"), QStringLiteral("注意"), Buttons::Ok, Icon::Critical);
     EntryBox* box = value_[static_cast<std::size_t>(i)];
     box->setFocus(Qt::OtherFocusReason);
     box->selectAll();
@@ -157,15 +155,15 @@ void FrmFoodEdit::onValueLeft(int i) {
 }
 
 void FrmFoodEdit::onDeMe() {
-    const DeMe r = DeMeFromTdn(NumericValue(value_[kTDN]->text().toStdString()));
-    value_[kDE]->setText(U(FormatPattern(r.DE, "0.00")));
-    value_[kME]->setText(U(FormatPattern(r.ME, "0.00")));
+    const DeMe r = DeMeFromTdn(NumericValue(toUtf8String(value_[kTDN]->text())));
+    value_[kDE]->setText(toQString(FormatPattern(r.DE, "0.00")));
+    value_[kME]->setText(toQString(FormatPattern(r.ME, "0.00")));
 }
 
 void FrmFoodEdit::onChange() {
     const QString name = name_->text();
-    if (!FeedNameAndDmGiven(name.toStdString(), NumericValue(value_[kDM]->text().toStdString()))) {
-        MessageBox(this, U("飼料名またはＤＭが空欄です"), U("注意"), Buttons::Ok, Icon::None);
+    if (!FeedNameAndDmGiven(toUtf8String(name), NumericValue(toUtf8String(value_[kDM]->text())))) {
+        MessageBox(this, QStringLiteral("飼料名またはＤＭが空欄です"), QStringLiteral("注意"), Buttons::Ok, Icon::None);
         return;
     }
     for (int i = 1; i < kPrice; ++i) {
@@ -174,22 +172,23 @@ void FrmFoodEdit::onChange() {
             return;
         }
     }
-    if (!IsStorableName(name.toStdString())) {
-        MessageBox(this, U("飼料名に「\"」やファイルに保存できない文字があります。"), U("注意"), Buttons::Ok,
-                   Icon::Exclamation);
+    if (!IsStorableName(toUtf8String(name))) {
+        MessageBox(this, QStringLiteral("飼料名に「\"」やファイルに保存できない文字があります。"),
+                   QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         name_->setFocus(Qt::OtherFocusReason);
         return;
     }
     std::array<double, kFeedValueCount> values{};
     for (int i = 1; i <= kFeedValueCount; ++i)
         values[static_cast<std::size_t>(i - 1)] =
-            NumericValue(value_[static_cast<std::size_t>(i)]->text().toStdString());
-    if (!StoreFeed(m_, number(), name.toStdString(), values)) return;
+            NumericValue(toUtf8String(value_[static_cast<std::size_t>(i)]->text()));
+    if (!StoreFeed(m_, number(), toUtf8String(name), values)) return;
     accept();
 }
 
 void FrmFoodEdit::onDelete() {
-    if (MessageBox(this, U("削除していいんですね?"), U("飼料削除"), Buttons::OkCancel, Icon::Exclamation) != Answer::Ok)
+    if (MessageBox(this, QStringLiteral("削除していいんですね?"), QStringLiteral("飼料削除"), Buttons::OkCancel,
+                   Icon::Exclamation) != Answer::Ok)
         return;
     if (!DeleteFeed(m_, number())) return;
     accept();
@@ -206,19 +205,19 @@ bool EditFeed(Model& m, int feed, QWidget* opener) {
 FrmFoodShow::FrmFoodShow(const Model& m, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint) {
     setObjectName("FrmFoodShow");
-    setWindowTitle(U("飼料成分値"));
+    setWindowTitle(QStringLiteral("飼料成分値"));
     setFont(FormFont(9.75));
     setFixedSize(TwipsToPixelsX(2955), TwipsToPixelsY(2730));
 
     const RationSlot& s = m.ration[0];
-    value_[0] = MakeLabel(this, U(s.Name), 120, 60, 2715, 555);
+    value_[0] = MakeLabel(this, toQString(s.Name), 120, 60, 2715, 555);
     value_[0]->setWordWrap(true);
     value_[0]->setObjectName("LblValue0");
     for (int i = 1; i <= kFeedValueCount; ++i) {
         const bool left = i <= 6;
         const double top = RowTop(i, 690, 270);
-        MakeLabel(this, U(kShowLabels[i]), left ? 120 : 1500, top, 480, 255);
-        QLabel* v = MakeLabel(this, U(FormatPattern(s.Values[static_cast<std::size_t>(i)], " ##0.0#")),
+        MakeLabel(this, toQString(kShowLabels[i]), left ? 120 : 1500, top, 480, 255);
+        QLabel* v = MakeLabel(this, toQString(FormatPattern(s.Values[static_cast<std::size_t>(i)], " ##0.0#")),
                               left ? 600 : 1980, top, 735, 255);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setObjectName(QStringLiteral("LblValue%1").arg(i));

@@ -8,19 +8,18 @@
 
 #include "engine/feedops.h"
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 int g_rememberedFeedIndex = 0;
 
@@ -28,7 +27,7 @@ bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key()
 
 // Whole-number value of a box; the boxes hold digits only.
 int BoxValue(const EntryBox* box) {
-    const double v = NumericValue(box->text().toStdString());
+    const double v = NumericValue(toUtf8String(box->text()));
     return v > 1e6 ? 1000000 : static_cast<int>(v);
 }
 
@@ -38,29 +37,30 @@ int FrmFoodSelect::RememberedFeedIndex() { return g_rememberedFeedIndex; }
 
 void FrmFoodSelect::SetRememberedFeedIndex(int index) { g_rememberedFeedIndex = index; }
 
-FrmFoodSelect::FrmFoodSelect(Model& m, QWidget* mainWindow)
+FrmFoodSelect::FrmFoodSelect(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m) {
+      doc_(doc),
+      m_(doc.model()) {
     setObjectName("FrmFoodSelect");
-    setWindowTitle(U("給与飼料選択"));
+    setWindowTitle(QStringLiteral("給与飼料選択"));
     setFont(FormFont(9.75));
     setFixedSize(TwipsToPixelsX(8670), TwipsToPixelsY(4260));
 
     auto frame = [this](const char* caption, double top, double height) {
-        auto* g = new QGroupBox(U(caption), this);
+        auto* g = new QGroupBox(toQString(caption), this);
         g->setGeometry(TwipsRect(4020, top, 935, height));
         return g;
     };
     frame("リスト", 300, 1500);
     frame("給  与", 1920, 1380);
 
-    lblFoodname_ = new QLabel(U("飼料リスト"), this);
+    lblFoodname_ = new QLabel(QStringLiteral("飼料リスト"), this);
     lblFoodname_->setObjectName("LblFoodname");
     lblFoodname_->setGeometry(TwipsRect(120, 60, 3800, 285));
     lstFood_ = new QListWidget(this);
     lstFood_->setObjectName("LstFood");
     lstFood_->setGeometry(TwipsRect(120, 360, 3800, 3660));
-    lblSisou_ = new QLabel(U("給与飼料"), this);
+    lblSisou_ = new QLabel(QStringLiteral("給与飼料"), this);
     lblSisou_->setObjectName("LblSisou");
     lblSisou_->setGeometry(TwipsRect(5055, 60, 3495, 285));
     lstKyuyo_ = new QListWidget(this);
@@ -77,7 +77,7 @@ FrmFoodSelect::FrmFoodSelect(Model& m, QWidget* mainWindow)
     txtNumber_->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     auto button = [this](const char* name, const char* caption, double left, double top, double width) {
-        auto* b = new QPushButton(U(caption), this);
+        auto* b = new QPushButton(toQString(caption), this);
         b->setObjectName(name);
         b->setGeometry(TwipsRect(left, top, width, 330));
         b->setAutoDefault(false);
@@ -131,9 +131,9 @@ int FrmFoodSelect::code() const { return BoxValue(txtCode_); }
 
 int FrmFoodSelect::number() const { return BoxValue(txtNumber_); }
 
-QString FrmFoodSelect::feedEntry(int k) const { return U(FormatPattern(k, "000") + " " + m_.feeds[k].Name); }
+QString FrmFoodSelect::feedEntry(int k) const { return toQString(FormatPattern(k, "000") + " " + m_.feeds[k].Name); }
 
-QString FrmFoodSelect::rationEntry(int s) const { return U(FormatPattern(s, "00") + " " + m_.ration[s].Name); }
+QString FrmFoodSelect::rationEntry(int s) const { return toQString(FormatPattern(s, "00") + " " + m_.ration[s].Name); }
 
 void FrmFoodSelect::setButtons() {
     const int c = code();
@@ -164,7 +164,7 @@ void FrmFoodSelect::refuse(EntryBox* box, const char* text) {
     // Taking the focus back makes another box leave; that one is not checked.
     if (refusing_) return;
     refusing_ = true;
-    MessageBox(this, U(text), U("注意!"), Buttons::Ok, Icon::None);
+    MessageBox(this, toQString(text), QStringLiteral("注意!"), Buttons::Ok, Icon::None);
     box->setFocus(Qt::OtherFocusReason);
     refusing_ = false;
 }
@@ -182,35 +182,33 @@ void FrmFoodSelect::onSelect() {
     const int n = number();
     if (!FeedSelectable(m_, c)) return;
     if (n < 1 || n > kSlotCount) return;
-    if (!PutFeedInSlot(m_, c, n)) return;
+    if (!doc_.putFeed(c, n)) return;
     lstKyuyo_->item(n - 1)->setText(rationEntry(n));
 }
 
 void FrmFoodSelect::onDelete() {
     const int n = number();
     if (n < 1 || n > kSlotCount) {
-        MessageBox(this, U("削除する飼料番号を先に指定してください。"), U("注意 !"), Buttons::Ok, Icon::None);
+        MessageBox(this, QStringLiteral("削除する飼料番号を先に指定してください。"), QStringLiteral("注意 !"),
+                   Buttons::Ok, Icon::None);
         return;
     }
     // Only a real slot number becomes the current slot: the grids and the
     // feed picker index the ration with it.
-    m_.CurrentRationSlot = static_cast<std::int16_t>(n);
-    if (MessageBox(this, txtNumber_->text() + U(" 番の給与飼料を削除します。"), U("削　除"), Buttons::OkCancel,
-                   Icon::Question) != Answer::Ok)
+    doc_.windows().CurrentRationSlot = static_cast<std::int16_t>(n);
+    if (MessageBox(this, txtNumber_->text() + QStringLiteral(" 番の給与飼料を削除します。"), QStringLiteral("削　除"),
+                   Buttons::OkCancel, Icon::Question) != Answer::Ok)
         return;
-    // Emptying a slot changes the design as much as filling one does.
-    if (m_.ration[n].used()) m_.DesignUnsaved = 1;
-    EmptyRationSlot(m_.ration[n]);
-    lstKyuyo_->item(n - 1)->setText(U(FormatPattern(n, "00")));
+    doc_.emptySlot(n);
+    lstKyuyo_->item(n - 1)->setText(toQString(FormatPattern(n, "00")));
 }
 
 void FrmFoodSelect::onAllDelete() {
-    if (MessageBox(this, U("給与飼料を全部削除します。"), U("全削除"), Buttons::OkCancel, Icon::Question) != Answer::Ok)
+    if (MessageBox(this, QStringLiteral("給与飼料を全部削除します。"), QStringLiteral("全削除"), Buttons::OkCancel,
+                   Icon::Question) != Answer::Ok)
         return;
-    for (int s = 1; s <= kSlotCount; ++s)
-        if (m_.ration[s].used()) m_.DesignUnsaved = 1;
-    EmptyRation(m_);
-    for (int s = 1; s <= kSlotCount; ++s) lstKyuyo_->item(s - 1)->setText(U(FormatPattern(s, "00")));
+    doc_.emptyRation();
+    for (int s = 1; s <= kSlotCount; ++s) lstKyuyo_->item(s - 1)->setText(toQString(FormatPattern(s, "00")));
     lstKyuyo_->setCurrentRow(0);
     onRationRow(0);
 }

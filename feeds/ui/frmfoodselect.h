@@ -1,7 +1,7 @@
 // The feed selection dialog FrmFoodSelect ("給与飼料選択"): puts feeds of
 // the feed list into ration slots, empties slots or the whole ration, moves
-// feeds up and down the list and opens the feed editor. It changes only the
-// data model; its opener brings the main window up to date afterwards.
+// feeds up and down the list and opens the feed editor. Its ration edits go
+// through the document, one edit each, so the main window follows at once.
 #pragma once
 
 #include <QDialog>
@@ -15,14 +15,16 @@ class QPushButton;
 
 namespace mavrel::ui {
 
+class Document;
 class EntryBox;
 
 class FrmFoodSelect : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmFoodSelect)
 public:
     // Fills both lists and selects the remembered feed list entry; placed
     // 550 twips below and 100 right of the main window's corner.
-    FrmFoodSelect(Model& m, QWidget* mainWindow);
+    FrmFoodSelect(Document& doc, QWidget* mainWindow);
     ~FrmFoodSelect() override;
 
     // The feed list's selected position (0 = feed 1), kept from one opening
@@ -68,7 +70,8 @@ private:
     void onEdit();
     void showListFocus(const QListWidget* focused);
 
-    Model& m_;
+    Document& doc_;
+    Model& m_;  // the feed list is edited here directly
     QLabel* lblFoodname_ = nullptr;
     QLabel* lblSisou_ = nullptr;
     QListWidget* lstFood_ = nullptr;

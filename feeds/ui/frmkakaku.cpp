@@ -6,19 +6,18 @@
 #include "engine/calc.h"
 #include "engine/numtext.h"
 #include "engine/rationprices.h"
+#include "engine/ui/document.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 constexpr int kSizeCol = 2;      // PackSize, " 規格"
 constexpr int kPriceCol = 3;     // PackPrice, " 価格"
@@ -30,11 +29,12 @@ bool IsPackColumn(int c) { return c == kSizeCol || c == kPriceCol; }
 
 }  // namespace
 
-FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
+FrmKakaku::FrmKakaku(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m) {
+      doc_(doc),
+      step_(std::make_unique<EditStep>(doc)) {
     setObjectName("FrmKakaku");
-    setWindowTitle(U("飼料価格"));
+    setWindowTitle(QStringLiteral("飼料価格"));
     setFont(FormFont(9.75));
 
     grid_ = new Grid(this);
@@ -65,7 +65,7 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
     };
     lblTotalCost_ = framed("LblTotalCost", kGridLeft);
     lblTanka_ = framed("LblTanka", kGridLeft + 2000);
-    cmdCancel_ = new QPushButton(U("戻る(&R)"), this);
+    cmdCancel_ = new QPushButton(QStringLiteral("戻る(&R)"), this);
     cmdCancel_->setObjectName("CmdCancel");
     cmdCancel_->setAutoDefault(false);
     cmdCancel_->setGeometry(TwipsRect(kGridLeft + gridWidth - 1095, below, 1095, 375));
@@ -92,14 +92,14 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
     PlaceFromMainWindow(*this, mainWindow, 550, 1500);
 
     // Slots without a feed cost nothing and show no price.
-    ClearUnfedPackFields(m_.ration);
-    grid_->setTextMatrix(0, 1, U("   飼 料 名"));
-    grid_->setTextMatrix(0, kSizeCol, U(" 規格"));
-    grid_->setTextMatrix(0, kPriceCol, U(" 価格"));
+    doc_.dropUnfedPackFields();
+    grid_->setTextMatrix(0, 1, QStringLiteral("   飼 料 名"));
+    grid_->setTextMatrix(0, kSizeCol, QStringLiteral(" 規格"));
+    grid_->setTextMatrix(0, kPriceCol, QStringLiteral(" 価格"));
     for (int s = 1; s <= kSlotCount; ++s) {
-        const RationSlot& slot = m_.ration[s];
+        const RationSlot& slot = doc_.model().ration[s];
         grid_->setTextMatrix(s, 0, s);
-        grid_->setTextMatrix(s, 1, U(slot.Name));
+        grid_->setTextMatrix(s, 1, toQString(slot.Name));
         if (slotFed(s)) {
             grid_->setTextMatrix(s, kSizeCol, slot.PackSize);
             grid_->setTextMatrix(s, kPriceCol, slot.PackPrice);
@@ -112,12 +112,15 @@ FrmKakaku::FrmKakaku(Model& m, QWidget* mainWindow)
 
 FrmKakaku::~FrmKakaku() = default;
 
-bool FrmKakaku::slotFed(int row) const { return row >= 1 && row <= kSlotCount && m_.ration[row].Values[kDM] > 0; }
+bool FrmKakaku::slotFed(int row) const {
+    return row >= 1 && row <= kSlotCount && doc_.model().ration[row].Values[kDM] > 0;
+}
 
+// The document prices the ration after every value it takes.
 void FrmKakaku::showTotals() {
-    const float daily = ComputeDailyCost(m_);
-    lblTotalCost_->setText(U(DailyCostText(daily)));
-    lblTanka_->setText(U(CostPerKgText(CostPerKg(daily, m_.mix[0]))));
+    const float daily = static_cast<float>(doc_.model().summary[0]);
+    lblTotalCost_->setText(toQString(DailyCostText(daily)));
+    lblTanka_->setText(toQString(CostPerKgText(CostPerKg(daily, doc_.model().mix[0]))));
 }
 
 void FrmKakaku::openEditor() {
@@ -159,21 +162,23 @@ void FrmKakaku::onKeyPress(int& ch) {
 
 void FrmKakaku::storeValue(int row, int col, double value) {
     grid_->setTextMatrix(row, col, value);
-    RationSlot& slot = m_.ration[row];
-    (col == kSizeCol ? slot.PackSize : slot.PackPrice) = value;
+    const RationSlot& slot = doc_.model().ration[row];
+    if (col == kSizeCol)
+        doc_.setPackFields(row, value, slot.PackPrice);
+    else
+        doc_.setPackFields(row, slot.PackSize, value);
 }
 
 void FrmKakaku::onEnter() {
     if (!editing_ || !slotFed(editRow_)) return;
-    const std::string text = editor_->text().toStdString();
+    const std::string text = toUtf8String(editor_->text());
     if (!PackEntryAcceptable(text)) {
-        MessageBox(this, U("不正な値を入力しました。"), U("注意"), Buttons::Ok, Icon::None);
+        MessageBox(this, QStringLiteral("不正な値を入力しました。"), QStringLiteral("注意"), Buttons::Ok, Icon::None);
         editor_->setFocus(Qt::OtherFocusReason);
         editor_->selectAll();
         showTotals();
         return;
     }
-    m_.DesignUnsaved = 1;
     storeValue(editRow_, editCol_, NumericValue(text));
     grid_->setFocus(Qt::OtherFocusReason);
     // Without an active window the focus does not move: end the edit here.
@@ -189,9 +194,9 @@ void FrmKakaku::onEscape() {
 
 void FrmKakaku::onArrow(int key) {
     if (!editing_) return;
-    const double v = NumericValue(editor_->text().toStdString());
+    const double v = NumericValue(toUtf8String(editor_->text()));
     storeValue(editRow_, editCol_, v);
-    editor_->setText(U(PlainDouble(v)));
+    editor_->setText(toQString(PlainDouble(v)));
     int r = editRow_;
     int c = editCol_;
     int top = grid_->TopRow();
@@ -230,9 +235,8 @@ void FrmKakaku::commit() {
     const int r = grid_->Row();
     const int c = grid_->Col();
     if (!cancelled_) {
-        storeValue(editRow_, editCol_, NumericValue(editor_->text().toStdString()));
+        storeValue(editRow_, editCol_, NumericValue(toUtf8String(editor_->text())));
         showTotals();
-        m_.DesignUnsaved = 1;
     }
     editor_->close();
     grid_->setCurrent(r, c);
@@ -241,12 +245,13 @@ void FrmKakaku::commit() {
 
 void FrmKakaku::done(int result) {
     if (editing_) commit();
-    TakeOverPackPrices(m_.ration);
+    doc_.takeOverPrices();
+    step_.reset();
     QDialog::done(result);
 }
 
-void ShowFeedPrices(Model& m, QWidget* mainWindow) {
-    FrmKakaku prices(m, mainWindow);
+void ShowFeedPrices(Document& doc, QWidget* mainWindow) {
+    FrmKakaku prices(doc, mainWindow);
     prices.exec();
 }
 

@@ -1,11 +1,13 @@
 // The feed prices window FrmKakaku ("飼料価格"): the unit size and unit
 // price of every feed in the ration, typed in a floating editor over the
-// grid, and the ration's cost per day and per kg. Closing it takes the price
-// per kg of every slot over from those two fields; the opener then refreshes
-// the result grids without recalculating.
+// grid, and the ration's cost per day and per kg. Every value goes to the
+// document as typed; closing takes the price per kg of every slot over from
+// those two fields, which has the result grids shown again without a
+// recalculation. The whole session is one undo step.
 #pragma once
 
 #include <QDialog>
+#include <memory>
 
 #include "engine/model.h"
 
@@ -15,15 +17,18 @@ class QPushButton;
 namespace mavrel::ui {
 
 class CellEditor;
+class Document;
+class EditStep;
 class Grid;
 
 class FrmKakaku : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmKakaku)
 public:
     // Empties the pack fields of slots without a feed, fills the grid and
     // shows the totals; placed 550 twips below and 1500 right of the main
     // window's corner.
-    FrmKakaku(Model& m, QWidget* mainWindow);
+    FrmKakaku(Document& doc, QWidget* mainWindow);
     ~FrmKakaku() override;
 
     Grid* GrdCost() const { return grid_; }
@@ -48,7 +53,8 @@ private:
     void storeValue(int row, int col, double value);
     bool slotFed(int row) const;
 
-    Model& m_;
+    Document& doc_;
+    std::unique_ptr<EditStep> step_;
     Grid* grid_ = nullptr;
     CellEditor* editor_ = nullptr;
     QLabel* lblTotalCost_ = nullptr;
@@ -63,6 +69,6 @@ private:
 };
 
 // Shows the window modally over the main window.
-void ShowFeedPrices(Model& m, QWidget* mainWindow);
+void ShowFeedPrices(Document& doc, QWidget* mainWindow);
 
 }  // namespace mavrel::ui

@@ -9,17 +9,16 @@
 
 #include "engine/feedops.h"
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 // First opening: beside the main window at this size (twips).
 constexpr double kDefaultDown = 200;
@@ -44,10 +43,11 @@ void FeedPickerList::mousePressEvent(QMouseEvent* e) {
     emit mouseDown(e->button(), e->modifiers());
 }
 
-FrmKyuyo::FrmKyuyo(Model& m, QWidget* mainWindow)
+FrmKyuyo::FrmKyuyo(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                               Qt::WindowMaximizeButtonHint | Qt::WindowCloseButtonHint),
-      m_(m),
+      doc_(doc),
+      m_(doc.model()),
       popup_(RunPopup) {
     setObjectName("FrmKyuyo");
     setFont(FormFont());
@@ -62,11 +62,11 @@ FrmKyuyo::FrmKyuyo(Model& m, QWidget* mainWindow)
     connect(lstFood_, &FeedPickerList::mouseDown, this, &FrmKyuyo::onMouseDown);
     connect(lstFood_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
 
-    mnuRight_ = new QMenu(U("右クリックメニュー"), this);
+    mnuRight_ = new QMenu(QStringLiteral("右クリックメニュー"), this);
     mnuRight_->setObjectName("MnuRight");
-    mnuSelect_ = mnuRight_->addAction(U("飼料選択"), this, &FrmKyuyo::choose);
+    mnuSelect_ = mnuRight_->addAction(QStringLiteral("飼料選択"), this, &FrmKyuyo::choose);
     mnuSelect_->setObjectName("MnuSelect");
-    mnuSeibun_ = mnuRight_->addAction(U("成分値編集"), this, &FrmKyuyo::editComposition);
+    mnuSeibun_ = mnuRight_->addAction(QStringLiteral("成分値編集"), this, &FrmKyuyo::editComposition);
     mnuSeibun_->setObjectName("MnuSeibun");
 
     // Place and size: where it last closed, else beside the main window.
@@ -81,7 +81,7 @@ FrmKyuyo::FrmKyuyo(Model& m, QWidget* mainWindow)
     }
     lstFood_->setGeometry(0, 0, width(), height());
 
-    setWindowTitle(U("給与飼料操作") + U(FormatPattern(m_.CurrentRationSlot, "(00)")));
+    setWindowTitle(QStringLiteral("給与飼料操作") + toQString(FormatPattern(doc_.windows().CurrentRationSlot, "(00)")));
     lstFood_->setUpdatesEnabled(false);
     for (int k = 1; k <= kFeedCount; ++k) lstFood_->addItem(entryText(k));
     lstFood_->setUpdatesEnabled(true);
@@ -93,7 +93,9 @@ FrmKyuyo::~FrmKyuyo() = default;
 
 void FrmKyuyo::setPopupRunner(PopupRunner runner) { popup_ = runner ? std::move(runner) : PopupRunner(RunPopup); }
 
-QString FrmKyuyo::entryText(int k) const { return U(FormatPattern(k, "000")) + U(" ") + U(m_.feeds[k].Name); }
+QString FrmKyuyo::entryText(int k) const {
+    return toQString(FormatPattern(k, "000")) + QStringLiteral(" ") + toQString(m_.feeds[k].Name);
+}
 
 void FrmKyuyo::rewriteEntry(int k) {
     if (QListWidgetItem* item = lstFood_->item(k - 1)) item->setText(entryText(k));
@@ -139,7 +141,7 @@ void FrmKyuyo::onMouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifie
 void FrmKyuyo::choose() {
     const int k = selectedFeed();
     if (k == 0 || !FeedSelectable(m_, k) || m_.feeds[k].Values[kDM] == 0) return;
-    if (!PutFeedInSlot(m_, k, m_.CurrentRationSlot)) return;
+    if (!doc_.putFeed(k, doc_.windows().CurrentRationSlot)) return;
     accept();
 }
 
@@ -187,8 +189,8 @@ void FrmKyuyo::done(int result) {
     QDialog::done(result);
 }
 
-void ShowFeedPicker(Model& m, QWidget* mainWindow) {
-    FrmKyuyo picker(m, mainWindow);
+void ShowFeedPicker(Document& doc, QWidget* mainWindow) {
+    FrmKyuyo picker(doc, mainWindow);
     picker.exec();
 }
 

@@ -1,8 +1,8 @@
 // The ration operations window FrmKyuyo ("給与飼料操作(05)"): the feed
 // picker of one ration slot. Choosing a feed of the list puts it into
-// CurrentRationSlot and closes the window; from the same list a feed's
-// composition can be edited and feeds can be moved up and down. It changes
-// only the data model; the ration grids bring the main window up to date.
+// CurrentRationSlot (through the document) and closes the window; from the
+// same list a feed's composition can be edited and feeds can be moved up and
+// down.
 #pragma once
 
 #include <QDialog>
@@ -15,6 +15,8 @@ class QAction;
 class QMenu;
 
 namespace mavrel::ui {
+
+class Document;
 
 // Where the picker stood when it last closed (twips) and the first entry it
 // showed (0 = feed 1). Held while the program runs; a place or size of 0 has
@@ -32,6 +34,7 @@ PickerWindowPlace& PickerPlace();
 // the pressed entry.
 class FeedPickerList : public QListWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FeedPickerList)
 public:
     using QListWidget::QListWidget;
 
@@ -44,10 +47,11 @@ protected:
 
 class FrmKyuyo : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmKyuyo)
 public:
     // Reads CurrentRationSlot for the caption; placed where it last closed,
     // or first 200 twips below and 2500 right of the main window's corner.
-    FrmKyuyo(Model& m, QWidget* mainWindow);
+    FrmKyuyo(Document& doc, QWidget* mainWindow);
     ~FrmKyuyo() override;
 
     FeedPickerList* LstFood() const { return lstFood_; }
@@ -81,7 +85,8 @@ private:
     void editComposition();
     void moveFeed(int direction);
 
-    Model& m_;
+    Document& doc_;
+    Model& m_;  // the feed list is edited here directly
     FeedPickerList* lstFood_ = nullptr;
     QMenu* mnuRight_ = nullptr;
     QAction* mnuSelect_ = nullptr;
@@ -92,6 +97,6 @@ private:
 };
 
 // Shows the picker modally over the main window for CurrentRationSlot.
-void ShowFeedPicker(Model& m, QWidget* mainWindow);
+void ShowFeedPicker(Document& doc, QWidget* mainWindow);
 
 }  // namespace mavrel::ui

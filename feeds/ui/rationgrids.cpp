@@ -3,16 +3,19 @@
 #include "engine/feedops.h"
 #include "engine/model.h"
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 #include <QAction>
 #include <QCursor>
 #include <QMenu>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace mavrel::ui {
 
@@ -23,9 +26,7 @@ constexpr int kAmountCol = 2;
 constexpr double kGridLeft[2] = {120, 4440};
 constexpr double kGridTop = 3360;
 
-QString Q(const std::string& s) { return QString::fromStdString(s); }
-
-QString AmountText(double amount) { return amount > 0 ? Q(FormatPattern(amount, kAmountPattern)) : QString(); }
+QString AmountText(double amount) { return amount > 0 ? toQString(FormatPattern(amount, kAmountPattern)) : QString(); }
 
 // Nutritive ratio of a feed, one decimal, ties to even.
 double FeedNR(const FeedValues& v) {
@@ -44,7 +45,7 @@ bool IsEntryKey(int ch) { return (ch >= '0' && ch <= '9') || ch == '.' || ch == 
 
 }  // namespace
 
-RationGrids::RationGrids(Model& model, QWidget* form) : QObject(form), m_(model) {
+RationGrids::RationGrids(Document& doc, QWidget* form) : QObject(form), doc_(doc) {
     for (int i = 1; i <= 2; ++i) {
         auto* g = new Grid(form);
         g->setObjectName(QStringLiteral("grdKyuyo%1").arg(i));
@@ -83,7 +84,16 @@ RationGrids::RationGrids(Model& model, QWidget* form) : QObject(form), m_(model)
     mnuViewFood_->setEnabled(false);
 
     popup_ = [](QMenu& menu) { menu.exec(QCursor::pos()); };
+    connect(&doc_, &Document::changed, this, [this](Document::Changes what) { onDocumentChanged(what.toInt()); });
 }
+
+void RationGrids::onDocumentChanged(unsigned what) {
+    if (ownEdits_ == 0 && (what & static_cast<unsigned>(Document::Change::Feeds))) RefreshRationGrids();
+}
+
+void RationGrids::setCurrentSlot(int slot) { doc_.windows().CurrentRationSlot = static_cast<std::int16_t>(slot); }
+
+int RationGrids::currentSlot() const { return doc_.windows().CurrentRationSlot; }
 
 RationGrids::~RationGrids() = default;
 
@@ -109,7 +119,7 @@ void RationGrids::SetUpLayout(int index) {
     g.setColAlignment(kAmountCol, kAlignRight);
     g.setTwipsGeometry(kGridLeft[index - 1], kGridTop, 4108 + 4 * TwipsPerPixelX(),
                        10 * g.RowHeight(0) + 11 * TwipsPerPixelY() + 8);
-    for (int r = 0; r < kRows; ++r) g.setTextMatrix(r, 0, Q(FormatPattern(slotOf(index, r), "00")));
+    for (int r = 0; r < kRows; ++r) g.setTextMatrix(r, 0, toQString(FormatPattern(slotOf(index, r), "00")));
     g.setCurrent(0, 0);
 }
 
@@ -120,15 +130,17 @@ void RationGrids::RefreshRationGrids() {
         editing_ = false;
         editor_->close();
     }
+    const Model& m = doc_.model();
     for (int s = 1; s <= kSlotCount; ++s) {
-        const RationSlot& slot = m_.ration[s];
+        const RationSlot& slot = m.ration[s];
         Grid& g = *grdKyuyo(s <= kBasalLast ? 1 : 2);
         const int r = (s - 1) % kRows;
         QString name;
         if (slot.Values[kDM] > 0) {
-            if (m_.ShowNutritiveRatio)
-                name = QStringLiteral("[") + Q(FormatPattern(FeedNR(slot.Values), "00.0")) + QStringLiteral("] ");
-            name += Q(slot.Name);
+            if (m.ShowNutritiveRatio)
+                name =
+                    QStringLiteral("[") + toQString(FormatPattern(FeedNR(slot.Values), "00.0")) + QStringLiteral("] ");
+            name += toQString(slot.Name);
         }
         g.setTextMatrix(r, 1, name);
         g.setTextMatrix(r, kAmountCol, AmountText(slot.Amount));
@@ -143,8 +155,8 @@ void RationGrids::ActOnRationCell() {
     actionCol_ = c;
     actionRow_ = r;
     const int s = slotOf(activeGrid_, r);
-    m_.CurrentRationSlot = static_cast<std::int16_t>(s);
-    const double dm = m_.ration[s].Values[kDM];
+    setCurrentSlot(s);
+    const double dm = doc_.model().ration[s].Values[kDM];
 
     bool opened = false;
     if (c == 1 && dm != 0) {
@@ -152,7 +164,7 @@ void RationGrids::ActOnRationCell() {
     } else if (c == 0 && pickerHandled_) {
         emit requestPicker(s);
         RefreshRationGrids();
-        emit changed();
+        doc_.recalculate();
     } else if (c == kAmountCol && dm > 0) {
         openEditor(g, r, c);
         opened = true;
@@ -169,8 +181,8 @@ void RationGrids::openEditor(Grid& g, int row, int col) {
     editCol_ = col;
     editCancelled_ = false;
     editing_ = true;
-    const double amount = m_.ration[slotOf(editGrid_, row)].Amount;
-    const QString text = amount > 0 ? Q(PlainSingle(static_cast<float>(amount))) : QString();
+    const double amount = doc_.model().ration[slotOf(editGrid_, row)].Amount;
+    const QString text = amount > 0 ? toQString(PlainSingle(static_cast<float>(amount))) : QString();
     const QChar first = pendingFirstKey_.isEmpty() ? QChar() : pendingFirstKey_.at(0);
     pendingFirstKey_.clear();
     editor_->openOver(g, row, col, g.RowHeight(0), text, first);
@@ -188,11 +200,11 @@ void RationGrids::onEditorEnd(bool cancelled) {
 
 void RationGrids::onEditorArrow(int key) {
     if (!editing_) return;
-    const double v = NumericValue(editor_->text().toStdString());
+    const double v = NumericValue(toUtf8String(editor_->text()));
     Grid& g = *grdKyuyo(editGrid_);
     g.setTextMatrix(editRow_, editCol_, v);
-    m_.ration[slotOf(editGrid_, editRow_)].Amount = v;
-    editor_->setText(Q(PlainDouble(v)));
+    // Stored by the commit below, from the text as shown.
+    editor_->setText(toQString(PlainDouble(v)));
     int r = editRow_;
     int c = editCol_;
     switch (key) {
@@ -222,11 +234,13 @@ void RationGrids::commitEdit() {
     if (!editCancelled_) {
         // The amount belongs to the cell that was edited, whatever slot was
         // acted on since.
-        const float amount = static_cast<float>(NumericValue(editor_->text().toStdString()));
-        setAmount(slotOf(editGrid_, editRow_), amount);
+        const float amount = static_cast<float>(NumericValue(toUtf8String(editor_->text())));
         grdKyuyo(editGrid_)->setTextMatrix(editRow_, editCol_, AmountText(amount));
+        const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
+        doc_.setAmount(slotOf(editGrid_, editRow_), amount);
+    } else {
+        doc_.recalculate();
     }
-    emit changed();
     editor_->close();
     active.setCurrent(row, col);
 }
@@ -241,21 +255,22 @@ void RationGrids::onMouseDown(int index, int button) {
     actionCol_ = g.Col();
     actionRow_ = g.Row();
     const int s = slotOf(index, actionRow_);
-    m_.CurrentRationSlot = static_cast<std::int16_t>(s);
-    const bool filled = m_.ration[s].Values[kDM] > 0;
+    setCurrentSlot(s);
+    const bool filled = doc_.model().ration[s].Values[kDM] > 0;
     mnuViewFood_->setEnabled(filled && feedDisplayHandled_);
     mnuDelete_->setEnabled(filled);
     mnuSelect_->setEnabled(pickerHandled_);
     const QPointer<Grid> self(&g);
     popup_(*menu_);
     if (!self) return;
-    if (m_.GridSelectPending == 1 && pickerHandled_) {
-        emit requestPicker(m_.CurrentRationSlot);
+    WindowState& state = doc_.windows();
+    if (state.GridSelectPending == 1 && pickerHandled_) {
+        emit requestPicker(state.CurrentRationSlot);
         RefreshRationGrids();
-        emit changed();
+        doc_.recalculate();
         restoreActionCell();
     }
-    m_.GridSelectPending = 0;
+    state.GridSelectPending = 0;
     g.setHighLight(false);
 }
 
@@ -304,50 +319,37 @@ void RationGrids::onKeyPress(int index, int& ch) {
 
 void RationGrids::onKeyUp(int, int key) {
     const int s = slotOf(activeGrid_, actionRow_);
-    m_.CurrentRationSlot = static_cast<std::int16_t>(s);
-    if (key != Qt::Key_Delete || !(m_.ration[s].Values[kDM] > 0)) return;
-    if (actionCol_ == kAmountCol) {
-        setAmount(s, 0);
-    } else {
-        Grid& g = *grdKyuyo(activeGrid_);
-        g.setHighLight(true);
-        if (askDelete(s)) deleteFeed(s);
-        g.setHighLight(false);
+    setCurrentSlot(s);
+    if (key != Qt::Key_Delete || !(doc_.model().ration[s].Values[kDM] > 0)) return;
+    {
+        const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
+        if (actionCol_ == kAmountCol) {
+            doc_.setAmount(s, 0);
+        } else {
+            Grid& g = *grdKyuyo(activeGrid_);
+            g.setHighLight(true);
+            if (askDelete(s))
+                doc_.removeFeed(s);
+            else
+                doc_.recalculate();
+            g.setHighLight(false);
+        }
     }
     RefreshRationGrids();
-    emit changed();
     restoreActionCell();
 }
 
 void RationGrids::showFeed(int slot) {
     if (!feedDisplayHandled_) return;
-    m_.ration[0].Name = m_.ration[slot].Name;
-    m_.ration[0].Values = m_.ration[slot].Values;
+    doc_.copySlotToScratch(slot);
     emit requestFeedDisplay(slot);
 }
 
 bool RationGrids::askDelete(int slot) {
-    const QString title = QStringLiteral("(") + Q(FormatPattern(slot, "00")) + QStringLiteral(")  ") +
-                          Q(TrimSpaces(m_.ration[slot].Name));
+    const QString title = QStringLiteral("(") + toQString(FormatPattern(slot, "00")) + QStringLiteral(")  ") +
+                          toQString(TrimSpaces(doc_.model().ration[slot].Name));
     return MessageBox(grdKyuyo(1)->window(), QStringLiteral("削除していいですか?"), title, Buttons::OkCancel,
                       Icon::Question) == Answer::Ok;
-}
-
-// Any change of the ration marks the design unsaved, lowering an amount or
-// removing a feed included, so that quitting never drops it without asking.
-void RationGrids::setAmount(int slot, double amount) {
-    RationSlot& s = m_.ration[slot];
-    if (amount > 0 || s.Amount != amount) m_.DesignUnsaved = 1;
-    s.Amount = amount;
-}
-
-void RationGrids::deleteFeed(int slot) {
-    // The price fields stay with the slot.
-    RationSlot& s = m_.ration[slot];
-    if (s.used() || s.Amount != 0) m_.DesignUnsaved = 1;
-    s.Name.clear();
-    s.Values.fill(0);
-    s.Amount = 0;
 }
 
 void RationGrids::restoreActionCell() { grdKyuyo(activeGrid_)->setCurrent(actionRow_, actionCol_); }
@@ -356,11 +358,11 @@ namespace {
 bool ValidSlot(int s) { return s >= 1 && s <= kSlotCount; }
 }  // namespace
 
-void RationGrids::onSelect() { m_.GridSelectPending = 1; }
+void RationGrids::onSelect() { doc_.windows().GridSelectPending = 1; }
 
 void RationGrids::onViewFood() {
-    const int s = m_.CurrentRationSlot;
-    if (ValidSlot(s) && m_.ration[s].Values[kDM] != 0) showFeed(s);
+    const int s = currentSlot();
+    if (ValidSlot(s) && doc_.model().ration[s].Values[kDM] != 0) showFeed(s);
     restoreActionCell();
 }
 
@@ -369,20 +371,27 @@ void RationGrids::onClear() {
                                           : QStringLiteral("右の表の給与量を全部０にします。");
     if (MessageBox(grdKyuyo(1)->window(), text, QStringLiteral("給与量クリア(L)"), Buttons::OkCancel, Icon::Question) ==
         Answer::Ok) {
-        const int first = m_.CurrentRationSlot <= kBasalLast ? 1 : kBasalLast + 1;
-        for (int s = first; s < first + kRows; ++s) setAmount(s, 0);
+        const int first = currentSlot() <= kBasalLast ? 1 : kBasalLast + 1;
+        const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
+        doc_.clearAmounts(first, first + kRows - 1);
+    } else {
+        doc_.recalculate();
     }
     RefreshRationGrids();
-    emit changed();
     restoreActionCell();
 }
 
 void RationGrids::onDelete() {
-    const int s = m_.CurrentRationSlot;
-    if (!ValidSlot(s) || !(m_.ration[s].Values[kDM] > 0)) return;
-    if (askDelete(s)) deleteFeed(s);
+    const int s = currentSlot();
+    if (!ValidSlot(s) || !(doc_.model().ration[s].Values[kDM] > 0)) return;
+    {
+        const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
+        if (askDelete(s))
+            doc_.removeFeed(s);
+        else
+            doc_.recalculate();
+    }
     RefreshRationGrids();
-    emit changed();
     restoreActionCell();
 }
 
@@ -390,9 +399,11 @@ void RationGrids::onAllClear() {
     if (MessageBox(grdKyuyo(1)->window(), QStringLiteral("給与飼料を全部削除します。"), QStringLiteral("全削除"),
                    Buttons::OkCancel, Icon::Question) != Answer::Ok)
         return;
-    for (int s = 1; s <= kSlotCount; ++s) deleteFeed(s);
+    {
+        const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
+        doc_.removeAllFeeds();
+    }
     RefreshRationGrids();
-    emit changed();
 }
 
 }  // namespace mavrel::ui

@@ -2,9 +2,11 @@
 // (slots 1..10) and grdKyuyo(2) with the production ration (slots 11..20),
 // the floating amount editor txtKyuyo and the popup menu R_menu.
 //
-// Every ration change ends in changed(), which the main window answers with
-// Recalculate and RefreshResults (the grids themselves are already redrawn by
-// then). Commands that open windows of their own are raised as signals and
+// Every ration change goes through the document, which recalculates and tells
+// every window; a command that ends without a change still recalculates, as
+// every grid command does. The grids redraw themselves when another window
+// changed the ration. Commands that open windows of their own are raised as
+// signals and
 // handled synchronously by the main window (a modal dialog inside the slot);
 // while nobody has declared a handler, their popup entries stay disabled and
 // the cell actions that would open them do nothing.
@@ -19,23 +21,21 @@ class QAction;
 class QMenu;
 class QWidget;
 
-namespace mavrel {
-struct Model;
-}
-
 namespace mavrel::ui {
 
 class CellEditor;
+class Document;
 class Grid;
 
 class RationGrids : public QObject {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(RationGrids)
 public:
     // Creates both grids, the hidden editor and the popup menu on `form`.
-    // The model must outlive the grids.
+    // The document must outlive the grids.
     // The object is a child of `form` and goes with it; an owner that holds it
     // otherwise must delete it before the form.
-    RationGrids(Model& model, QWidget* form);
+    RationGrids(Document& doc, QWidget* form);
     ~RationGrids() override;
 
     // Layout set-up of grdKyuyo(index), index 1 or 2, once at load: row
@@ -44,7 +44,7 @@ public:
     void SetUpLayout(int index);
 
     // Writes names (with the nutritive ratio in front while
-    // Model::ShowNutritiveRatio is 1) and amounts of slots 1..20 and sets
+    // ShowNutritiveRatio is 1) and amounts of slots 1..20 and sets
     // both grids' current cells to (0, 0). An amount edit still open (the
     // window was left for a dialog meanwhile) is dropped unstored.
     void RefreshRationGrids();
@@ -83,8 +83,6 @@ public:
     bool editing() const { return editing_; }
 
 signals:
-    // The ration changed (or an edit ended): recalculate and refresh results.
-    void changed();
     // Show the feed picker modally for ration slot `slot` (1..20).
     void requestPicker(int slot);
     // Show the composition of ration slot `slot` modally; its name and values
@@ -108,9 +106,10 @@ private:
 
     void showFeed(int slot);
     bool askDelete(int slot);
-    void deleteFeed(int slot);
-    void setAmount(int slot, double amount);
+    void setCurrentSlot(int slot);
+    int currentSlot() const;
     void restoreActionCell();
+    void onDocumentChanged(unsigned what);
 
     void onSelect();
     void onViewFood();
@@ -118,7 +117,8 @@ private:
     void onDelete();
     void onAllClear();
 
-    Model& m_;
+    Document& doc_;
+    int ownEdits_ = 0;  // edits of the grids under way: they redraw what they changed themselves
     std::array<Grid*, 2> grid_{};
     CellEditor* editor_ = nullptr;
     QMenu* menu_ = nullptr;

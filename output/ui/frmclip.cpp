@@ -18,6 +18,7 @@
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -35,8 +36,6 @@ constexpr double kGridLeft = 120, kUpperTop = 870, kGridGap = 120;
 constexpr double kSlotTop = 480, kSlotWidth = 500, kSlotHeight = 330;
 
 enum Tool { kOpenTool, kSaveTool, kCopyTool, kClearTool, kCloseTool };
-
-QString U(const std::string& s) { return QString::fromStdString(s); }
 
 // Tool pictures: a small glyph on a raised face; the pressed picture is the
 // same glyph, shifted, on a sunken face.
@@ -262,7 +261,7 @@ void FrmClip::layOut() {
     shiftLabel_->setGeometry(TwipsRect(kGridLeft, kSlotTop + 60, 1440, 240));
 
     static const char* const labels[] = {"DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "価格"};
-    for (int r = 1; r < kClipRows; ++r) grdClip_->setTextMatrix(r, 0, QString::fromUtf8(labels[r - 1]));
+    for (int r = 1; r < kClipRows; ++r) grdClip_->setTextMatrix(r, 0, toQString(labels[r - 1]));
     for (int n = 1; n <= kClipSlots; ++n)
         slotButton(n)->setGeometry(
             TwipsRect(grdClip_->Left() + grdClip_->ColPos(n) + 50, kSlotTop, kSlotWidth, kSlotHeight));
@@ -273,9 +272,9 @@ void FrmClip::layOut() {
 
 void FrmClip::refresh() {
     for (int r = 0; r < kClipRows; ++r)
-        for (int c = 1; c <= kClipSlots; ++c) grdClip_->setTextMatrix(r, c, U(clip_.upperText(r, c)));
+        for (int c = 1; c <= kClipSlots; ++c) grdClip_->setTextMatrix(r, c, toQString(clip_.upperText(r, c)));
     for (int r = 0; r < kSlotCount; ++r)
-        for (int c = 0; c <= kClipSlots; ++c) grdClip2_->setTextMatrix(r, c, U(clip_.lowerText(r, c)));
+        for (int c = 0; c <= kClipSlots; ++c) grdClip2_->setTextMatrix(r, c, toQString(clip_.lowerText(r, c)));
 }
 
 void FrmClip::storeSlot(int n) {
@@ -311,7 +310,7 @@ void FrmClip::copyToClipboard() {
     QClipboard* cb = QGuiApplication::clipboard();
     if (!cb) return;
     cb->clear();
-    cb->setText(U(clip_.clipboardText(chkClip_->isChecked())));
+    cb->setText(toQString(clip_.clipboardText(chkClip_->isChecked())));
 }
 
 void FrmClip::saveClipFile() {
@@ -327,7 +326,7 @@ void FrmClip::saveClipFile() {
         MessageBox(this, QStringLiteral("ファイル書込エラー"), QStringLiteral("File Error"), Buttons::Ok);
         return;
     }
-    setWindowTitle(U(ClipCaption(path->toStdString())));
+    setWindowTitle(toQString(ClipCaption(toUtf8String(*path))));
 }
 
 void FrmClip::openClipFile() {
@@ -348,7 +347,7 @@ bool FrmClip::loadClipFile(const QString& path) {
         clearAll();
         return false;
     }
-    setWindowTitle(U(ClipCaption(path.toStdString())));
+    setWindowTitle(toQString(ClipCaption(toUtf8String(path))));
     refresh();
     return true;
 }

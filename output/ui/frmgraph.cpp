@@ -5,9 +5,11 @@
 #include <QLabel>
 #include <QPainter>
 
+#include "engine/ui/document.h"
 #include "output/graphmodel.h"
 #include "output/ui/toolplace.h"
 #include "platform/ui/appsetup.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -53,8 +55,8 @@ void GraphPicture::paintEvent(QPaintEvent*) {
     p.drawImage(0, 0, image());
 }
 
-FrmGraph::FrmGraph(Model& model, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool), m_(model), main_(mainWindow), pic_(new GraphPicture(this)) {
+FrmGraph::FrmGraph(Document& doc, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool), m_(doc.model()), main_(mainWindow), pic_(new GraphPicture(this)) {
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(QStringLiteral("充足率グラフ"));
     setFont(FormFont());
@@ -63,13 +65,16 @@ FrmGraph::FrmGraph(Model& model, QWidget* mainWindow)
     const double slot = kPicWidth / 8;
     const double labelTop = kPicTop + kPicHeight + 30;
     for (int i = 0; i < 8; ++i) {
-        auto* label = new QLabel(QString::fromUtf8(kBarLabels[i]), this);
+        auto* label = new QLabel(toQString(kBarLabels[i]), this);
         label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         label->setGeometry(TwipsRect(kPicLeft + slot * i, labelTop, slot, 240));
     }
     const QRect pic = pic_->geometry();
     setFixedSize(pic.right() + 1 + TwipsToPixelsX(kPicLeft), TwipsToPixelsY(labelTop + 240 + 120));
     PlaceAtTwips(*this, m_.settings.Gl, m_.settings.Gt);
+    connect(&doc, &Document::changed, this, [this](Document::Changes what) {
+        if (what.testFlag(Document::Change::Results)) draw();
+    });
 }
 
 void FrmGraph::draw() {

@@ -10,6 +10,8 @@ class QPainter;
 
 namespace mavrel::ui {
 
+class Document;
+
 // Draws the graph over the whole of an image: background, reference lines,
 // then a bar per nutrient whose sufficiency is above 0 (cut at 200 %).
 void DrawSufficiencyGraph(QImage& image, const NutrientBalance& balance);
@@ -31,9 +33,11 @@ private:
 
 class FrmGraph : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmGraph)
 public:
-    // The main window is the parent; the graph stands beside it.
-    FrmGraph(Model& model, QWidget* mainWindow);
+    // The main window is the parent; the graph stands beside it and redraws
+    // itself after every calculation of the document.
+    FrmGraph(Document& doc, QWidget* mainWindow);
 
     // Redraws from the sufficiencies of the latest calculation.
     void draw();

@@ -8,13 +8,17 @@
 
 namespace mavrel::ui {
 
+class Document;
+
 class Grid;
 
 class FrmHojohyou : public QWidget {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmHojohyou)
 public:
-    // The main window is the parent; the table stands beside it. Fills itself.
-    FrmHojohyou(Model& model, QWidget* mainWindow);
+    // The main window is the parent; the table stands beside it. Fills itself,
+    // and again after every calculation of the document.
+    FrmHojohyou(Document& doc, QWidget* mainWindow);
 
     // Rewrites every cell from the latest calculation.
     void fill();

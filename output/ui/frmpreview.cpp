@@ -14,6 +14,7 @@
 #include "output/resultreport.h"
 #include "output/ui/printerport.h"
 #include "platform/ui/appsetup.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -76,7 +77,7 @@ FrmPreview::FrmPreview(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(
         {&setup_, "印刷設定"}, {&print_, "印刷"}, {&close_, "閉じる"}, {&zoomIn_, "拡大"}, {&zoomOut_, "縮小"}};
     int left = 60;
     for (const auto& b : buttons) {
-        *b.button = new QPushButton(QString::fromUtf8(b.caption), strip_);
+        *b.button = new QPushButton(toQString(b.caption), strip_);
         (*b.button)->setGeometry(TwipsRect(left, 30, 900, 340));
         (*b.button)->setAutoDefault(false);
         (*b.button)->setFocusPolicy(Qt::TabFocus);
@@ -221,7 +222,7 @@ void FrmPreview::layOut() {
 
     zoomOut_->setEnabled(zoom_ > 0.61);
     zoomIn_->setEnabled(zoom_ < 0.99);
-    zoomLabel_->setText(QString::fromStdString(FormatPattern(zoom_ * 100, "###")) + QStringLiteral("%"));
+    zoomLabel_->setText(toQString(FormatPattern(zoom_ * 100, "###")) + QStringLiteral("%"));
 }
 
 void FrmPreview::placePicture() {
@@ -241,11 +242,7 @@ void FrmPreview::redraw() {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
         PainterSurface surface(painter);
-        PrintSurface* const previous = m_.PrintTarget;
-        m_.PrintTarget = &surface;
-        m_.ReportFontSizes = {static_cast<float>(13 * zoom_), static_cast<float>(10 * zoom_)};
-        PrintReport(m_);
-        m_.PrintTarget = previous;
+        PrintReport(m_, surface, {static_cast<float>(13 * zoom_), static_cast<float>(10 * zoom_)});
         drawn_ = surface.drawn();
     }
     picture_->image = std::move(image);

@@ -15,13 +15,12 @@
 #include "platform/namecheck.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
 
 namespace {
-
-QString Q(const std::string& s) { return QString::fromStdString(s); }
 
 QLineEdit* Box(QWidget* parent, int maxLength, double left, double top, double width, bool digits) {
     auto* box = new QLineEdit(parent);
@@ -36,7 +35,7 @@ QLineEdit* Box(QWidget* parent, int maxLength, double left, double top, double w
 }
 
 QLabel* Label(QWidget* parent, const char* text, double left, double top, double width, bool bold = false) {
-    auto* label = new QLabel(QString::fromUtf8(text), parent);
+    auto* label = new QLabel(toQString(text), parent);
     label->setGeometry(TwipsRect(left, top, width, 300));
     label->setFont(FormFont(9.75, bold));
     return label;
@@ -56,7 +55,7 @@ public:
 FrmPrint::FrmPrint(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(m) {
     setObjectName(QStringLiteral("FrmPrint"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    setWindowTitle(QString::fromUtf8(m.ReportKind == kCompositionReport ? "成分印刷" : "結果印刷"));
+    setWindowTitle(toQString(m.ReportKind == kCompositionReport ? "成分印刷" : "結果印刷"));
     setFixedSize(TwipsToPixelsX(3165), TwipsToPixelsY(1470));
     setFont(FormFont());
 
@@ -104,7 +103,7 @@ FrmPrint::FrmPrint(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(m) {
     year_->setText(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
     month_->setText(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
     day_->setText(QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
-    name_->setText(Q(m.printHeader.Owner));
+    name_->setText(toQString(m.printHeader.Owner));
 
     if (mainWindow) {
         const QPoint at = mainWindow->pos();
@@ -132,10 +131,10 @@ bool FrmPrint::takeHeader() {
         MessageBox(this, QStringLiteral("プリンタが組み込まれていません。"));
         return false;
     }
-    m_.printHeader.Year = year_->text().toStdString();
-    m_.printHeader.Month = month_->text().toStdString();
-    m_.printHeader.Day = day_->text().toStdString();
-    m_.printHeader.Owner = name_->text().toStdString();
+    m_.printHeader.Year = toUtf8String(year_->text());
+    m_.printHeader.Month = toUtf8String(month_->text());
+    m_.printHeader.Day = toUtf8String(day_->text());
+    m_.printHeader.Owner = toUtf8String(name_->text());
     return true;
 }
 
@@ -165,7 +164,7 @@ void FrmPrint::done(int result) {
         m_.PrintChoice = 0;
         preview_ = false;
     }
-    m_.printHeader.Owner = name_->text().toStdString();
+    m_.printHeader.Owner = toUtf8String(name_->text());
     QDialog::done(result);
 }
 

@@ -7,6 +7,7 @@
 #include "output/resultreport.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/paintersurface.h"
+#include "platform/ui/qtext.h"
 
 namespace mavrel::ui {
 
@@ -86,18 +87,14 @@ ScopedPrinter::ScopedPrinter(PrinterPort& printer) : previous_(g_installed) { g_
 ScopedPrinter::~ScopedPrinter() { g_installed = previous_; }
 
 QString ReportTitle(std::int16_t reportKind) {
-    return QString::fromUtf8(reportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算");
+    return toQString(reportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算");
 }
 
 bool PrintReportOnPrinter(Model& m, QWidget* parent) {
     PrinterPort& printer = Printer();
     PrintSurface* surface = printer.beginDoc(parent, ReportTitle(m.ReportKind));
     if (surface == nullptr) return false;
-    PrintSurface* const previous = m.PrintTarget;
-    m.PrintTarget = surface;
-    m.ReportFontSizes = {13.0f, 9.75f};
-    PrintReport(m);
-    m.PrintTarget = previous;
+    PrintReport(m, *surface, kPrinterFontSizes);
     printer.endDoc();
     return true;
 }

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/model.h"
+#include "platform/printsurface.h"
 
 class QWidget;
 

@@ -9,6 +9,7 @@
 
 #include "output/reportpdf.h"
 #include "output/resultreport.h"
+#include "platform/ui/qtext.h"
 
 namespace mavrel {
 
@@ -19,20 +20,14 @@ bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QS
     QPdfWriter writer(path);
     writer.setPageLayout(layout);
     writer.setCreator(QStringLiteral("MAVREL"));
-    writer.setTitle(QString::fromUtf8(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"));
+    writer.setTitle(toQString(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"));
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error) *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
     PainterSurface surface(painter);
-    PrintSurface* const previous = m.PrintTarget;
-    const auto previousSizes = m.ReportFontSizes;
-    m.PrintTarget = &surface;
-    m.ReportFontSizes = {13.0f, 9.75f};
-    PrintReport(m);
-    m.PrintTarget = previous;
-    m.ReportFontSizes = previousSizes;
+    PrintReport(m, surface, kPrinterFontSizes);
     const bool ok = painter.end();
     if (record) *record = surface.drawn();
     if (!ok && error) *error = QStringLiteral("cannot write %1").arg(path);
@@ -68,7 +63,7 @@ IoResult WriteReportPdfFile(Model& m, const std::string& path) {
     const std::unique_ptr<QGuiApplication> app = MakeApplication();
     QString error;
     if (!ui::WriteReportPdf(m, QString::fromLocal8Bit(path.c_str()), ui::DefaultReportPageLayout(), &error))
-        return IoResult::failure(error.toStdString());
+        return IoResult::failure(ui::toUtf8String(error));
     return {};
 }
 

@@ -1,4 +1,5 @@
 #include "platform/ui/appsetup.h"
+#include "platform/ui/qtext.h"
 
 #include <QApplication>
 #include <QFile>
@@ -35,7 +36,7 @@ void SetUpApplication(QApplication& app) {
     // Only the name: a display name would be appended to every window caption.
     QApplication::setApplicationName(QStringLiteral("MAVREL"));
     RegisterSubstituteFont();
-    QFont::insertSubstitution(QString::fromUtf8(kFormFontFamily), QString::fromLatin1(kSubstituteFamily));
+    QFont::insertSubstitution(toQString(kFormFontFamily), QString::fromLatin1(kSubstituteFamily));
     LoadTranslation(app, QStringLiteral("qtbase_ja"));
 }
 
@@ -49,7 +50,7 @@ QIcon ProgramIcon() {
 }
 
 QFont FormFont(double points, bool bold) {
-    QFont font(QString::fromUtf8(kFormFontFamily));
+    QFont font(toQString(kFormFontFamily));
     font.setStyleHint(QFont::TypeWriter);
     font.setPointSizeF(points);
     font.setBold(bold);

@@ -14,6 +14,7 @@
 
 #include "platform/namecheck.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 
 namespace mavrel::ui {
 
@@ -49,7 +50,7 @@ class StorableNameValidator : public QValidator {
 public:
     using QValidator::QValidator;
     State validate(QString& input, int&) const override {
-        return IsStorableName(input.toStdString()) ? Acceptable : Invalid;
+        return IsStorableName(toUtf8String(input)) ? Acceptable : Invalid;
     }
 };
 
@@ -109,7 +110,7 @@ void EntryBox::focusOutEvent(QFocusEvent* e) {
 // ------------------------------------------------------------------ names
 
 QString UnstorablePasteMessage() {
-    return QString::fromUtf8("「\"」やファイルに保存できない文字が含まれているので、貼り付けません。");
+    return QStringLiteral("「\"」やファイルに保存できない文字が含まれているので、貼り付けません。");
 }
 
 NameBox::NameBox(QWidget* parent) : QLineEdit(parent) { setValidator(new StorableNameValidator(this)); }
@@ -119,8 +120,8 @@ bool NameBox::pasteText(QString text) {
         text.chop(2);
     else if (text.endsWith(QLatin1Char('\n')) || text.endsWith(QLatin1Char('\r')))
         text.chop(1);
-    if (!IsStorableName(text.toStdString())) {
-        MessageBox(this, UnstorablePasteMessage(), QString::fromUtf8("注意"), Buttons::Ok, Icon::Exclamation);
+    if (!IsStorableName(toUtf8String(text))) {
+        MessageBox(this, UnstorablePasteMessage(), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         return false;
     }
     if (!isReadOnly()) insert(text);
@@ -177,9 +178,9 @@ void NameBox::mouseReleaseEvent(QMouseEvent* e) {
 
 void NameBox::dropEvent(QDropEvent* e) {
     const QMimeData* data = e->mimeData();
-    if (data && data->hasText() && !IsStorableName(data->text().toStdString())) {
+    if (data && data->hasText() && !IsStorableName(toUtf8String(data->text()))) {
         e->ignore();
-        MessageBox(this, UnstorablePasteMessage(), QString::fromUtf8("注意"), Buttons::Ok, Icon::Exclamation);
+        MessageBox(this, UnstorablePasteMessage(), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         return;
     }
     QLineEdit::dropEvent(e);

@@ -1,6 +1,7 @@
 #include "platform/ui/grid.h"
 
 #include "engine/numtext.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 #include <QApplication>
@@ -229,11 +230,9 @@ void Grid::setTextMatrix(int r, int c, const QString& text) {
     if (QTableWidgetItem* it = item(r, c)) it->setText(text);
 }
 
-void Grid::setTextMatrix(int r, int c, double value) {
-    setTextMatrix(r, c, QString::fromStdString(PlainDouble(value)));
-}
+void Grid::setTextMatrix(int r, int c, double value) { setTextMatrix(r, c, toQString(PlainDouble(value))); }
 
-void Grid::setTextMatrix(int r, int c, float value) { setTextMatrix(r, c, QString::fromStdString(PlainSingle(value))); }
+void Grid::setTextMatrix(int r, int c, float value) { setTextMatrix(r, c, toQString(PlainSingle(value))); }
 
 void Grid::setTextMatrix(int r, int c, int value) { setTextMatrix(r, c, QString::number(value)); }
 

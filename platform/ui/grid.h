@@ -11,6 +11,8 @@
 #include <QTableWidget>
 #include <vector>
 
+#include "platform/ui/qtext.h"
+
 class QScrollBar;
 
 namespace mavrel::ui {
@@ -53,14 +55,14 @@ public:
     // (15 significant digits for a double, 7 for a float).
     QString Text() const { return TextMatrix(row_, col_); }
     void setText(const QString& text) { setTextMatrix(row_, col_, text); }
-    void setText(const char* text) { setText(QString::fromUtf8(text)); }
+    void setText(const char* text) { setText(toQString(text)); }
     void setText(double value) { setTextMatrix(row_, col_, value); }
     void setText(float value) { setTextMatrix(row_, col_, value); }
     void setText(int value) { setTextMatrix(row_, col_, value); }
 
     QString TextMatrix(int r, int c) const;
     void setTextMatrix(int r, int c, const QString& text);
-    void setTextMatrix(int r, int c, const char* text) { setTextMatrix(r, c, QString::fromUtf8(text)); }
+    void setTextMatrix(int r, int c, const char* text) { setTextMatrix(r, c, toQString(text)); }
     void setTextMatrix(int r, int c, double value);
     void setTextMatrix(int r, int c, float value);
     void setTextMatrix(int r, int c, int value);

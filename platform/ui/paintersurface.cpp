@@ -1,4 +1,5 @@
 #include "platform/ui/paintersurface.h"
+#include "platform/ui/qtext.h"
 
 #include <QFontDatabase>
 #include <QFontMetricsF>
@@ -17,14 +18,13 @@ constexpr double kEpsilon = 1e-6;
 
 QString PainterSurface::ResolveFamily(const QString& requested) {
     if (QFontDatabase::hasFamily(requested)) return requested;
-    if (requested == QString::fromUtf8(kReportFontName) &&
-        QFontDatabase::hasFamily(QString::fromLatin1(kGothicSubstitute)))
+    if (requested == toQString(kReportFontName) && QFontDatabase::hasFamily(QString::fromLatin1(kGothicSubstitute)))
         return QString::fromLatin1(kGothicSubstitute);
     return requested;
 }
 
 PainterSurface::PainterSurface(QPainter& painter, QPointF origin)
-    : painter_(painter), origin_(origin), family_(ResolveFamily(QString::fromUtf8(kReportFontName))) {
+    : painter_(painter), origin_(origin), family_(ResolveFamily(toQString(kReportFontName))) {
     applyFont();
 }
 
@@ -44,7 +44,7 @@ void PainterSurface::applyFont() {
 }
 
 void PainterSurface::setFontName(std::string_view name) {
-    family_ = ResolveFamily(QString::fromUtf8(name.data(), static_cast<qsizetype>(name.size())));
+    family_ = ResolveFamily(toQString(name));
     applyFont();
 }
 

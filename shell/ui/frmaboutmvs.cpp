@@ -11,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "platform/ui/appsetup.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 #include "shell/ui/frmend.h"
 
@@ -19,7 +20,7 @@ namespace mavrel::ui {
 namespace {
 
 QFont ProportionalFont(double points, bool bold) {
-    QFont f(QString::fromUtf8("ＭＳ Ｐゴシック"));
+    QFont f(QStringLiteral("ＭＳ Ｐゴシック"));
     f.setPointSizeF(points);
     f.setBold(bold);
     return f;

@@ -6,6 +6,7 @@
 
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -21,7 +22,7 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
       m_(m),
       feeds_(feeds) {
     setObjectName("frmEnd");
-    setWindowTitle(QString::fromUtf8("Mvl Plus の終了"));
+    setWindowTitle(QStringLiteral("Mvl Plus の終了"));
     setFont(FormFont());
     setFixedSize(TwipsToPixelsX(3930), TwipsToPixelsY(2085));
 
@@ -31,13 +32,13 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
     img->setPixmap(QPixmap(QStringLiteral(":/mavrel/cow64.png"))
                        .scaled(img->size(), Qt::KeepAspectRatio, Qt::SmoothTransformation));
 
-    lblEnd_ = new QLabel(QString::fromUtf8("次の方法で終了してもよろしいですか？"), this);
+    lblEnd_ = new QLabel(QStringLiteral("次の方法で終了してもよろしいですか？"), this);
     lblEnd_->setObjectName("lblEnd");
     lblEnd_->setGeometry(TwipsRect(720, 240, 3135, 495));
     lblEnd_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblEnd_->setWordWrap(true);
 
-    opt_[1] = new QRadioButton(QString::fromUtf8("飼料成分ファイルを更新後、終了する。(&S)"), this);
+    opt_[1] = new QRadioButton(QStringLiteral("飼料成分ファイルを更新後、終了する。(&S)"), this);
     opt_[1]->setObjectName("optEnd1");
     opt_[1]->setGeometry(TwipsRect(840, 600, 3015, 495));
 
@@ -47,7 +48,7 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
     lblHidden_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     lblHidden_->setWordWrap(true);
 
-    opt_[0] = new QRadioButton(QString::fromUtf8("更新せずに終了する。(&Q)"), this);
+    opt_[0] = new QRadioButton(QStringLiteral("更新せずに終了する。(&Q)"), this);
     opt_[0]->setObjectName("optEnd0");
     opt_[0]->setGeometry(TwipsRect(840, 1200, 2535, 255));
 
@@ -67,8 +68,8 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
     if (question == ExitQuestion::FeedList) {
         opt_[1]->setChecked(true);
     } else {
-        lblEnd_->setText(QString::fromUtf8("設計内容を保存していません。"));
-        lblHidden_->setText(QString::fromUtf8("このまま終了してもよろしいですか？"));
+        lblEnd_->setText(QStringLiteral("設計内容を保存していません。"));
+        lblHidden_->setText(QStringLiteral("このまま終了してもよろしいですか？"));
         opt_[0]->setChecked(true);
         opt_[0]->hide();
         opt_[1]->hide();
@@ -85,7 +86,7 @@ void FrmEnd::onOk() {
     IoResult r = ConfirmExit(m_, feeds_, save);
     if (!r) {
         // Not saved: stay here so the user can quit without saving or cancel.
-        MessageBox(this, QString::fromStdString(r.message), QString::fromUtf8("注意"), Buttons::Ok, Icon::Exclamation);
+        MessageBox(this, toQString(r.message), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         return;
     }
     accept();

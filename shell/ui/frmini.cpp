@@ -19,6 +19,7 @@
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 #include "shell/lifecycle.h"
 #include "shell/settingsfile.h"
@@ -28,13 +29,10 @@ namespace mavrel::ui {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
-
-QString Plain(double v) { return U(PlainDouble(v)); }
+QString Plain(double v) { return toQString(PlainDouble(v)); }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, double left, double top) {
-    auto* l = new QLabel(U(text), parent);
+    auto* l = new QLabel(toQString(text), parent);
     l->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
     l->adjustSize();
     return l;
@@ -45,7 +43,7 @@ QComboBox* MakeList(QWidget* parent, const char* name, const Texts& texts, doubl
     auto* c = new QComboBox(parent);
     c->setObjectName(name);
     c->setGeometry(TwipsRect(1080, top, width, 300));
-    for (std::string_view t : texts) c->addItem(QString::fromUtf8(t.data(), static_cast<qsizetype>(t.size())));
+    for (std::string_view t : texts) c->addItem(toQString(t));
     // Loading selects from nothing, so that the stage rule runs exactly when
     // the selection changes.
     c->setCurrentIndex(-1);
@@ -60,14 +58,14 @@ EntryBox* MakeNumberBox(QWidget* parent, const char* name, EntryBox::Chars chars
 }
 
 QGroupBox* MakeFrame(QWidget* parent, const char* name, const char* caption, double top, double height) {
-    auto* f = new QGroupBox(U(caption), parent);
+    auto* f = new QGroupBox(toQString(caption), parent);
     f->setObjectName(name);
     f->setGeometry(TwipsRect(120, top, 5055, height));
     return f;
 }
 
 QCheckBox* MakeCheck(QWidget* parent, const char* name, const char* caption, double left, double top) {
-    auto* c = new QCheckBox(U(caption), parent);
+    auto* c = new QCheckBox(toQString(caption), parent);
     c->setObjectName(name);
     c->move(TwipsToPixelsX(left), TwipsToPixelsY(top));
     c->adjustSize();
@@ -101,8 +99,8 @@ bool HasLineBreak(const QString& text) { return text.contains(QLatin1Char('\n'))
 
 bool MayDiscardFeedEdits(QWidget* parent, const Model& m) {
     if (m.FeedTableModified != 1) return true;
-    return MessageBox(parent, U("飼料成分の変更を記憶してません.\n処理を続けますか？"), U("確認"), Buttons::YesNo,
-                      Icon::Question) == Answer::Yes;
+    return MessageBox(parent, QStringLiteral("飼料成分の変更を記憶してません.\n処理を続けますか？"),
+                      QStringLiteral("確認"), Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
 
 }  // namespace
@@ -112,7 +110,7 @@ FrmIni::FrmIni(Model& m, FeedListKeeper& feeds, QWidget* mainWindow)
       m_(m),
       feeds_(feeds) {
     setObjectName("FrmIni");
-    setWindowTitle(U("初期設定"));
+    setWindowTitle(QStringLiteral("初期設定"));
     setFont(FormFont(9.75));
     setFixedSize(TwipsToPixelsX(5265), TwipsToPixelsY(5415));
 
@@ -188,7 +186,7 @@ FrmIni::~FrmIni() = default;
 void FrmIni::load() {
     const Settings& s = m_.settings;
     const CowDefaults& c = s.Cow;
-    userName_->setText(U(s.UserName));
+    userName_->setText(toQString(s.UserName));
     Select(cmbDairyStage_, ListIndexOf(c.DairyStage, cmbDairyStage_->count()));
     Select(cmbNinsin_, c.Nin >= 0 && c.Nin < cmbNinsin_->count() ? c.Nin : -1);
     Select(cmbFetus_, ListIndexOf(c.Fetus, cmbFetus_->count()));
@@ -196,10 +194,10 @@ void FrmIni::load() {
     san_->setText(Plain(c.San));
     milk_->setText(Plain(c.Milk));
     fat_->setText(Plain(c.Fat));
-    after_->setText(U(PlainSingle(c.Dafter)));
+    after_->setText(toQString(PlainSingle(c.Dafter)));
     chkTMR_->setChecked(RoundToInt16(c.TMR) != 0);
-    food_->setText(U(s.FoodFile));
-    sekkei_->setText(U(s.SekkeiFile));
+    food_->setText(toQString(s.FoodFile));
+    sekkei_->setText(toQString(s.SekkeiFile));
     chkFoodSave_->setChecked(s.FoodFileSave != 0);
     chkClip_->setChecked(s.ClipOption != 0);
 }
@@ -246,7 +244,7 @@ constexpr Range kAfterRange{[](double v, bool) { return v >= 0 && v <= 100; },
 void FrmIni::check(QLineEdit* box) {
     const CowDefaults& c = m_.settings.Cow;
     const QString text = box->text();
-    const double v = NumericValue(text.toStdString());
+    const double v = NumericValue(toUtf8String(text));
     const bool zero = text == QLatin1String("0");
     QString shown;
     if (box == bw_)
@@ -258,7 +256,7 @@ void FrmIni::check(QLineEdit* box) {
     else if (box == fat_)
         shown = kFatRange.keeps(v, zero) ? Plain(v) : Plain(c.Fat);
     else if (box == after_)
-        shown = kAfterRange.keeps(v, zero) ? Plain(v) : U(PlainSingle(c.Dafter));
+        shown = kAfterRange.keeps(v, zero) ? Plain(v) : toQString(PlainSingle(c.Dafter));
     else
         return;
     box->setText(shown);
@@ -323,20 +321,20 @@ bool FrmIni::eventFilter(QObject* watched, QEvent* e) {
 
 void FrmIni::browseFood() {
     FileDialogSpec spec;
-    spec.title = U("飼料成分ファイル読込");
-    spec.filter = U("飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|");
+    spec.title = QStringLiteral("飼料成分ファイル読込");
+    spec.filter = QStringLiteral("飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|");
     spec.defaultExt = QStringLiteral("MVF");
-    spec.fileName = U(m_.settings.FoodFile);
+    spec.fileName = toQString(m_.settings.FoodFile);
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     if (std::optional<QString> path = OpenFileDialog(this, spec)) food_->setText(*path);
 }
 
 void FrmIni::browseSekkei() {
     FileDialogSpec spec;
-    spec.title = U("設計ファイル読込");
-    spec.filter = U("設計ファイル(MVP)|*.mvp|全てのファイル|*.*|");
+    spec.title = QStringLiteral("設計ファイル読込");
+    spec.filter = QStringLiteral("設計ファイル(MVP)|*.mvp|全てのファイル|*.*|");
     spec.defaultExt = QStringLiteral("MVP");
-    spec.fileName = U(m_.settings.SekkeiFile);
+    spec.fileName = toQString(m_.settings.SekkeiFile);
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_FILEMUSTEXIST;
     if (std::optional<QString> path = OpenFileDialog(this, spec)) sekkei_->setText(*path);
 }
@@ -348,9 +346,9 @@ bool FrmIni::textsStorable() {
         {userName_, "設計者氏名"}, {food_, "飼料成分ファイル"}, {sekkei_, "設計ファイル"}};
     for (const auto& [box, what] : texts) {
         const QString text = box->text();
-        if (FitsCp932(text.toStdString()) && !HasLineBreak(text)) continue;
-        MessageBox(this, U(what) + U("に設定ファイルへ保存できない文字があります。"), U("注意"), Buttons::Ok,
-                   Icon::Exclamation);
+        if (FitsCp932(toUtf8String(text)) && !HasLineBreak(text)) continue;
+        MessageBox(this, toQString(what) + QStringLiteral("に設定ファイルへ保存できない文字があります。"),
+                   QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         box->setFocus();
         box->selectAll();
         return false;
@@ -365,10 +363,10 @@ void FrmIni::onOk() {
 
     Settings& s = m_.settings;
     CowDefaults& c = s.Cow;
-    s.UserName = userName_->text().toStdString();
+    s.UserName = toUtf8String(userName_->text());
     auto take = [](QLineEdit* box, const Range& range, auto&& store) {
         const QString text = box->text();
-        const double v = NumericValue(text.toStdString());
+        const double v = NumericValue(toUtf8String(text));
         if (range.stores(v, text == QLatin1String("0"))) store(v);
     };
     take(bw_, kBwRange, [&](double v) { c.BW = v; });
@@ -382,8 +380,8 @@ void FrmIni::onOk() {
     c.Nin = static_cast<std::int16_t>(cmbNinsin_->currentIndex() < 0 ? kNoPregnancy : cmbNinsin_->currentIndex());
     if (cmbFetus_->currentIndex() >= 0) c.Fetus = static_cast<float>(cmbFetus_->currentIndex());
     c.TMR = chkTMR_->isChecked() ? 1.0f : 0.0f;
-    s.FoodFile = food_->text().toStdString();
-    s.SekkeiFile = sekkei_->text().toStdString();
+    s.FoodFile = toUtf8String(food_->text());
+    s.SekkeiFile = toUtf8String(sekkei_->text());
     s.FoodFileSave = chkFoodSave_->isChecked() ? 1 : 0;
     s.ClipOption = chkClip_->isChecked() ? 1 : 0;
 
@@ -391,8 +389,9 @@ void FrmIni::onOk() {
     const IoResult written = WriteSettings(m_);
     if (!written) {
         MessageBox(this,
-                   U(SettingsWriteFailedText(m_.SettingsFilePath, written)) + U("\n設定は今回の実行中だけ有効です。"),
-                   U("注意"), Buttons::Ok, Icon::Exclamation);
+                   toQString(SettingsWriteFailedText(m_.SettingsFilePath, written)) +
+                       QStringLiteral("\n設定は今回の実行中だけ有効です。"),
+                   QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
     }
 
     m_.DesignerName = s.UserName;
@@ -400,8 +399,8 @@ void FrmIni::onOk() {
     // they were.
     const IoResult feeds = feeds_.change(s.FoodFile);
     if (!feeds) {
-        MessageBox(this, U(feeds.message) + U("\n飼料成分リストは元のままです。"), U("注意"), Buttons::Ok,
-                   Icon::Exclamation);
+        MessageBox(this, toQString(feeds.message) + QStringLiteral("\n飼料成分リストは元のままです。"),
+                   QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
     }
     m_.ActiveDesignFile = s.SekkeiFile;
     accept();

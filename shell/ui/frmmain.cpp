@@ -17,14 +17,16 @@
 
 #include "engine/calc.h"
 #include "engine/ui/cowstrip.h"
+#include "engine/ui/document.h"
 #include "engine/ui/resultgrids.h"
-#include "feeds/ui/dialogwiring.h"
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/dialogwiring.h"
 #include "shell/ui/frmaboutmvs.h"
 #include "shell/ui/frmend.h"
 #include "shell/ui/frmini.h"
@@ -36,9 +38,6 @@
 namespace mavrel::ui {
 
 namespace {
-
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(const std::string& utf8) { return QString::fromStdString(utf8); }
 
 const char* const kFeedFilter = "飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|";
 const char* const kWarningTitle = "注意";
@@ -53,10 +52,10 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
                               Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint),
       m_(m),
       programDir_(programDir),
-      helpFolders_{programDir.toStdString()},
+      helpFolders_{toUtf8String(programDir)},
       feeds_(m) {
     setObjectName("FrmMain");
-    setWindowTitle(U("乳牛飼料計算"));
+    setWindowTitle(QStringLiteral("乳牛飼料計算"));
     setWindowIcon(ProgramIcon());
     setFont(FormFont());
 
@@ -66,6 +65,8 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     form_->setObjectName("form");
     form_->setFixedSize(TwipsToPixelsX(8790), TwipsToPixelsY(6060));
     setCentralWidget(form_);
+    // After the form, so that it goes after the parts that hold it.
+    document_ = new Document(m_, this);
 
     // An etched line under the menu bar.
     for (int i = 0; i < 2; ++i) {
@@ -75,21 +76,21 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
         lines_[i]->setAutoFillBackground(true);
     }
 
-    strip_ = std::make_unique<CowStrip>(m_, form_);
-    results_ = std::make_unique<ResultGrids>(m_, form_);
-    ration_ = std::make_unique<RationGrids>(m_, form_);
-    connect(strip_.get(), &CowStrip::changed, this, &FrmMain::recalculateAndRefresh);
-    connect(ration_.get(), &RationGrids::changed, this, &FrmMain::recalculateAndRefresh);
-    // Whoever refreshes the result grids also brings the graph and the
-    // auxiliary table up to date.
-    connect(results_.get(), &ResultGrids::refreshed, this, [this] {
+    strip_ = new CowStrip(*document_, form_);
+    results_ = new ResultGrids(m_, form_);
+    ration_ = new RationGrids(*document_, form_);
+    connect(document_, &Document::changed, this, [this](Document::Changes what) {
+        if (what.testFlag(Document::Change::Results)) refreshResults();
+    });
+    connect(results_, &ResultGrids::refreshed, this, [this] {
         for (auto& hook : refreshHooks_) hook();
     });
 
     buildMenus();
-    ConnectCowAndFeedDialogs(*this, m_);
-    ConnectRationWindows(*this, m_);
-    ConnectDesignBook(*this, m_);
+    connect(document_, &Document::historyChanged, this, &FrmMain::followHistory);
+    ConnectCowAndFeedDialogs(*this);
+    ConnectRationWindows(*this);
+    ConnectDesignBook(*this);
     ConnectSettingsDialog(*this, m_);
     InstallToolWindows(*this, m_);
     InstallPrintMenu(*this, m_);
@@ -106,7 +107,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
 FrmMain::~FrmMain() = default;
 
 QAction* FrmMain::addItem(QMenu* menu, const char* name, const char* caption, const QKeySequence& key, bool enabled) {
-    QAction* a = menu->addAction(U(caption));
+    QAction* a = menu->addAction(toQString(caption));
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
     a->setEnabled(enabled);
@@ -115,7 +116,7 @@ QAction* FrmMain::addItem(QMenu* menu, const char* name, const char* caption, co
 }
 
 QMenu* FrmMain::addSubMenu(QMenu* parent, const char* name, const char* caption) {
-    QMenu* sub = parent->addMenu(U(caption));
+    QMenu* sub = parent->addMenu(toQString(caption));
     sub->setObjectName(name);
     sub->menuAction()->setObjectName(name);
     menus_.insert(QString::fromLatin1(name), sub);
@@ -126,7 +127,7 @@ QMenu* FrmMain::addSubMenu(QMenu* parent, const char* name, const char* caption)
 void FrmMain::buildMenus() {
     QMenuBar* bar = menuBar();
     auto top = [&](const char* name, const char* caption) {
-        QMenu* menu = bar->addMenu(U(caption));
+        QMenu* menu = bar->addMenu(toQString(caption));
         menu->setObjectName(name);
         menus_.insert(QString::fromLatin1(name), menu);
         return menu;
@@ -151,6 +152,9 @@ void FrmMain::buildMenus() {
     QAction* quitItem = addItem(file, "MnuQuite", "終 了(&X)", QKeySequence(Qt::CTRL | Qt::Key_X));
 
     QMenu* edit = top("MnuEdit", "編集(&E)");
+    QAction* undo = addItem(edit, "MnuUndo", "元に戻す", QKeySequence(Qt::CTRL | Qt::Key_Z), false);
+    QAction* redo = addItem(edit, "MnuRedo", "やり直し", QKeySequence(Qt::CTRL | Qt::Key_Y), false);
+    edit->addSeparator()->setObjectName("MnuEditBar");
     addItem(edit, "MnuCowStates", "牛設定(&J)", QKeySequence(Qt::CTRL | Qt::Key_J), false);
     addItem(edit, "MnuFoodSelect", "給与飼料選択(&E)", QKeySequence(Qt::CTRL | Qt::Key_E), false);
     addItem(edit, "MnuCost", "飼料価格(&K)", QKeySequence(Qt::CTRL | Qt::Key_K), false);
@@ -177,6 +181,8 @@ void FrmMain::buildMenus() {
         m_.ShowNutritiveRatio = on ? 1 : 0;
         refreshRationGrids();
     });
+    connect(undo, &QAction::triggered, document_, &Document::undo);
+    connect(redo, &QAction::triggered, document_, &Document::redo);
     connect(helpItem, &QAction::triggered, this, &FrmMain::showHelp);
     connect(about, &QAction::triggered, this, &FrmMain::showAbout);
 }
@@ -190,7 +196,7 @@ QMenu* FrmMain::menu(const char* name) const { return menus_.value(QString::from
 void FrmMain::load() {
     if (loaded_) return;
     loaded_ = true;
-    m_.GridSelectPending = 0;
+    document_->windows().GridSelectPending = 0;
 
     move(TwipsToPixelsX(m_.settings.Ml), TwipsToPixelsY(m_.settings.Mt));
     show();
@@ -198,7 +204,7 @@ void FrmMain::load() {
     m_.DesignerName = m_.settings.UserName;
     m_.ActiveFeedFile = m_.settings.FoodFile;
     m_.ActiveDesignFile = m_.settings.SekkeiFile;
-    m_.applyCowDefaults();
+    document_->startFromDefaults();
 
     IoResult feeds = feeds_.loadAtStart();
 
@@ -223,22 +229,26 @@ void FrmMain::load() {
     ration_->SetUpLayout(2);
     results_->SetUpGrdResult2();
     refreshResults();
+    document_->clearHistory();
 
-    if (!feeds) startProblems_.push_back(U(feeds.message));
+    if (!feeds) startProblems_.push_back(toQString(feeds.message));
 }
 
 void FrmMain::reportStartProblems() {
     const QStringList problems = std::exchange(startProblems_, {});
-    for (const QString& text : problems) MessageBox(this, text, U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    for (const QString& text : problems)
+        MessageBox(this, text, toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 void FrmMain::showCowState() { strip_->ShowCowState(); }
 
 void FrmMain::refreshRationGrids() { ration_->RefreshRationGrids(); }
 
-void FrmMain::recalculateAndRefresh() {
-    Recalculate(m_);
-    refreshResults();
+void FrmMain::recalculateAndRefresh() { document_->recalculate(); }
+
+void FrmMain::followHistory() {
+    action("MnuUndo")->setEnabled(document_->canUndo());
+    action("MnuRedo")->setEnabled(document_->canRedo());
 }
 
 void FrmMain::refreshResults() { results_->RefreshResults(); }
@@ -371,7 +381,7 @@ bool FrmMain::quit() {
             return dlg.exec() == QDialog::Accepted;
         },
         [this](const std::string& text) {
-            MessageBox(this, U(text), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+            MessageBox(this, toQString(text), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
         },
     };
     const QuitOutcome out = RunQuitSequence(m_, feeds_, hooks);
@@ -392,8 +402,8 @@ void FrmMain::runEndSequence() {
     m_.settings.Mt = static_cast<float>(PixelsToTwipsY(at.y()));
     IoResult r = WriteSettings(m_);
     if (!r)
-        MessageBox(this, U(SettingsWriteFailedText(m_.SettingsFilePath, r)), U(kWarningTitle), Buttons::Ok,
-                   Icon::Exclamation);
+        MessageBox(this, toQString(SettingsWriteFailedText(m_.SettingsFilePath, r)), toQString(kWarningTitle),
+                   Buttons::Ok, Icon::Exclamation);
     ended_ = true;
     emit programEnded();
 }
@@ -404,8 +414,8 @@ namespace {
 
 bool MayDiscardFeedChanges(QWidget* parent, const Model& m) {
     if (m.FeedTableModified != 1) return true;
-    return MessageBox(parent, U("飼料成分の変更を記憶してません.\n処理を続けますか？"), U("確認"), Buttons::YesNo,
-                      Icon::Question) == Answer::Yes;
+    return MessageBox(parent, QStringLiteral("飼料成分の変更を記憶してません.\n処理を続けますか？"),
+                      QStringLiteral("確認"), Buttons::YesNo, Icon::Question) == Answer::Yes;
 }
 
 }  // namespace
@@ -413,44 +423,44 @@ bool MayDiscardFeedChanges(QWidget* parent, const Model& m) {
 void FrmMain::newFeedFile() {
     if (!MayDiscardFeedChanges(this, m_)) return;
     FileDialogSpec spec;
-    spec.title = U("新規飼料成分ファイル作成");
-    spec.filter = U(kFeedFilter);
+    spec.title = QStringLiteral("新規飼料成分ファイル作成");
+    spec.filter = toQString(kFeedFilter);
     spec.defaultExt = QStringLiteral("MVF");
-    spec.fileName = U("新規.MVF");
+    spec.fileName = QStringLiteral("新規.MVF");
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     std::optional<QString> path = SaveFileDialog(this, spec);
     if (!path) return;
-    IoResult r = feeds_.createNew(path->toStdString());
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    IoResult r = feeds_.createNew(toUtf8String(*path));
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 bool FrmMain::openFeedFile(const QString& path) {
     if (!MayDiscardFeedChanges(this, m_)) return false;
-    IoResult r = feeds_.change(path.toStdString());
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    IoResult r = feeds_.change(toUtf8String(path));
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
     return r.ok;
 }
 
 void FrmMain::changeFeedFile() {
     if (!MayDiscardFeedChanges(this, m_)) return;
     FileDialogSpec spec;
-    spec.title = U("飼料成分ファイル読込");
-    spec.filter = U(kFeedFilter);
+    spec.title = QStringLiteral("飼料成分ファイル読込");
+    spec.filter = toQString(kFeedFilter);
     spec.defaultExt = QStringLiteral("MVF");
-    spec.fileName = U(m_.ActiveFeedFile);
+    spec.fileName = toQString(m_.ActiveFeedFile);
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     std::optional<QString> path = OpenFileDialog(this, spec);
     if (!path) return;
-    IoResult r = feeds_.change(path->toStdString());
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    IoResult r = feeds_.change(toUtf8String(*path));
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 void FrmMain::writeFeedFile() {
-    if (MessageBox(this, U("飼料成分ファイルを更新します。"), U("成分ファイル更新"), Buttons::OkCancel, Icon::None) !=
-        Answer::Ok)
+    if (MessageBox(this, QStringLiteral("飼料成分ファイルを更新します。"), QStringLiteral("成分ファイル更新"),
+                   Buttons::OkCancel, Icon::None) != Answer::Ok)
         return;
     IoResult r = feeds_.save();
-    if (!r) MessageBox(this, U(r.message), U(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 // ------------------------------------------------------------------ help and about
@@ -461,8 +471,8 @@ void FrmMain::setHelpFolders(std::vector<std::string> folders) {
 
 QString FrmMain::findHelp(const char* name) const {
     const std::string found = FindHelpFile(helpFolders_, name);
-    if (!found.empty()) return U(found);
-    return QDir(U(helpFolders_.front())).filePath(QString::fromLatin1(name));
+    if (!found.empty()) return toQString(found);
+    return QDir(toQString(helpFolders_.front())).filePath(QString::fromLatin1(name));
 }
 
 QString FrmMain::helpFile() const { return findHelp("mavrel.html"); }
@@ -472,8 +482,8 @@ QString FrmMain::contextHelpFile() const { return findHelp("mvl.html"); }
 bool FrmMain::openHelpDocument(const QString& path) {
     // Opened as a document by the desktop, never through a shell.
     if (!QFileInfo(path).isFile()) {
-        MessageBox(this, U("ヘルプファイル「") + path + U("」が見つかりません。"), U(kWarningTitle), Buttons::Ok,
-                   Icon::Exclamation);
+        MessageBox(this, QStringLiteral("ヘルプファイル「") + path + QStringLiteral("」が見つかりません。"),
+                   toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
         return false;
     }
     return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));

@@ -1,6 +1,8 @@
 // The main window: cow strip, result grids and ration grids on a fixed-size
 // form, the menu bar, the tool windows of the View menu, the feed-file
-// commands, help, about and the quit sequence.
+// commands, undo and redo, help, about and the quit sequence. It owns the
+// document through which every window edits the design, and shows the
+// results afresh whenever the document says so.
 #pragma once
 
 #include <QHash>
@@ -23,11 +25,13 @@ class QMenu;
 namespace mavrel::ui {
 
 class CowStrip;
+class Document;
 class ResultGrids;
 class RationGrids;
 
 class FrmMain : public QMainWindow {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmMain)
 public:
     // programDir holds the help documents.
     FrmMain(Model& m, const QString& programDir, QWidget* parent = nullptr);
@@ -56,15 +60,19 @@ public:
     // The loaded window of a View item, or null.
     QWidget* toolWindow(const char* menuName) const;
 
-    // Recalculate then RefreshResults.
+    // The document of the design: every edit of the cow and the ration.
+    Document& document() const { return *document_; }
+
+    // Recalculate, after which the result grids and the tool windows follow
+    // (for a model written by hand, as at start-up or in tests).
     void recalculateAndRefresh();
-    // Rewrites the result grids, then runs the refresh hooks (graph and
-    // auxiliary table windows bring themselves up to date there).
+    // Rewrites the result grids, then runs the refresh hooks.
     void refreshResults();
     void addRefreshHook(std::function<void()> hook);
 
-    // Ration grids and cow strip, for the windows that change the ration or
-    // the cow and bring the main window up to date afterwards.
+    // The cow strip and the ration grids shown afresh from the model (a view
+    // option or a model written by hand; edits through the document show
+    // themselves).
     void showCowState();
     void refreshRationGrids();
 
@@ -96,9 +104,9 @@ public:
     QString helpFile() const;
     QString contextHelpFile() const;
 
-    CowStrip* cowStrip() const { return strip_.get(); }
-    ResultGrids* resultGrids() const { return results_.get(); }
-    RationGrids* rationGrids() const { return ration_.get(); }
+    CowStrip* cowStrip() const { return strip_; }
+    ResultGrids* resultGrids() const { return results_; }
+    RationGrids* rationGrids() const { return ration_; }
 
 signals:
     // The end sequence has run: the program should end now.
@@ -130,16 +138,19 @@ private:
     void runEndSequence();
     bool openHelpDocument(const QString& path);
     QString findHelp(const char* name) const;
+    void followHistory();
 
     Model& m_;
     QString programDir_;
     std::vector<std::string> helpFolders_;
     FeedListKeeper feeds_;
+    // Children of the window (the parts children of the form).
+    Document* document_ = nullptr;
     QWidget* form_ = nullptr;
     QFrame* lines_[2] = {nullptr, nullptr};
-    std::unique_ptr<CowStrip> strip_;
-    std::unique_ptr<ResultGrids> results_;
-    std::unique_ptr<RationGrids> ration_;
+    CowStrip* strip_ = nullptr;
+    ResultGrids* results_ = nullptr;
+    RationGrids* ration_ = nullptr;
     QStringList startProblems_;
     QHash<QString, QAction*> actions_;
     QHash<QString, QMenu*> menus_;

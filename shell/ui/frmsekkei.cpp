@@ -10,11 +10,13 @@
 #include <array>
 
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "platform/codepage.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 #include "shell/designfile.h"
 #include "shell/ui/frmmain.h"
@@ -23,9 +25,6 @@ namespace mavrel::ui {
 
 namespace {
 
-QString U(const char* utf8) { return QString::fromUtf8(utf8); }
-QString U(std::string_view utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
-
 const char* const kDesignFilter = "設計ファイル(MVP)|*.mvp|全てのファイル|*.*|";
 
 QString Number000(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0')); }
@@ -33,7 +32,7 @@ QString Number000(int n) { return QStringLiteral("%1").arg(n, 3, 10, QLatin1Char
 // The title part of a list entry: everything from its fifth character on.
 QString EntryTitle(const QListWidgetItem* item) { return item ? item->text().mid(4) : QString(); }
 
-bool TitleIsBlank(const QString& title) { return TrimTrailingBlanks(title.toStdString()).empty(); }
+bool TitleIsBlank(const QString& title) { return TrimTrailingBlanks(toUtf8String(title)).empty(); }
 
 bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
@@ -45,7 +44,7 @@ bool IsModifierKey(int key) {
 Qt::KeyboardModifiers HeldKeys(Qt::KeyboardModifiers mods) { return mods & ~Qt::KeypadModifier; }
 
 QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, double left) {
-    auto* b = new QPushButton(U(caption), parent);
+    auto* b = new QPushButton(toQString(caption), parent);
     b->setObjectName(name);
     b->setGeometry(TwipsRect(left, 4200, 855, 375));
     b->setAutoDefault(false);
@@ -54,7 +53,7 @@ QPushButton* MakeButton(QWidget* parent, const char* name, const char* caption, 
 }
 
 QLabel* MakeHeading(QWidget* parent, const char* name, const char* caption, double left, double width, double height) {
-    auto* l = new QLabel(U(caption), parent);
+    auto* l = new QLabel(toQString(caption), parent);
     l->setObjectName(name);
     l->setGeometry(TwipsRect(left, 120, width, height));
     l->setFont(FormFont(9.75, true));
@@ -65,11 +64,12 @@ QLabel* MakeHeading(QWidget* parent, const char* name, const char* caption, doub
 }  // namespace
 
 QString DesignListEntry(int n, std::string_view title) {
-    return Number000(n) + QLatin1Char(' ') + U(TrimTrailingBlanks(title));
+    return Number000(n) + QLatin1Char(' ') + toQString(TrimTrailingBlanks(title));
 }
 
 QString DesignCaption(int n, std::string_view title) {
-    return U("乳牛飼料計算     ( ") + QString::number(n) + QStringLiteral(") ") + U(TrimTrailingBlanks(title));
+    return QStringLiteral("乳牛飼料計算     ( ") + QString::number(n) + QStringLiteral(") ") +
+           toQString(TrimTrailingBlanks(title));
 }
 
 std::string StoredDesignTitle(std::string_view typed) {
@@ -78,9 +78,10 @@ std::string StoredDesignTitle(std::string_view typed) {
     return TrimTrailingBlanks(FromCp932(CutCp932(*bytes, kDesignTextBytes)));
 }
 
-FrmSekkei::FrmSekkei(Model& m, QWidget* mainWindow)
+FrmSekkei::FrmSekkei(Document& doc, QWidget* mainWindow)
     : QDialog(mainWindow, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint),
-      m_(m),
+      doc_(doc),
+      m_(doc.model()),
       mainWindow_(mainWindow) {
     setObjectName("FrmSekkei");
     setFont(FormFont(9.75));
@@ -114,7 +115,7 @@ FrmSekkei::FrmSekkei(Model& m, QWidget* mainWindow)
     connect(cancel_, &QPushButton::clicked, this, &FrmSekkei::reject);
 
     PlaceFromMainWindow(*this, mainWindow, 550, 300);
-    setWindowTitle(U("給与設計書  - ") + QString::fromStdString(m_.ActiveDesignFile));
+    setWindowTitle(QStringLiteral("給与設計書  - ") + toQString(m_.ActiveDesignFile));
 
     // The form sees every key (and the list's mouse) before its controls.
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
@@ -152,9 +153,9 @@ void FrmSekkei::done(int result) {
 }
 
 int FrmSekkei::checkedNumber(const char* message) {
-    const double v = NumericValue(number_->text().toStdString());
+    const double v = NumericValue(toUtf8String(number_->text()));
     if (v <= 0 || v > kDesignCount) {
-        MessageBox(this, U(message), U("注意 !"), Buttons::Ok, Icon::Exclamation);
+        MessageBox(this, toQString(message), QStringLiteral("注意 !"), Buttons::Ok, Icon::Exclamation);
         number_->setFocus();
         number_->selectAll();
         return 0;
@@ -163,7 +164,8 @@ int FrmSekkei::checkedNumber(const char* message) {
 }
 
 void FrmSekkei::showFileError(const std::string& message) {
-    MessageBox(this, message.empty() ? U("ファイルエラーです。") : U(message), U("Mvs Win"), Buttons::Ok, Icon::None);
+    MessageBox(this, message.empty() ? QStringLiteral("ファイルエラーです。") : toQString(message),
+               QStringLiteral("Mvs Win"), Buttons::Ok, Icon::None);
 }
 
 void FrmSekkei::reloadEntry(int n) {
@@ -175,13 +177,13 @@ void FrmSekkei::reloadEntry(int n) {
 void FrmSekkei::readDesign() {
     const int n = checkedNumber("設計書NOが不適切です。");
     if (n == 0) return;
-    std::string title;
-    const IoResult r = ReadDesign(m_, n, title);
-    if (!r) {
-        showFileError(r.message);
+    const Result<StoredDesign> d = ReadStoredDesign(m_.ActiveDesignFile, n);
+    if (!d) {
+        showFileError(d.message());
         return;
     }
-    mainWindow_->window()->setWindowTitle(DesignCaption(n, title));
+    doc_.readDesign(d->cow, d->ration);
+    mainWindow_->window()->setWindowTitle(DesignCaption(n, d->title));
     accept();
 }
 
@@ -191,15 +193,17 @@ void FrmSekkei::writeDesign() {
     list_->setCurrentRow(n - 1);
     list_->scrollToItem(list_->item(n - 1));
     if (!TitleIsBlank(EntryTitle(list_->item(n - 1))) &&
-        MessageBox(this, U("更新してもいいですか？"), U("注意"), Buttons::OkCancel, Icon::Question) != Answer::Ok)
+        MessageBox(this, QStringLiteral("更新してもいいですか？"), QStringLiteral("注意"), Buttons::OkCancel,
+                   Icon::Question) != Answer::Ok)
         return;
-    const std::string typed = name_->text().toStdString();
+    const std::string typed = toUtf8String(name_->text());
     const IoResult r = WriteDesign(m_, n, typed);
     if (!r) {
         showFileError(r.message);
         reloadEntry(n);
         return;
     }
+    doc_.designWritten();
     // The entry and the caption show the title as the file keeps it.
     const std::string stored = StoredDesignTitle(typed);
     mainWindow_->window()->setWindowTitle(DesignCaption(n, stored));
@@ -213,8 +217,8 @@ void FrmSekkei::deleteDesign() {
     // typed number decides which design goes.
     const QList<QListWidgetItem*> selected = list_->selectedItems();
     if (selected.isEmpty() || TitleIsBlank(EntryTitle(selected.front()))) return;
-    if (MessageBox(this, U("削除してもいいですか？"), QStringLiteral("No.") + Number000(n), Buttons::OkCancel,
-                   Icon::Question) != Answer::Ok)
+    if (MessageBox(this, QStringLiteral("削除してもいいですか？"), QStringLiteral("No.") + Number000(n),
+                   Buttons::OkCancel, Icon::Question) != Answer::Ok)
         return;
     const IoResult r = DeleteDesign(m_, n);
     if (!r) {
@@ -305,50 +309,46 @@ bool FrmSekkei::eventFilter(QObject* watched, QEvent* e) {
 
 // ------------------------------------------------------------------ menu commands
 
-void ShowDesignBook(FrmMain& main, Model& m) {
-    {
-        FrmSekkei book(m, &main);
-        book.exec();
-    }
-    main.showCowState();
-    main.refreshRationGrids();
-    main.recalculateAndRefresh();
+void ShowDesignBook(FrmMain& main) {
+    FrmSekkei book(main.document(), &main);
+    book.exec();
 }
 
 void NewDesignFile(QWidget* parent, Model& m) {
     FileDialogSpec spec;
-    spec.title = U("新規設計ファイル作成");
-    spec.filter = U(kDesignFilter);
+    spec.title = QStringLiteral("新規設計ファイル作成");
+    spec.filter = toQString(kDesignFilter);
     spec.defaultExt = QStringLiteral("MVP");
-    spec.fileName = U("新規.MVP");
+    spec.fileName = QStringLiteral("新規.MVP");
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     const std::optional<QString> path = SaveFileDialog(parent, spec);
     if (!path) return;
-    const std::string file = path->toStdString();
+    const std::string file = toUtf8String(*path);
     if (!CreateEmptyDesignFile(file)) return;
     m.ActiveDesignFile = file;
 }
 
 void ChangeDesignFile(QWidget* parent, Model& m) {
     FileDialogSpec spec;
-    spec.title = U("設計ファイル読込");
-    spec.filter = U(kDesignFilter);
+    spec.title = QStringLiteral("設計ファイル読込");
+    spec.filter = toQString(kDesignFilter);
     spec.defaultExt = QStringLiteral("MVP");
-    spec.fileName = QString::fromStdString(m.ActiveDesignFile);
+    spec.fileName = toQString(m.ActiveDesignFile);
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     const std::optional<QString> path = OpenFileDialog(parent, spec);
     if (!path) return;
-    m.ActiveDesignFile = path->toStdString();
+    m.ActiveDesignFile = toUtf8String(*path);
 }
 
-void ConnectDesignBook(FrmMain& main, Model& m) {
+void ConnectDesignBook(FrmMain& main) {
+    Model& m = main.document().model();
     auto hook = [&main](const char* name, auto run) {
         QAction* item = main.action(name);
         if (!item) return;
         item->setEnabled(true);
         QObject::connect(item, &QAction::triggered, &main, run);
     };
-    hook("MnuSekkei", [&main, &m] { ShowDesignBook(main, m); });
+    hook("MnuSekkei", [&main] { ShowDesignBook(main); });
     hook("MnuNewSekkeiFile", [&main, &m] { NewDesignFile(&main, m); });
     hook("MnuChangeSekkeiFile", [&main, &m] { ChangeDesignFile(&main, m); });
 }

@@ -16,6 +16,7 @@ class QPushButton;
 
 namespace mavrel::ui {
 
+class Document;
 class EntryBox;
 class FrmMain;
 class NameBox;
@@ -31,11 +32,13 @@ std::string StoredDesignTitle(std::string_view typed);
 
 class FrmSekkei : public QDialog {
     Q_OBJECT
+    Q_DISABLE_COPY_MOVE(FrmSekkei)
 public:
-    // Lists the designs of m.ActiveDesignFile; placed 550 twips below and 300
+    // Lists the designs of ActiveDesignFile; placed 550 twips below and 300
     // right of mainWindow's corner. mainWindow's caption names the design
-    // read or written. The model must outlive the dialog.
-    FrmSekkei(Model& m, QWidget* mainWindow);
+    // read or written. A design read goes to the document as one edit. The
+    // document must outlive the dialog.
+    FrmSekkei(Document& doc, QWidget* mainWindow);
     ~FrmSekkei() override;
 
     EntryBox* TxtNumber() const { return number_; }
@@ -72,7 +75,8 @@ private:
     // failure, when nobody knows what reached the disk).
     void reloadEntry(int n);
 
-    Model& m_;
+    Document& doc_;
+    Model& m_;  // the design file and the list position are run values
     QWidget* mainWindow_;
     QLabel* lblNumber_ = nullptr;
     QLabel* lblTitle_ = nullptr;
@@ -86,15 +90,14 @@ private:
     bool shown_ = false;
 };
 
-// MnuSekkei: the design book modally, then the main window brought up to
-// date whatever happened inside.
-void ShowDesignBook(FrmMain& main, Model& m);
+// MnuSekkei: the design book modally over the main window.
+void ShowDesignBook(FrmMain& main);
 // MnuNewSekkeiFile: an empty design file at a chosen path becomes the active
 // one. MnuChangeSekkeiFile: a chosen existing file becomes the active one.
 // Cancel in the file dialog ends either silently.
 void NewDesignFile(QWidget* parent, Model& m);
 void ChangeDesignFile(QWidget* parent, Model& m);
 // Enables and connects MnuSekkei, MnuNewSekkeiFile and MnuChangeSekkeiFile.
-void ConnectDesignBook(FrmMain& main, Model& m);
+void ConnectDesignBook(FrmMain& main);
 
 }  // namespace mavrel::ui

@@ -2,6 +2,7 @@
 
 #include <QAction>
 
+#include "engine/ui/document.h"
 #include "feeds/ui/frmkakaku.h"
 #include "feeds/ui/frmkyuyo.h"
 #include "feeds/ui/rationgrids.h"
@@ -10,23 +11,20 @@
 
 namespace mavrel::ui {
 
-void ShowFeedPricesAndRefresh(FrmMain& main, Model& m) {
-    ShowFeedPrices(m, &main);
-    main.refreshResults();
-}
-
-void ConnectRationWindows(FrmMain& main, Model& m) {
+void ConnectRationWindows(FrmMain& main) {
     if (QAction* item = main.action("MnuTMR")) {
         item->setEnabled(true);
-        QObject::connect(item, &QAction::triggered, &main, [&main, &m] { CreateHomeMixFeed(m, &main); });
+        QObject::connect(item, &QAction::triggered, &main,
+                         [&main] { CreateHomeMixFeed(main.document().model(), &main); });
     }
     if (QAction* item = main.action("MnuCost")) {
         item->setEnabled(true);
-        QObject::connect(item, &QAction::triggered, &main, [&main, &m] { ShowFeedPricesAndRefresh(main, m); });
+        QObject::connect(item, &QAction::triggered, &main, [&main] { ShowFeedPrices(main.document(), &main); });
     }
     if (RationGrids* grids = main.rationGrids()) {
         grids->setPickerHandled(true);
-        QObject::connect(grids, &RationGrids::requestPicker, &main, [&main, &m](int) { ShowFeedPicker(m, &main); });
+        QObject::connect(grids, &RationGrids::requestPicker, &main,
+                         [&main](int) { ShowFeedPicker(main.document(), &main); });
     }
 }
 

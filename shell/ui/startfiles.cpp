@@ -5,6 +5,7 @@
 #include "output/filekind.h"
 #include "output/ui/frmclip.h"
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsekkei.h"
 #include "shell/ui/toolwindows.h"
@@ -25,14 +26,14 @@ void OpenClip(FrmMain& main, const QString& path) {
 void OpenStartFiles(FrmMain& main, Model& m, const std::vector<std::string>& files) {
     const StartOpening plan = PlanStartOpening(files);
     for (const StartNotice& n : plan.notices)
-        MessageBox(&main, QString::fromStdString(n.text), QString::fromStdString(n.title), Buttons::Ok,
+        MessageBox(&main, toQString(n.text), toQString(n.title), Buttons::Ok,
                    n.exclamation ? Icon::Exclamation : Icon::None);
     if (!plan.kind) return;
-    const QString path = QString::fromStdString(plan.path);
+    const QString path = toQString(plan.path);
     switch (*plan.kind) {
         case FileKind::kDesign:
             m.ActiveDesignFile = plan.path;
-            ShowDesignBook(main, m);
+            ShowDesignBook(main);
             break;
         case FileKind::kFeed:
             main.openFeedFile(path);

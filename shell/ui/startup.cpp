@@ -8,6 +8,7 @@
 #include <QStandardPaths>
 
 #include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 #include "shell/lifecycle.h"
 #include "shell/settingsfile.h"
@@ -18,10 +19,10 @@ namespace mavrel::ui {
 StartFolders LocateStartFolders(const QString& programDir) {
     std::vector<std::string> dataDirs;
     for (const QString& dir : QStandardPaths::standardLocations(QStandardPaths::GenericDataLocation))
-        dataDirs.push_back(dir.toStdString());
+        dataDirs.push_back(toUtf8String(dir));
     const QString config = QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation);
     const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
-    return ResolveStartFolders(programDir.toStdString(), config.toStdString(), documents.toStdString(), dataDirs);
+    return ResolveStartFolders(toUtf8String(programDir), toUtf8String(config), toUtf8String(documents), dataDirs);
 }
 
 namespace {
@@ -51,26 +52,25 @@ std::unique_ptr<QLabel> MakeSplash() {
 
 std::unique_ptr<FrmMain> StartUp(Model& m, const QString& programDir, const QString& settingsFolder) {
     StartFolders folders;
-    folders.settingsFolder = settingsFolder.toStdString();
-    folders.helpFolders = {programDir.toStdString()};
+    folders.settingsFolder = toUtf8String(settingsFolder);
+    folders.helpFolders = {toUtf8String(programDir)};
     return StartUp(m, programDir, folders);
 }
 
 std::unique_ptr<FrmMain> StartUp(Model& m, const QString& programDir, const StartFolders& folders) {
     m.SettingsFilePath = SettingsPathFor(folders.settingsFolder);
     auto welcome = [&folders](const std::string& title, const std::string& text) {
-        const bool ok = MessageBox(nullptr, QString::fromStdString(text), QString::fromStdString(title),
-                                   Buttons::OkCancel, Icon::None) == Answer::Ok;
+        const bool ok =
+            MessageBox(nullptr, toQString(text), toQString(title), Buttons::OkCancel, Icon::None) == Answer::Ok;
         // The configuration folder is made only once the welcome is
         // accepted: Cancel leaves nothing behind.
-        if (ok) QDir().mkpath(QString::fromStdString(folders.settingsFolder));
+        if (ok) QDir().mkpath(toQString(folders.settingsFolder));
         return ok;
     };
     IoResult problem;
     if (ReadSettings(m, welcome, &problem, folders.dataFolder) == SettingsStart::Cancelled) return nullptr;
     if (!problem && !problem.message.empty())
-        MessageBox(nullptr, QString::fromStdString(problem.message), QString::fromUtf8("注意"), Buttons::Ok,
-                   Icon::Exclamation);
+        MessageBox(nullptr, toQString(problem.message), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
 
     std::unique_ptr<QLabel> splash = MakeSplash();
     splash->show();

@@ -3,6 +3,7 @@
 #include <QAction>
 #include <QVariant>
 
+#include "engine/ui/document.h"
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"
 #include "output/ui/frmhojohyou.h"
@@ -26,28 +27,22 @@ void InstallToolWindows(FrmMain& main, Model& m) {
     if (main.property(kInstalled).toBool()) return;
     main.setProperty(kInstalled, true);
     main.registerToolWindow(
-        "MnuHojo", [&main, &m]() -> QWidget* { return new FrmHojohyou(m, &main); }, false);
+        "MnuHojo", [&main]() -> QWidget* { return new FrmHojohyou(main.document(), &main); }, false);
     main.registerToolWindow(
         "MnuGraph",
-        [&main, &m]() -> QWidget* {
-            auto* g = new FrmGraph(m, &main);
+        [&main]() -> QWidget* {
+            auto* g = new FrmGraph(main.document(), &main);
             g->draw();
             return g;
         },
         false);
     main.registerToolWindow(
         "MnuClip", [&main, &m]() -> QWidget* { return new FrmClip(m, &main); }, true);
-    main.addRefreshHook([&main] { RefreshToolWindows(main); });
 }
 
 FrmClip* ClipWindow(const FrmMain& main) { return qobject_cast<FrmClip*>(main.toolWindow("MnuClip")); }
 FrmGraph* GraphWindow(const FrmMain& main) { return qobject_cast<FrmGraph*>(main.toolWindow("MnuGraph")); }
 FrmHojohyou* HojohyouWindow(const FrmMain& main) { return qobject_cast<FrmHojohyou*>(main.toolWindow("MnuHojo")); }
-
-void RefreshToolWindows(const FrmMain& main) {
-    if (FrmGraph* g = GraphWindow(main); g && Checked(main, "MnuGraph")) g->draw();
-    if (FrmHojohyou* t = HojohyouWindow(main); t && Checked(main, "MnuHojo")) t->fill();
-}
 
 void ApplyClipOptionAfterSettings(const FrmMain& main) {
     if (FrmClip* c = ClipWindow(main); c && Checked(main, "MnuClip")) c->applyClipOption();

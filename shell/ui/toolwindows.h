@@ -12,19 +12,15 @@ class FrmGraph;
 class FrmHojohyou;
 
 // Registers the windows with their View items ("MnuHojo", "MnuGraph",
-// "MnuClip"; the clip is only hidden, never closed) and the refresh hook
-// that redraws the graph and refills the table after each calculation.
-// Installing again on the same main window does nothing.
+// "MnuClip"; the clip is only hidden, never closed). The graph and the table
+// follow the main window's document by themselves. Installing again on the
+// same main window does nothing.
 void InstallToolWindows(FrmMain& main, Model& m);
 
 // The loaded windows, or null.
 FrmClip* ClipWindow(const FrmMain& main);
 FrmGraph* GraphWindow(const FrmMain& main);
 FrmHojohyou* HojohyouWindow(const FrmMain& main);
-
-// Brings the shown graph and table up to date (after RefreshResults has
-// rewritten the main window's grids).
-void RefreshToolWindows(const FrmMain& main);
 
 // After the settings dialog: the shown clip's check box follows ClipOption.
 void ApplyClipOptionAfterSettings(const FrmMain& main);

@@ -1,0 +1,153 @@
+#include "engine/rationedit.h"
+
+#include <algorithm>
+#include <utility>
+
+#include "engine/feedops.h"
+#include "engine/rationprices.h"
+
+namespace mavrel {
+
+namespace {
+
+bool IsSlotNumber(int s) { return s >= 1 && s <= kSlotCount; }
+
+bool Fed(const RationSlot& s) { return s.Values[kDM] > 0; }
+
+// Whether two states of a slot are the same design: feed, values and amount,
+// and the unit fields while either holds a feed. The price per kg follows
+// the unit fields, so it does not count by itself.
+bool SameDesignSlot(const RationSlot& a, const RationSlot& b) {
+    if (a.Name != b.Name || a.Amount != b.Amount) return false;
+    for (int c = kDM; c < kPrice; ++c)
+        if (a.Values[c] != b.Values[c]) return false;
+    if (!Fed(a) && !Fed(b)) return true;
+    return a.PackSize == b.PackSize && a.PackPrice == b.PackPrice;
+}
+
+// Runs `edit` on the ration and applies the one rule of DesignUnsaved.
+// `takesIn`: the edit puts something into the ration, which marks the design
+// even when the ration holds that already (an amount committed again).
+template <class Edit>
+void EditRation(Model& m, bool takesIn, Edit&& edit) {
+    const RationTable before = m.ration;
+    std::forward<Edit>(edit)();
+    bool changed = false;
+    for (int s = 1; s <= kSlotCount && !changed; ++s) changed = !SameDesignSlot(before[s], m.ration[s]);
+    if (takesIn || changed) m.DesignUnsaved = 1;
+}
+
+void RemoveFeedRecord(RationSlot& s) {
+    s.Name.clear();
+    s.Values.fill(0);
+    s.Amount = 0;
+}
+
+}  // namespace
+
+void EmptyRationSlot(RationSlot& s) { s = RationSlot{}; }
+
+bool SetAmount(Model& m, int slot, double amount) {
+    if (!IsSlotNumber(slot)) return false;
+    EditRation(m, amount > 0, [&] { m.ration[slot].Amount = amount; });
+    return true;
+}
+
+bool PutFeedInSlot(Model& m, int feed, int slot) {
+    if (!IsSlotNumber(slot) || !FeedSelectable(m, feed)) return false;
+    EditRation(m, true, [&] {
+        const FeedRecord& f = m.feeds[feed];
+        RationSlot& s = m.ration[slot];
+        s.Name = f.Name;
+        s.Values = f.Values;
+        s.Values[kFeedNumber] = 0;
+        s.Amount = 0;
+        s.PackSize = 1;
+        s.PackPrice = f.Values[kPrice];
+    });
+    return true;
+}
+
+bool RemoveFeed(Model& m, int slot) {
+    if (!IsSlotNumber(slot)) return false;
+    EditRation(m, false, [&] { RemoveFeedRecord(m.ration[slot]); });
+    return true;
+}
+
+bool EmptySlot(Model& m, int slot) {
+    if (!IsSlotNumber(slot)) return false;
+    EditRation(m, false, [&] { EmptyRationSlot(m.ration[slot]); });
+    return true;
+}
+
+void ClearAmounts(Model& m, int first, int last) {
+    EditRation(m, false, [&] {
+        for (int s = std::max(first, 1); s <= std::min(last, kSlotCount); ++s) m.ration[s].Amount = 0;
+    });
+}
+
+void RemoveAllFeeds(Model& m) {
+    EditRation(m, false, [&] {
+        for (int s = 1; s <= kSlotCount; ++s) RemoveFeedRecord(m.ration[s]);
+    });
+}
+
+void EmptyRation(Model& m) {
+    EditRation(m, false, [&] {
+        for (int s = 1; s <= kSlotCount; ++s) EmptyRationSlot(m.ration[s]);
+    });
+}
+
+bool MoveRationFeed(Model& m, int from, int to) {
+    if (!IsSlotNumber(from) || !IsSlotNumber(to)) return false;
+    EditRation(m, false, [&] { std::swap(m.ration[from], m.ration[to]); });
+    return true;
+}
+
+void SetCow(Model& m, const CowState& cow) { m.cow = cow; }
+
+void ApplyRation(Model& m, const RationTable& ration) {
+    EditRation(m, false, [&] {
+        for (int s = 1; s <= kSlotCount; ++s) m.ration[s] = ration[s];
+    });
+}
+
+void ApplyAmounts(Model& m, const RationAmounts& amounts) {
+    EditRation(m, false, [&] {
+        for (int s = 1; s <= kSlotCount; ++s) m.ration[s].Amount = amounts[static_cast<std::size_t>(s)];
+    });
+}
+
+void ApplyDesign(Model& m, const CowState& cow, const RationTable& ration) {
+    m.cow = cow;
+    for (int s = 1; s <= kSlotCount; ++s) m.ration[s] = ration[s];
+    MarkDesignSaved(m);
+}
+
+void MarkDesignSaved(Model& m) { m.DesignUnsaved = 0; }
+
+bool SetPackFields(Model& m, int slot, double packSize, double packPrice) {
+    if (!IsSlotNumber(slot)) return false;
+    EditRation(m, true, [&] {
+        m.ration[slot].PackSize = packSize;
+        m.ration[slot].PackPrice = packPrice;
+    });
+    return true;
+}
+
+void DropUnfedPackFields(Model& m) {
+    EditRation(m, false, [&] { ClearUnfedPackFields(m.ration); });
+}
+
+void TakeOverPrices(Model& m) {
+    EditRation(m, false, [&] { TakeOverPackPrices(m.ration); });
+}
+
+bool CopySlotToScratch(Model& m, int slot) {
+    if (!IsSlotNumber(slot)) return false;
+    m.ration[0].Name = m.ration[slot].Name;
+    m.ration[0].Values = m.ration[slot].Values;
+    return true;
+}
+
+}  // namespace mavrel

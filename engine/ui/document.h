@@ -1,0 +1,159 @@
+// The document: the one writer of the design in the shared model. Every
+// window changes the cow, the ration (slots 1..20) and DesignUnsaved only
+// through the edits below; each performs the core edit (engine/rationedit.h,
+// which keeps DesignUnsaved by its one rule), brings the results up to date,
+// records an undo step and emits changed() exactly once, saying what
+// changed. Windows connect to changed() once and refresh what they show from
+// the model; nobody calls another window's refresh functions.
+//
+// The model itself stays the single shared model of the process: the
+// document holds a reference, and the windows still read it (and write the
+// feed list, the settings and the run values, which are not the design).
+#pragma once
+
+#include <QFlags>
+#include <QObject>
+#include <cstdint>
+
+#include "engine/edithistory.h"
+#include "engine/model.h"
+#include "engine/rationedit.h"
+
+namespace mavrel::ui {
+
+// State of the windows that is no part of the design: the ration slot the
+// user last acted on (the ration grids, the feed picker, the feed selection
+// dialog's Delete) and a feed selection asked for from the ration grids'
+// popup menu and not yet consumed.
+struct WindowState {
+    std::int16_t CurrentRationSlot = 1;
+    std::int16_t GridSelectPending = 0;
+};
+
+class Document : public QObject {
+    Q_OBJECT
+    Q_DISABLE_COPY_MOVE(Document)
+public:
+    // What an edit changed; listeners refresh only that.
+    enum class Change : unsigned {
+        Cow = kCowPart,          // CowState
+        Feeds = kFeedPart,       // names, values and amounts of slots 1..20
+        Prices = kPricePart,     // unit sizes, unit prices, prices per kg
+        Unsaved = kUnsavedPart,  // DesignUnsaved
+        Results = 1u << 4,       // results to be shown afresh
+    };
+    Q_DECLARE_FLAGS(Changes, Change)
+    Q_FLAG(Changes)
+
+    // The model must outlive the document.
+    explicit Document(Model& model, QObject* parent = nullptr);
+    ~Document() override;
+
+    const Model& model() const { return m_; }
+    // For the feed list, the settings and the run values; the design only
+    // through the edits.
+    Model& model() { return m_; }
+    WindowState& windows() { return windows_; }
+
+    // ---- edits. Each recalculates (unless it says otherwise) and emits
+    // changed() once, even when it left the design as it was (then only
+    // Results); one that returns false changed nothing and emits nothing. An
+    // edit made by a listener while changed() is being emitted (a window
+    // applying its rules as it shows the change) belongs to that change's
+    // undo step.
+    bool setAmount(int slot, double amount);
+    bool putFeed(int feed, int slot);
+    // The ration grids' deletion: the unit fields stay with the slot.
+    bool removeFeed(int slot);
+    // The feed selection dialog's deletion: everything goes.
+    bool emptySlot(int slot);
+    void clearAmounts(int firstSlot, int lastSlot);
+    void removeAllFeeds();
+    void emptyRation();
+    bool moveFeed(int fromSlot, int toSlot);
+    void setCow(const CowState& cow);
+    // A design read from the design file; the design is saved afterwards.
+    void readDesign(const CowState& cow, const RationTable& ration);
+    // Slots 1..20, or their amounts, at once as one undo step: the entries of
+    // every command that rewrites the ration (the importers, the optimiser's
+    // 適用).
+    void applyRation(const RationTable& ration);
+    void applyAmounts(const RationAmounts& amounts);
+
+    // Prices: unit fields as typed and the tidying of the prices window. They
+    // do not recalculate; they price the ration afresh (summary[0]) and do
+    // not ask for the results to be shown again (the prices window shows its
+    // own totals).
+    bool setPackFields(int slot, double packSize, double packPrice);
+    void dropUnfedPackFields();
+    // The price per kg of every slot taken over from its unit fields; prices
+    // the ration and asks for the results to be shown, without a
+    // recalculation.
+    void takeOverPrices();
+
+    // The design was written to the design file (which cleared
+    // DesignUnsaved): no undo step; emits Unsaved.
+    void designWritten();
+
+    // Scratch slot 0 takes a copy of slot `slot` for the feed display: not
+    // an edit, no signal.
+    bool copySlotToScratch(int slot);
+
+    // Start-up: the cow from the settings' CowDefaults. Not an edit: no undo
+    // step and no signal, the caller lays out and fills every window.
+    void startFromDefaults();
+
+    // Recalculates and emits Results, without an edit (a cow entry key, a
+    // cancelled command, a model written by hand).
+    void recalculate();
+
+    // ---- undo. The design as it was before each of the latest 100 edits.
+    bool canUndo() const { return history_.canUndo(); }
+    bool canRedo() const { return history_.canRedo(); }
+    // Each puts the design back, recalculates and emits changed() once.
+    // False, with nothing done, when there is nothing to take back or a step
+    // or a change is under way.
+    bool undo();
+    bool redo();
+    void clearHistory();
+
+    // Several edits as one undo step (a window's session, such as the prices
+    // window's); steps nest, the outermost one records.
+    void beginStep();
+    void endStep();
+
+signals:
+    void changed(mavrel::ui::Document::Changes what);
+    // canUndo() or canRedo() may have changed.
+    void historyChanged();
+
+private:
+    enum class Refresh { Recalculate, Price, PriceAndShow };
+    template <class Edit>
+    bool edit(Refresh refresh, Edit&& coreEdit);
+    void finish(const DesignSnapshot& before, Refresh refresh, bool record);
+    void announce(Changes what);
+
+    Model& m_;
+    WindowState windows_;
+    EditHistory history_;
+    int stepDepth_ = 0;
+    DesignSnapshot stepStart_;
+    int announcing_ = 0;
+};
+
+// Makes several edits one undo step for its lifetime.
+class EditStep {
+public:
+    explicit EditStep(Document& doc) : doc_(doc) { doc_.beginStep(); }
+    ~EditStep() { doc_.endStep(); }
+    EditStep(const EditStep&) = delete;
+    EditStep& operator=(const EditStep&) = delete;
+
+private:
+    Document& doc_;
+};
+
+}  // namespace mavrel::ui
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(mavrel::ui::Document::Changes)
