@@ -221,7 +221,7 @@ IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesi
 }
 
 Result<StoredDesign> ReadStoredDesign(const std::string& path, int n) {
-    if (n < 1 || n > kDesignCount) return Error{ErrorKind::kBadInput, BadNumber(n).message};
+    if (n < 1 || n > kDesignCount) return Error{ErrorKind::kBadInput, BadNumber(n).message()};
     std::array<DesignRecord, kRecordsPerDesign> rec;
     IoResult r = ReadDesignRecords(path, n, rec);
     if (!r) return Error{ErrorKind::kUnreadable, r.message};

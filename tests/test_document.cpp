@@ -334,11 +334,11 @@ protected:
         LoadWorkedExample(src);
         ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(src.feeds)).ok);
         src.ActiveDesignFile = s.SekkeiFile;
-        ASSERT_TRUE(CreateEmptyDesignFile(src.ActiveDesignFile).ok);
+        ASSERT_TRUE(CreateEmptyDesignFile(src.ActiveDesignFile).ok());
         const auto design = sample::Designs()[2];
         src.cow = design.cow;
         src.ration = RationOf(design);
-        ASSERT_TRUE(WriteDesign(src, 3, "三番").ok);
+        ASSERT_TRUE(WriteDesign(src, 3, "三番").ok());
 
         main = StartUp(m, dir.path(), dir.path());
         ASSERT_TRUE(main);

@@ -34,7 +34,7 @@ std::string StoredClipBytes(const std::string& path) {
     Recalculate(*m);
     ClipTable clip;
     clip.store(3, *m);
-    EXPECT_TRUE(WriteClipFile(path, clip).ok);
+    EXPECT_TRUE(WriteClipFile(path, clip).ok());
     return Slurp(path);
 }
 

@@ -125,7 +125,7 @@ TEST(Installed, TheDesktopKnowsTheFileTypes) {
     // A clip file is recognised by its contents too.
     QTemporaryDir dir;
     const QString clip = dir.filePath(U("clip-without-extension"));
-    ASSERT_TRUE(WriteClipFile(clip.toStdString(), ClipTable{}).ok);
+    ASSERT_TRUE(WriteClipFile(clip.toStdString(), ClipTable{}).ok());
     EXPECT_EQ(db.mimeTypeForFile(clip, QMimeDatabase::MatchContent).name(), U("application/x-mavrel-clip"));
 }
 

@@ -66,7 +66,7 @@ protected:
         one.feeds[1].Name = "乾草";
         one.feeds[1].Values.fill(1);
         ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(one.feeds)).ok);
-        ASSERT_TRUE(CreateEmptyDesignFile(s.SekkeiFile).ok);
+        ASSERT_TRUE(CreateEmptyDesignFile(s.SekkeiFile).ok());
         ScriptedResponder quiet;
         main = StartUp(*m, dir.path(), dir.path());
         ASSERT_TRUE(main);
@@ -102,7 +102,7 @@ protected:
         EXPECT_TRUE(ReadDesign(src, 1, title).ok);
         Recalculate(src);
         clip.store(2, src);
-        EXPECT_TRUE(WriteClipFile(path(name), clip).ok);
+        EXPECT_TRUE(WriteClipFile(path(name), clip).ok());
         return path(name);
     }
 
