@@ -329,6 +329,20 @@ ColumnMapping MapHeadings(const std::vector<std::string>& headings) {
     return m;
 }
 
+int FieldOfColumn(const ColumnMapping& mapping, int column) {
+    if (column < 0) return -1;
+    for (int f = 0; f < kImportFieldCount; ++f)
+        if (mapping[f] == column) return f;
+    return -1;
+}
+
+void AssignColumn(ColumnMapping& mapping, int column, int field) {
+    if (column < 0 || field >= kImportFieldCount) return;
+    for (int& c : mapping.column)
+        if (c == column) c = -1;
+    if (field >= 0) mapping[field] = column;
+}
+
 Result<FeedSource> ReadFeedSource(std::string_view bytes, TextEncoding encoding) {
     auto decoded = DecodeTextFile(bytes, encoding);
     if (!decoded) return decoded.error();

@@ -53,6 +53,14 @@ struct ColumnMapping {
 // Each field from the first heading that names it.
 ColumnMapping MapHeadings(const std::vector<std::string>& headings);
 
+// The field column (0-based) gives, or -1 when it gives none.
+int FieldOfColumn(const ColumnMapping& mapping, int column);
+// A mapping changed by hand: column gives field (-1: nothing). The field's
+// earlier column and the column's earlier field are let go, so that, as in
+// what MapHeadings gives, no column feeds two fields and no field comes from
+// two columns.
+void AssignColumn(ColumnMapping& mapping, int column, int field);
+
 // A delimited text file read and split, not yet mapped.
 struct FeedSource {
     TextEncoding encoding = TextEncoding::kUtf8;  // as read (detected or chosen)

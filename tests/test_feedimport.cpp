@@ -137,6 +137,40 @@ TEST(ImportHeadings, FirstColumnOfAFieldWins) {
     EXPECT_EQ(m[kDM], -1);
 }
 
+// The window's mapping boxes: a column taken for a field lets go of its old
+// field, and the field of its old column; the result is still a mapping in
+// which no column feeds two fields.
+TEST(ImportHeadings, AssigningAColumnByHand) {
+    const ColumnMapping automatic = MapHeadings({"飼料名", "CP", "分析CP", "乾物", "備考"});
+    struct Case {
+        const char* what;
+        int column, field;
+        std::vector<std::pair<int, int>> expected;  // field, column (the others as automatic)
+    };
+    const Case cases[] = {
+        {"field moved to another column", 2, kCP, {{kCP, 2}}},
+        {"column given another field", 1, kDCP, {{kCP, -1}, {kDCP, 1}}},
+        {"column taken from a field to one in use", 3, kImportName, {{kImportName, 3}, {kDM, -1}}},
+        {"column let go", 3, -1, {{kDM, -1}}},
+        {"unused column let go", 4, -1, {}},
+        {"same field again", 1, kCP, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ColumnMapping mapping = automatic;
+        AssignColumn(mapping, c.column, c.field);
+        ColumnMapping expected = automatic;
+        for (auto [field, column] : c.expected) expected[field] = column;
+        EXPECT_EQ(mapping, expected);
+        EXPECT_EQ(FieldOfColumn(mapping, c.column), c.field);
+        for (int col = 0; col < 5; ++col) {
+            int fields = 0;
+            for (int f = 0; f < kImportFieldCount; ++f) fields += mapping[f] == col ? 1 : 0;
+            EXPECT_LE(fields, 1) << "column " << col;
+        }
+    }
+}
+
 // What the import window does when the headings are not known: the user maps
 // the columns by hand, and the plan follows that mapping.
 TEST(FeedImport, MappingByHand) {
