@@ -1,5 +1,6 @@
 #include "output/exportformat.h"
 
+#include "engine/numtext.h"
 #include "output/exportsheet.h"
 #include "output/xlsxexport.h"
 #include "shell/fileio.h"
@@ -62,6 +63,11 @@ private:
 };
 
 }  // namespace
+
+std::string ExportDesignTitle(int n, std::string_view title) {
+    if (n <= 0) return {};
+    return FormatPattern(n, "000") + " " + TrimTrailingBlanks(title);
+}
 
 Status ExportFormat::write(const std::string& path, ExportContent content, const ExportSource& source) const {
     auto bytes = render(content, source);

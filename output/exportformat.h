@@ -31,6 +31,11 @@ struct ExportSource {
     const ClipTable* clip = nullptr;   // kClip; with kDesign, the workbook's sheet 比較 when it holds rations
 };
 
+// The design line of an export: "001 計算例", the number as "000", a blank
+// and the title without trailing blanks, as the main window's caption names
+// the design; empty for number 0 (no design read or written yet).
+std::string ExportDesignTitle(int n, std::string_view title);
+
 class ExportFormat : public FileFormat {
 public:
     virtual bool canWrite(ExportContent content) const = 0;

@@ -222,6 +222,20 @@ TEST(ExportFormats, FiltersAndChoiceByExtension) {
     EXPECT_FALSE(CsvExportFormat().render(ExportContent::kDesign, {}));
 }
 
+// The title line names the design as the main window's caption does; with
+// no design read or written there is none, and the sheet has no title row.
+TEST(ExportFormats, DesignTitleLine) {
+    EXPECT_EQ(ExportDesignTitle(1, "計算例 泌乳中～後期  "), "001 計算例 泌乳中～後期");
+    EXPECT_EQ(ExportDesignTitle(300, "乾乳牛"), "300 乾乳牛");
+    EXPECT_EQ(ExportDesignTitle(0, "計算例"), "");
+    auto m = SampleDesign(1);
+    auto titled = CsvExportFormat().render(ExportContent::kDesign, {.design = m.get(), .designTitle = "001 計算例"});
+    auto untitled = CsvExportFormat().render(ExportContent::kDesign, {.design = m.get()});
+    ASSERT_TRUE(titled && untitled);
+    EXPECT_EQ(titled->rfind("\xEF\xBB\xBF設計,001 計算例\r\n", 0), 0u) << *titled;
+    EXPECT_EQ(untitled->find("設計,"), std::string::npos);
+}
+
 // A failed write leaves the old file; a good one replaces it whole.
 TEST(ExportFormats, WriteReplacesTheFileSafely) {
     testutil::ScratchDir dir;

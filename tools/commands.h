@@ -91,8 +91,6 @@ std::string Printable(std::string_view text);
 // Display width of UTF-8 text in a terminal (East Asian wide characters 2).
 std::size_t DisplayWidth(std::string_view text);
 
-// "001 計算例": the design number and its title without trailing blanks.
-std::string DesignTitle(int n, const std::string& title);
 // The --csv outputs of feeds and balance: the files the windows export.
 int EmitFeedListCsv(const FeedTable& feeds);
 int EmitDesignCsv(const Model& m, int n, const std::string& title);

@@ -6,15 +6,10 @@
 #include <memory>
 #include <string>
 
-#include "engine/numtext.h"
 #include "output/exportformat.h"
 #include "tools/commands.h"
 
 namespace mavrel::cli {
-
-std::string DesignTitle(int n, const std::string& title) {
-    return FormatPattern(n, "000") + " " + TrimTrailingBlanks(title);
-}
 
 int EmitFeedListCsv(const FeedTable& feeds) {
     auto csv = CsvExportFormat().render(ExportContent::kFeedList, {.feeds = &feeds});
@@ -23,7 +18,8 @@ int EmitFeedListCsv(const FeedTable& feeds) {
 }
 
 int EmitDesignCsv(const Model& m, int n, const std::string& title) {
-    auto csv = CsvExportFormat().render(ExportContent::kDesign, {.design = &m, .designTitle = DesignTitle(n, title)});
+    auto csv =
+        CsvExportFormat().render(ExportContent::kDesign, {.design = &m, .designTitle = ExportDesignTitle(n, title)});
     if (!csv) return Fail(csv.error());
     return Emit(*csv);
 }
@@ -39,8 +35,8 @@ struct ExportOptions {
 int exportDesign(const ExportOptions& o) {
     const Result<LoadedDesign> d = LoadDesign(o.designFile, o.number);
     if (!d) return Fail(d.error());
-    const Status s = XlsxExportFormat().write(o.xlsx, ExportContent::kDesign,
-                                              {.design = &d->model, .designTitle = DesignTitle(d->number, d->title)});
+    const Status s = XlsxExportFormat().write(
+        o.xlsx, ExportContent::kDesign, {.design = &d->model, .designTitle = ExportDesignTitle(d->number, d->title)});
     if (!s) return Fail(ErrorKind::kNotWritable, "cannot write " + o.xlsx + ": " + s.message());
     return kExitOk;
 }
