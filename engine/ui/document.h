@@ -14,6 +14,7 @@
 #include <QFlags>
 #include <QObject>
 #include <cstdint>
+#include <string>
 
 #include "engine/edithistory.h"
 #include "engine/model.h"
@@ -24,10 +25,14 @@ namespace mavrel::ui {
 // State of the windows that is no part of the design: the ration slot the
 // user last acted on (the ration grids, the feed picker, the feed selection
 // dialog's Delete) and a feed selection asked for from the ration grids'
-// popup menu and not yet consumed.
+// popup menu and not yet consumed. The design the main window's caption
+// names (last read or written in the design book; 0 for none) titles the
+// exports of the design.
 struct WindowState {
     std::int16_t CurrentRationSlot = 1;
     std::int16_t GridSelectPending = 0;
+    int ShownDesign = 0;
+    std::string ShownDesignTitle;
 };
 
 class Document : public QObject {

@@ -174,6 +174,12 @@ void FrmSekkei::reloadEntry(int n) {
         list_->item(n - 1)->setText(DesignListEntry(n, titles[static_cast<std::size_t>(n - 1)]));
 }
 
+void FrmSekkei::showDesign(int n, const std::string& title) {
+    mainWindow_->window()->setWindowTitle(DesignCaption(n, title));
+    doc_.windows().ShownDesign = n;
+    doc_.windows().ShownDesignTitle = title;
+}
+
 void FrmSekkei::readDesign() {
     const int n = checkedNumber("設計書NOが不適切です。");
     if (n == 0) return;
@@ -183,7 +189,7 @@ void FrmSekkei::readDesign() {
         return;
     }
     doc_.readDesign(d->cow, d->ration);
-    mainWindow_->window()->setWindowTitle(DesignCaption(n, d->title));
+    showDesign(n, d->title);
     accept();
 }
 
@@ -206,7 +212,7 @@ void FrmSekkei::writeDesign() {
     doc_.designWritten();
     // The entry and the caption show the title as the file keeps it.
     const std::string stored = StoredDesignTitle(typed);
-    mainWindow_->window()->setWindowTitle(DesignCaption(n, stored));
+    showDesign(n, stored);
     list_->item(n - 1)->setText(DesignListEntry(n, stored));
 }
 

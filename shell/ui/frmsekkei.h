@@ -70,6 +70,8 @@ private:
     int checkedNumber(const char* message);
     void copyFromList(bool number, bool title);
     void setUnderlines(bool number, bool title);
+    // The main window's caption, and the exports' title, name design n.
+    void showDesign(int n, const std::string& title);
     void showFileError(const std::string& message);
     // Puts the file's own title of design n back into its entry (after a
     // failure, when nobody knows what reached the disk).
