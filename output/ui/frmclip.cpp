@@ -14,6 +14,7 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "output/ui/exportcommand.h"
 #include "output/ui/toolplace.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
@@ -154,6 +155,7 @@ FrmClip::FrmClip(Model& model, QWidget* mainWindow) : QMainWindow(mainWindow, Qt
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     actOpen_ = file->addAction(QStringLiteral("開く(&O)"), this, &FrmClip::openClipFile);
     actSave_ = file->addAction(QStringLiteral("保存(&S)"), this, &FrmClip::saveClipFile);
+    actExport_ = file->addAction(QStringLiteral("比較を CSV に書き出し(&E)"), this, &FrmClip::exportComparison);
     file->addSeparator();
     actClose_ = file->addAction(QStringLiteral("閉じる(&X)"), this, &FrmClip::hideByUser);
     QMenu* edit = menuBar()->addMenu(QStringLiteral("編集(&E)"));
@@ -329,6 +331,15 @@ void FrmClip::saveClipFile() {
     setWindowTitle(toQString(ClipCaption(toUtf8String(*path))));
 }
 
+void FrmClip::exportComparison() {
+    ExportRequest request;
+    request.title = QStringLiteral("比較の書き出し");
+    request.fileName = QStringLiteral("比較.csv");
+    request.content = ExportContent::kClip;
+    request.formats = ExportFormatsFor(ExportContent::kClip);
+    RunExport(this, request, {.clip = &clip_});
+}
+
 void FrmClip::openClipFile() {
     FileDialogSpec spec;
     spec.title = QStringLiteral("クリップ読込");
@@ -360,6 +371,7 @@ QAction* FrmClip::command(const char* name) const {
     const QString n = QString::fromLatin1(name);
     if (n == QLatin1String("open")) return actOpen_;
     if (n == QLatin1String("save")) return actSave_;
+    if (n == QLatin1String("export")) return actExport_;
     if (n == QLatin1String("close")) return actClose_;
     if (n == QLatin1String("copy")) return actCopy_;
     if (n == QLatin1String("clear")) return actClear_;

@@ -77,6 +77,8 @@ public:
     void clearAll();
     void copyToClipboard();
     void saveClipFile();
+    // The comparison as a CSV file (ExportContent::kClip).
+    void exportComparison();
     void openClipFile();
     // Loads path as the open command does once its dialog has answered;
     // true when the whole file was read.
@@ -94,7 +96,8 @@ public:
     SlotButton* slotButton(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
     ToolImage* tool(int i) const { return tools_[static_cast<std::size_t>(i)]; }
     QLabel* hintLabel() const { return hint_; }
-    // Menu commands by name: "open", "save", "close", "copy", "clear".
+    // Menu commands by name: "open", "save", "export", "close", "copy",
+    // "clear".
     QAction* command(const char* name) const;
 
 signals:
@@ -128,6 +131,7 @@ private:
     Grid* grdClip2_ = nullptr;
     QAction* actOpen_ = nullptr;
     QAction* actSave_ = nullptr;
+    QAction* actExport_ = nullptr;
     QAction* actClose_ = nullptr;
     QAction* actCopy_ = nullptr;
     QAction* actClear_ = nullptr;
