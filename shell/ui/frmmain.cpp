@@ -31,6 +31,7 @@
 #include "shell/ui/frmend.h"
 #include "shell/ui/frmini.h"
 #include "shell/ui/frmsekkei.h"
+#include "shell/ui/importexportmenu.h"
 #include "shell/ui/printmenu.h"
 #include "shell/ui/rationmenu.h"
 #include "shell/ui/toolwindows.h"
@@ -94,6 +95,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     ConnectSettingsDialog(*this, m_);
     InstallToolWindows(*this, m_);
     InstallPrintMenu(*this, m_);
+    InstallImportExportMenu(*this, m_);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Menu shortcuts win over the editing keys of the form's fields (Ctrl+X
@@ -148,6 +150,11 @@ void FrmMain::buildMenus() {
     QMenu* print = addSubMenu(file, "MnuPrint", "印 刷(&P)");
     addItem(print, "MnuPrintResult", "計算結果", {}, false);
     addItem(print, "MnuPrintSeibun", "給与飼料成分", {}, false);
+    file->addSeparator()->setObjectName("MnuBar3");
+    addItem(file, "MnuImportFeeds", "飼料の取り込み (CSV)...", {}, false);
+    addItem(file, "MnuExportFeeds", "飼料リストを CSV に書き出し", {}, false);
+    addItem(file, "MnuExportCsv", "CSV に書き出し", {}, false);
+    addItem(file, "MnuExportXlsx", "Excel ブックに書き出し", {}, false);
     file->addSeparator()->setObjectName("MnuBar2");
     QAction* quitItem = addItem(file, "MnuQuite", "終 了(&X)", QKeySequence(Qt::CTRL | Qt::Key_X));
 
