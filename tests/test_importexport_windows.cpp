@@ -25,6 +25,7 @@
 #include "files_testutil.h"
 #include "output/exportformat.h"
 #include "output/ui/frmclip.h"
+#include "platform/codepage.h"
 #include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
 #include "shell/designfile.h"
@@ -257,6 +258,31 @@ EXPECT_TRUE(report.contains(U("2 行目 「乾草A」 不採用: CP が数値で
 EXPECT_TRUE(report.contains(U("4 行目 「」 不採用: 飼料名がありません"))) << report.toStdString();
 EXPECT_EQ(FeedNamed(m, "乾草A"), 0);
 EXPECT_EQ(FeedNamed(m, "乾草B"), 8);
+}
+
+// An encoding chosen by hand reads the file again; one the file cannot be
+// read in is told, and the file stays as it was read.
+TEST_F(ImportExportWindows, AnEncodingChosenByHandReadsTheFileAgain) {
+    const std::optional<std::string> cp932 = ToCp932("飼料名,DM\n乾草,88\n");
+    ASSERT_TRUE(cp932);
+    import(*cp932, [](FrmFeedImport& w) {
+        ASSERT_TRUE(w.plan());
+    EXPECT_EQ(w.plan()->encoding, TextEncoding::kCp932);
+    QComboBox* box = w.encodingBox();
+    {
+        ScriptedResponder responder;
+        responder.expectMessage(U("取り込めません"), Answer::Ok);
+        box->setCurrentIndex(box->findData(int(TextEncoding::kUtf8)));
+    }
+    EXPECT_EQ(box->currentData().toInt(), int(TextEncoding::kAuto));
+    ASSERT_TRUE(w.plan());
+    EXPECT_EQ(w.previewTable()->item(0, 3)->text(), U("乾草"));
+    box->setCurrentIndex(box->findData(int(TextEncoding::kCp932)));
+    ASSERT_TRUE(w.plan());
+    EXPECT_EQ(w.plan()->encoding, TextEncoding::kCp932);
+    w.okButton()->click();
+});
+EXPECT_EQ(FeedNamed(m, "乾草"), 8);
 }
 
 // Every export of the windows writes the bytes the core writes for the same
