@@ -245,6 +245,24 @@ TEST_F(LeastCostFixture, ChecksNameTheFieldAndStopTheSolve) {
     EXPECT_FALSE(w->solve());
 }
 
+TEST_F(LeastCostFixture, ASolverRefusalIsReportedAndTheRationStays) {
+    // Two feeds of at least 2 kg each, but at most one feed: the feed limits
+    // contradict each other, which no nearest ration can mend.
+    type(w->GrdSlots(), 0, FrmLeastCost::kColMin, "2");
+    type(w->GrdSlots(), 1, FrmLeastCost::kColMin, "2");
+    w->TxtMaxFeeds()->setText(Q("1"));
+    emit w->TxtMaxFeeds()->editingFinished();
+    const auto before = amounts();
+    ScriptedResponder r;
+    r.expectMessage(Q("同時に満たす給与量がありません"), Answer::Ok);
+    EXPECT_FALSE(w->solve());
+    EXPECT_FALSE(w->solution());
+    EXPECT_FALSE(w->CmdApply()->isEnabled());
+    EXPECT_EQ(amounts(), before);
+    EXPECT_FALSE(main->document().canUndo());
+    EXPECT_TRUE(w->TxtResult()->toPlainText().contains(Q("給与量は変えていません")));
+}
+
 TEST_F(LeastCostFixture, InfeasibleShowsTheNearestRationAndItsMisses) {
     // At most 1 kg of each feed: far too little dry matter.
     for (int i : kDesignSlots) type(w->GrdSlots(), i - 1, FrmLeastCost::kColMax, "1");
@@ -292,7 +310,19 @@ TEST_F(LeastCostFixture, CandidatesJoinAndUnusedOnesLeave) {
         EXPECT_FALSE(m.ration[13].used());
         EXPECT_FALSE(main->document().canUndo());
     }
-    ASSERT_TRUE(w->addCandidates({kBasal, {1, 2, 3, 4}}));
+    // 候補追加: all four on the basal side (slots 4..7), through the dialog.
+    {
+        mavrel::test::ModalDriver driver;
+        driver.then([](QDialog& d) {
+            auto* dlg = qobject_cast<FrmLcCandidates*>(&d);
+            ASSERT_NE(dlg, nullptr);
+            for (int row = 0; row < dlg->LstFeeds()->count(); ++row) dlg->LstFeeds()->item(row)->setSelected(true);
+            dlg->OptBasal()->setChecked(true);
+            dlg->CmdOk()->click();
+        });
+        QTest::mouseClick(w->CmdAdd(), Qt::LeftButton);
+        EXPECT_EQ(driver.seen(), 1);
+    }
     for (int k = 1; k <= 4; ++k) {
         EXPECT_EQ(m.ration[k + 3].Name, m.feeds[k].Name);
         EXPECT_EQ(m.ration[k + 3].Amount, 0.0);

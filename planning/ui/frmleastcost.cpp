@@ -468,8 +468,9 @@ bool FrmLeastCost::solve() {
         return solveLeastCost(p);
     }();
     if (!r) {
+        // The solver's messages say that the ration is as it was.
         dropResult(Q(r.message()));
-        return refuse(r.message() + "\n給与量は変えていません。");
+        return refuse(r.message());
     }
     problem_ = std::move(p);
     solution_ = std::move(*r);
