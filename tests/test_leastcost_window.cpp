@@ -162,6 +162,21 @@ TEST_F(LeastCostFixture, SolveApplyMeetsTheLimitsAndUndoRestores) {
     EXPECT_FALSE(main->document().canUndo());
 }
 
+TEST_F(LeastCostFixture, CtrlZInTheWindowUndoesTheApply) {
+    const auto before = amounts();
+    ASSERT_TRUE(w->solve());
+    ASSERT_TRUE(w->apply());
+    ASSERT_NE(amounts(), before);
+    w->show();
+    QApplication::setActiveWindow(w);
+    w->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(w));
+    QTest::keyClick(w->GrdSlots(), Qt::Key_Z, Qt::ControlModifier);
+    EXPECT_EQ(amounts(), before);
+    QTest::keyClick(w->GrdSlots(), Qt::Key_Y, Qt::ControlModifier);
+    EXPECT_NE(amounts(), before);
+}
+
 TEST_F(LeastCostFixture, AnEditElsewhereDropsTheResult) {
     ASSERT_TRUE(w->solve());
     main->document().setAmount(1, 7);

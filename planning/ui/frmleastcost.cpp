@@ -4,7 +4,6 @@
 // file declares no Qt slots (Qt's own headers use Q_SLOTS).
 #undef slots
 
-#include <QAction>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QGridLayout>
@@ -142,18 +141,8 @@ FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainW
     layout->addWidget(txtResult_);
     resize(1100, 720);
 
-    // Undo and redo of the design from here too, as on the main window.
-    auto* undo = new QAction(this);
-    undo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Z));
-    undo->setShortcutContext(Qt::WindowShortcut);
-    connect(undo, &QAction::triggered, &doc_, &Document::undo);
-    addAction(undo);
-    auto* redo = new QAction(this);
-    redo->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Y));
-    redo->setShortcutContext(Qt::WindowShortcut);
-    connect(redo, &QAction::triggered, &doc_, &Document::redo);
-    addAction(redo);
-
+    // Undo and redo (Ctrl+Z, Ctrl+Y) are the main window's: a tool window
+    // shares its parent's window shortcuts.
     for (int i = 1; i <= kSlotCount; ++i) fed_[At(i)] = m_.ration[i].Values[kDM] > 0 && m_.ration[i].used();
     fillSlots();
     fillLimits();
