@@ -89,7 +89,15 @@ QTableWidget* makeTable(QWidget* parent, const char* name, int rows, const QStri
     t->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                        QAbstractItemView::AnyKeyPressed);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 10);
     return t;
+}
+
+// Tall enough for every row, so that no limit hides below a scroll bar.
+void showAllRows(QTableWidget* t) {
+    t->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    t->setFixedHeight(t->horizontalHeader()->sizeHint().height() +
+                      t->rowCount() * t->verticalHeader()->defaultSectionSize() + 2 * t->frameWidth());
 }
 
 }  // namespace
@@ -124,6 +132,7 @@ FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainW
     maxFeeds->addWidget(txtMaxFeeds_);
     maxFeeds->addStretch();
     limits->addLayout(maxFeeds);
+    limits->addStretch();
 
     auto* top = new QHBoxLayout;
     top->addWidget(grdSlots_, 3);
@@ -171,6 +180,7 @@ void FrmLeastCost::buildSlotTable() {
         connect(mode, &QComboBox::activated, this, [this, i](int index) { onModeChosen(i, index); });
         grdSlots_->setCellWidget(i - 1, kColMode, mode);
     }
+    grdSlots_->horizontalHeader()->setSectionResizeMode(kColName, QHeaderView::Stretch);
     connect(grdSlots_, &QTableWidget::itemChanged, this, &FrmLeastCost::onSlotEdited);
 }
 
@@ -178,6 +188,10 @@ void FrmLeastCost::buildLimitTables() {
     const QStringList headers = {QString(), QStringLiteral("下限"), QStringLiteral("上限")};
     grdNutrients_ = makeTable(this, "GrdNutrients", nP, headers);
     grdRatios_ = makeTable(this, "GrdRatios", kRatioLimitCount, headers);
+    for (QTableWidget* t : {grdNutrients_, grdRatios_}) {
+        for (int c : {kColLimitMin, kColLimitMax}) t->horizontalHeader()->setSectionResizeMode(c, QHeaderView::Stretch);
+        showAllRows(t);
+    }
     connect(grdNutrients_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { onLimitEdited(i, false); });
     connect(grdRatios_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { onLimitEdited(i, true); });
 
@@ -267,7 +281,7 @@ void FrmLeastCost::fillSlots() {
         f.setBold(shown && s.used() && std::abs(solution_->applied[At(i)] - s.Amount) >= kGrid / 2);
         grdSlots_->item(row, kColNew)->setFont(f);
         auto* mode = static_cast<QComboBox*>(grdSlots_->cellWidget(row, kColMode));
-        mode->setCurrentIndex(static_cast<int>(l.mode));
+        mode->setCurrentIndex(feed ? static_cast<int>(l.mode) : -1);
         mode->setEnabled(feed);
     }
     --filling_;
