@@ -44,7 +44,9 @@ const char* modeText(const Problem& p, int slot) {
     }
 }
 
-std::string costLines(const Problem& p, const Solution& s) {
+}  // namespace
+
+std::string costText(const Problem& p, const Solution& s) {
     const CostFigures c = costFigures(p, s);
     std::string diff = FormatPattern(c.change, "0.0");
     if (c.change >= 0.05) diff.insert(0, "+");
@@ -57,8 +59,6 @@ std::string costLines(const Problem& p, const Solution& s) {
     }
     return out;
 }
-
-}  // namespace
 
 std::string yenText(double yen) {
     if (!std::isfinite(yen)) return yen > 0 ? "∞" : "-∞";
@@ -108,11 +108,14 @@ std::string shadowPriceText(const ShadowPrice& s) {
     return yen + " " + perUnitText(s.limit);
 }
 
+std::string outcomeText(const Solution& s) {
+    return s.outcome == Outcome::kOptimal
+               ? "すべての制限を満たす最も安い給与量です。"
+               : "制限をすべて満たす給与量はありません。制限からの外れが最も小さく、その中で最も安い給与量です。";
+}
+
 std::string solutionText(const Problem& p, const Solution& s) {
-    std::string out =
-        s.outcome == Outcome::kOptimal
-            ? "すべての制限を満たす最も安い給与量です。\n"
-            : "制限をすべて満たす給与量はありません。制限からの外れが最も小さく、その中で最も安い給与量です。\n";
+    std::string out = outcomeText(s) + "\n";
     for (const Finding& w : s.warnings) out += "注意: " + w.message + "\n";
 
     out += "\nNo  区分   現在 kg   設計 kg  飼料名\n";
@@ -123,7 +126,12 @@ std::string solutionText(const Problem& p, const Solution& s) {
                " " + padLeft(FormatPattern(s.applied[static_cast<std::size_t>(i)], "0.00"), 9) + "  " +
                TrimTrailingBlanks(slot.Name) + "\n";
     }
-    out += "\n" + costLines(p, s);
+    out += "\n" + costText(p, s);
+    return out + explanationText(p, s);
+}
+
+std::string explanationText(const Problem& p, const Solution& s) {
+    std::string out;
 
     if (s.outcome == Outcome::kNearest) {
         out += "\n満たせない制限\n";

@@ -26,6 +26,15 @@ std::string priceRangeText(const PriceRange& r);
 // prices such as yen per g keep their figures.
 std::string yenText(double yen);
 
+// The pieces of solutionText, for the window, which shows the amounts in
+// its own table: the outcome in one sentence; the cost per day and per kg
+// DM before and after with the change (two lines); and why it costs that
+// (binding limits, entry prices, price ranges) or, for a nearest ration,
+// the limits it misses.
+std::string outcomeText(const Solution& s);
+std::string costText(const Problem& p, const Solution& s);
+std::string explanationText(const Problem& p, const Solution& s);
+
 // The whole result as mavrel-calc prints it: the outcome, the warnings, the
 // amounts before and after by slot, the cost, and why (or what is missed).
 std::string solutionText(const Problem& p, const Solution& s);

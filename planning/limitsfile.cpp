@@ -219,6 +219,25 @@ std::string formatLimits(const LimitsFile& limits) {
     return doc.dump(2) + "\n";
 }
 
+namespace {
+
+class LimitsFileFormat final : public FileFormat {
+public:
+    std::string_view name() const override { return "JSON"; }
+    std::string_view filterLabel() const override { return "制限ファイル(JSON)"; }
+    std::span<const std::string_view> extensions() const override { return kExtensions; }
+
+private:
+    static constexpr std::string_view kExtensions[] = {"json"};
+};
+
+}  // namespace
+
+const FileFormat& limitsFileFormat() {
+    static const LimitsFileFormat format;
+    return format;
+}
+
 Result<LimitsFile> readLimitsFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return Error{ErrorKind::kFileMissing, "制限ファイルがありません: " + path};

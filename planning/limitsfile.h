@@ -19,6 +19,7 @@
 #include "engine/rationlimits.h"
 #include "engine/result.h"
 #include "planning/problem.h"
+#include "platform/fileformat.h"
 
 namespace mavrel::planning {
 
@@ -33,6 +34,9 @@ Result<LimitsFile> parseLimits(std::string_view json);
 // The file's bytes; what parseLimits reads back to the same limits. Slots
 // that are free without bounds and nutrients not given are left out.
 std::string formatLimits(const LimitsFile& limits);
+
+// The limits file in a file dialog: "制限ファイル(JSON)", *.json.
+const FileFormat& limitsFileFormat();
 
 // kFileMissing / kUnreadable, or kBadFormat naming the file too. Nothing is
 // changed on failure.

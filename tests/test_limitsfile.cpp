@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "planning/limitentry.h"
+
 #include "files_testutil.h"
 
 namespace mavrel::planning {
@@ -126,6 +128,55 @@ TEST(LimitsFile, FileFaultsSayWhichFile) {
     EXPECT_NE(r.message().find(bad), std::string::npos);
     EXPECT_NE(r.message().find("nutrients.XX"), std::string::npos);
     EXPECT_EQ(writeLimitsFile(dir.file("no/such/folder.json"), LimitsFile{}).kind(), ErrorKind::kNotWritable);
+}
+
+// Numbers typed into the window's limit fields follow the file's rule: blank
+// is no limit, otherwise a whole finite number, not negative.
+TEST(LimitEntry, TypedNumbersFollowTheFilesRule) {
+    struct Case {
+        const char* typed;
+        std::optional<double> value;  // when accepted
+        const char* message;          // when refused
+    };
+    const Case cases[] = {
+        {"", std::nullopt, nullptr},
+        {"   ", std::nullopt, nullptr},
+        {"105", 105.0, nullptr},
+        {" 0.5 ", 0.5, nullptr},
+        {"1e2", 100.0, nullptr},
+        {"-0", 0.0, nullptr},
+        {"abc", std::nullopt, "CP の下限に入れた「abc」は数ではありません。"},
+        {"1..2", std::nullopt, "は数ではありません"},
+        {"3kg", std::nullopt, "「3kg」は数ではありません"},
+        {"１０", std::nullopt, "は数ではありません"},
+        {"1e999", std::nullopt, "は数ではありません"},
+        {"-3", std::nullopt, "CP の下限に負の数「-3」は入れられません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const Result<std::optional<double>> r = parseLimitEntry(c.typed, "CP の下限");
+        if (c.message) {
+            ASSERT_FALSE(r.ok());
+            EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+            EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+        } else {
+            ASSERT_TRUE(r.ok()) << r.message();
+            EXPECT_EQ(*r, c.value);
+        }
+    }
+    EXPECT_EQ(limitEntryText(std::nullopt), "");
+    EXPECT_EQ(limitEntryText(0.25), "0.25");
+
+    for (const char* bad : {"0", "2.5", "21", "x", "-1"}) EXPECT_FALSE(parseMaxFeedsEntry(bad).ok()) << bad;
+    EXPECT_EQ(*parseMaxFeedsEntry("6"), std::optional<int>(6));
+    EXPECT_EQ(*parseMaxFeedsEntry(""), std::optional<int>());
+}
+
+TEST(LimitsFile, OffersItselfToTheFileDialogs) {
+    const FileFormat* formats[] = {&limitsFileFormat()};
+    EXPECT_EQ(DialogFilter(formats), "制限ファイル(JSON)|*.json|全てのファイル|*.*|");
+    EXPECT_TRUE(limitsFileFormat().matches("a/制限.JSON"));
+    EXPECT_FALSE(limitsFileFormat().matches("a/limits.mvp"));
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QShortcut>
+#include <QToolBar>
 #include <QUrl>
 #include <QWindowStateChangeEvent>
 #include <utility>
@@ -44,7 +45,7 @@ const char* const kFeedFilter = "飼料成分ファイル(MVF)|*.mvf|全ての�
 const char* const kWarningTitle = "注意";
 
 // Tool windows in the order the end sequence closes them.
-const char* const kToolItems[] = {"MnuGraph", "MnuHojo", "MnuClip"};
+const char* const kToolItems[] = {"MnuGraph", "MnuHojo", "MnuClip", "MnuLeastCost"};
 
 }  // namespace
 
@@ -172,6 +173,9 @@ void FrmMain::buildMenus() {
     addItem(view, "MnuClip", "クリップ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L), false)->setCheckable(true);
     QAction* nr = addItem(view, "MnuNR", "N &R", QKeySequence(Qt::CTRL | Qt::Key_R));
     nr->setCheckable(true);
+    view->addSeparator()->setObjectName("MnuViewBar");
+    QAction* leastCost = addItem(view, "MnuLeastCost", "最小費用設計(&D)", QKeySequence(Qt::CTRL | Qt::Key_D), false);
+    leastCost->setCheckable(true);
 
     QMenu* option = top("MnuOption", "オプション(&O)");
     addItem(option, "MnuIni", "設定(&C)", {}, false);
@@ -179,6 +183,14 @@ void FrmMain::buildMenus() {
     QMenu* help = top("MnuHelpMenu", "ヘルプ(&H)");
     QAction* helpItem = addItem(help, "MnuHelp", "ヘルプ(&H)");
     QAction* about = addItem(help, "MnuAbout", "バージョン情報(&A)");
+
+    // The toolbar holds the commands that open working windows.
+    QToolBar* tools = addToolBar(QStringLiteral("ツール"));
+    tools->setObjectName("TbrMain");
+    tools->setMovable(false);
+    tools->setFloatable(false);
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->addAction(leastCost);
 
     connect(writeFood, &QAction::triggered, this, &FrmMain::writeFeedFile);
     connect(newFood, &QAction::triggered, this, &FrmMain::newFeedFile);

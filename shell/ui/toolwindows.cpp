@@ -2,11 +2,13 @@
 
 #include <QAction>
 #include <QVariant>
+#include <memory>
 
 #include "engine/ui/document.h"
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"
 #include "output/ui/frmhojohyou.h"
+#include "planning/ui/frmleastcost.h"
 #include "shell/ui/frmmain.h"
 
 namespace mavrel::ui {
@@ -38,11 +40,20 @@ void InstallToolWindows(FrmMain& main, Model& m) {
         false);
     main.registerToolWindow(
         "MnuClip", [&main, &m]() -> QWidget* { return new FrmClip(m, &main); }, true);
+    // The slot limits outlast the window for the run; the ration limits are
+    // kept in the settings.
+    auto slotLimits = std::make_shared<planning::SlotLimits>();
+    main.registerToolWindow(
+        "MnuLeastCost",
+        [&main, slotLimits]() -> QWidget* { return new FrmLeastCost(main.document(), *slotLimits, &main); }, false);
 }
 
 FrmClip* ClipWindow(const FrmMain& main) { return qobject_cast<FrmClip*>(main.toolWindow("MnuClip")); }
 FrmGraph* GraphWindow(const FrmMain& main) { return qobject_cast<FrmGraph*>(main.toolWindow("MnuGraph")); }
 FrmHojohyou* HojohyouWindow(const FrmMain& main) { return qobject_cast<FrmHojohyou*>(main.toolWindow("MnuHojo")); }
+FrmLeastCost* LeastCostWindow(const FrmMain& main) {
+    return qobject_cast<FrmLeastCost*>(main.toolWindow("MnuLeastCost"));
+}
 
 void ApplyClipOptionAfterSettings(const FrmMain& main) {
     if (FrmClip* c = ClipWindow(main); c && Checked(main, "MnuClip")) c->applyClipOption();
