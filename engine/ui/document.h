@@ -14,6 +14,7 @@
 #include <QFlags>
 #include <QObject>
 #include <cstdint>
+#include <string>
 
 #include "engine/edithistory.h"
 #include "engine/model.h"
@@ -24,10 +25,14 @@ namespace mavrel::ui {
 // State of the windows that is no part of the design: the ration slot the
 // user last acted on (the ration grids, the feed picker, the feed selection
 // dialog's Delete) and a feed selection asked for from the ration grids'
-// popup menu and not yet consumed.
+// popup menu and not yet consumed; and the design the ration was last read
+// from or written to in the design book, by which the windows that keep
+// settings per design (the mixer loading sheet) find theirs.
 struct WindowState {
     std::int16_t CurrentRationSlot = 1;
     std::int16_t GridSelectPending = 0;
+    int OpenDesign = 0;          // 1..300; 0: none
+    std::string OpenDesignFile;  // the design file OpenDesign belongs to
 };
 
 class Document : public QObject {

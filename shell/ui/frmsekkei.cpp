@@ -182,6 +182,8 @@ void FrmSekkei::readDesign() {
         showFileError(d.message());
         return;
     }
+    doc_.windows().OpenDesign = n;
+    doc_.windows().OpenDesignFile = m_.ActiveDesignFile;
     doc_.readDesign(d->cow, d->ration);
     mainWindow_->window()->setWindowTitle(DesignCaption(n, d->title));
     accept();
@@ -203,6 +205,8 @@ void FrmSekkei::writeDesign() {
         reloadEntry(n);
         return;
     }
+    doc_.windows().OpenDesign = n;
+    doc_.windows().OpenDesignFile = m_.ActiveDesignFile;
     doc_.designWritten();
     // The entry and the caption show the title as the file keeps it.
     const std::string stored = StoredDesignTitle(typed);
