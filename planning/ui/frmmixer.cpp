@@ -46,6 +46,7 @@ QTableWidget* Table(QWidget* parent, const char* name, int columns) {
     t->setSelectionMode(QAbstractItemView::SingleSelection);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
     t->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 6);
     return t;
 }
 
@@ -100,7 +101,11 @@ FrmMixer::FrmMixer(Document& doc, QWidget* parent) : QWidget(parent, Qt::Window)
         connect(b, &QLineEdit::editingFinished, this, &FrmMixer::commitEntry);
         return b;
     };
-    auto label = [this](const char* text) { return new QLabel(toQString(text), this); };
+    auto label = [this](const char* text, QWidget* buddy = nullptr) {
+        auto* l = new QLabel(toQString(text), this);
+        if (buddy) l->setBuddy(buddy);
+        return l;
+    };
     optCows_ = new QRadioButton(QStringLiteral("頭数(&N)"), this);
     optCows_->setObjectName(QStringLiteral("OptCows"));
     optBatch_ = new QRadioButton(QStringLiteral("バッチ重量(&B)"), this);
@@ -115,10 +120,10 @@ FrmMixer::FrmMixer(Document& doc, QWidget* parent) : QWidget(parent, Qt::Window)
     boxes->addWidget(optBatch_, 0, 3);
     boxes->addWidget(txtBatch_, 0, 4);
     boxes->addWidget(label("kg (現物)"), 0, 5);
-    boxes->addWidget(label("残飼の見込み(&R)"), 1, 0);
+    boxes->addWidget(label("残飼の見込み(&R)", txtRefusal_), 1, 0);
     boxes->addWidget(txtRefusal_, 1, 1);
     boxes->addWidget(label("% (0～20、各飼料に加算)"), 1, 2);
-    boxes->addWidget(label("ミキサー容量(&C)"), 1, 3);
+    boxes->addWidget(label("ミキサー容量(&C)", txtCapacity_), 1, 3);
     boxes->addWidget(txtCapacity_, 1, 4);
     boxes->addWidget(label("kg (空欄: 制限なし)"), 1, 5);
     boxes->setColumnStretch(6, 1);
@@ -166,6 +171,8 @@ FrmMixer::FrmMixer(Document& doc, QWidget* parent) : QWidget(parent, Qt::Window)
     connect(resetDm, &QPushButton::clicked, this, &FrmMixer::resetDmToday);
     grdSummary_ = Table(this, "GrdSummary", 2);
     grdSummary_->horizontalHeader()->hide();
+    // The nine lines of the summary without scrolling.
+    grdSummary_->setMinimumHeight(9 * grdSummary_->verticalHeader()->defaultSectionSize() + 6);
     middle->addWidget(grdSummary_, 2);
 
     grdSheet_ = Table(this, "GrdSheet", static_cast<int>(kMixerColumns.size()));
@@ -198,7 +205,7 @@ FrmMixer::FrmMixer(Document& doc, QWidget* parent) : QWidget(parent, Qt::Window)
     connect(copy, &QPushButton::clicked, this, &FrmMixer::copySheet);
     connect(close, &QPushButton::clicked, this, &QWidget::close);
 
-    resize(760, 560);
+    resize(820, 600);
     connect(&doc_, &Document::changed, this, &FrmMixer::followDocument);
     loadSettings();
 }
