@@ -231,6 +231,17 @@ TEST_F(MixerWindow, SettingsAreKeptPerDesignAndReadBack) {
         TypeDm(*w, 1, "35");
         ASSERT_TRUE(QFile::exists(side));
     }
+    {
+        // Typed and not yet entered when the window closes: kept all the same.
+        auto w = open();
+        w->txtCapacity()->setText(U("900"));
+        w->close();
+    }
+    EXPECT_EQ(loadMixerSettings(design, 7)->capacityKg, 900);
+    {
+        auto w = open();
+        Type(w->txtCapacity(), "800");
+    }
     const Result<MixerSettings> kept = loadMixerSettings(design, 7);
     ASSERT_TRUE(kept) << kept.message();
     EXPECT_EQ(kept->cows, 40);

@@ -1,6 +1,7 @@
 #include "planning/ui/frmmixer.h"
 
 #include <QClipboard>
+#include <QCloseEvent>
 #include <QDate>
 #include <QGridLayout>
 #include <QGuiApplication>
@@ -211,6 +212,11 @@ FrmMixer::FrmMixer(Document& doc, QWidget* parent) : QWidget(parent, Qt::Window)
 }
 
 FrmMixer::~FrmMixer() = default;
+
+void FrmMixer::closeEvent(QCloseEvent* e) {
+    commitEntry();
+    QWidget::closeEvent(e);
+}
 
 // ------------------------------------------------------------------ following the design
 

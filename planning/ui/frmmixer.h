@@ -79,6 +79,10 @@ public:
     // Column of the order table that takes DM today.
     static constexpr int kDmTodayColumn = 4;
 
+protected:
+    // A value still in a box when the window closes is taken (and kept) too.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void followDocument();
     void loadSettings();
