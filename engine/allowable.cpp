@@ -119,6 +119,12 @@ std::string allowableMilkCell(const AllowableFigure& f) {
     return allowableMilkText(f);
 }
 
+std::string allowableMilkMarkedCell(const AllowableMilk& a, int row) {
+    if (row < nDM || row > nP) return {};
+    const std::string cell = allowableMilkCell(a.figure[static_cast<std::size_t>(row)]);
+    return row == a.limiting ? cell + "*" : cell;
+}
+
 std::vector<std::string> allowableMilkLines(const AllowableMilk& a) {
     std::vector<std::string> lines;
     lines.emplace_back("許容乳量 (kg/日)");

@@ -57,4 +57,8 @@ std::vector<std::string> allowableMilkLines(const AllowableMilk& a);
 // A figure in at most 8 cells for a table column: "35.27", "維持不足" or "> 100".
 std::string allowableMilkCell(const AllowableFigure& f);
 
+// The cell of Nutrient row `row` (DM to P), the limiting nutrient's marked
+// with a trailing "*": what the panel beside the result grids shows.
+std::string allowableMilkMarkedCell(const AllowableMilk& a, int row);
+
 }  // namespace mavrel

@@ -33,8 +33,10 @@ int loadCount(double batchKg, const std::optional<double>& capacityKg) {
     return std::max(1, static_cast<int>(std::ceil(ratio)));
 }
 
-Result<void> checkSettings(const MixerSettings& s) {
-    using R = Result<void>;
+}  // namespace
+
+Status checkMixerSettings(const MixerSettings& s) {
+    using R = Status;
     if (s.cows.has_value() == s.batchKg.has_value())
         return R::failure(ErrorKind::kBadInput, "頭数とバッチ重量のどちらか一方を指定してください。");
     if (s.cows && (*s.cows < 1 || *s.cows > kMixerMaxCows))
@@ -50,6 +52,8 @@ Result<void> checkSettings(const MixerSettings& s) {
                           "ミキサー容量は0kgより大きい値で指定してください: " + PlainDouble(*s.capacityKg) + "kg");
     return {};
 }
+
+namespace {
 
 Result<void> checkOrder(const RationTable& ration, const std::vector<int>& order) {
     using R = Result<void>;
@@ -85,6 +89,15 @@ Result<double> dmTodayOf(const RationSlot& s, int slot, const std::optional<doub
 
 }  // namespace
 
+Status checkDmToday(const RationTable& ration, int slot, double dmToday) {
+    if (slot < 1 || slot > kSlotCount || !fed(ration[slot]))
+        return Status::failure(ErrorKind::kBadInput,
+                               "No." + std::to_string(slot) + "には給与量がないため、本日の乾物率は指定できません。");
+    const Result<double> dm = dmTodayOf(ration[slot], slot, dmToday);
+    if (!dm) return dm.error();
+    return {};
+}
+
 std::vector<int> loadingOrder(const RationTable& ration, const std::vector<int>& wanted) {
     std::vector<int> order;
     std::array<bool, kSlotCount + 1> taken{};
@@ -99,7 +112,7 @@ std::vector<int> loadingOrder(const RationTable& ration, const std::vector<int>&
 }
 
 Result<MixerSheet> buildMixerSheet(const Model& m, const MixerSettings& settings, const DmToday& dmToday) {
-    if (Result<void> ok = checkSettings(settings); !ok) return ok.error();
+    if (Status ok = checkMixerSettings(settings); !ok) return ok.error();
     if (Result<void> ok = checkOrder(m.ration, settings.order); !ok) return ok.error();
     for (int slot = 1; slot <= kSlotCount; ++slot)
         if (dmToday[static_cast<std::size_t>(slot)] && !fed(m.ration[slot]))

@@ -80,6 +80,15 @@ struct MixerSheet {
 // order. Restores a kept order against a ration that changed since.
 std::vector<int> loadingOrder(const RationTable& ration, const std::vector<int>& wanted);
 
+// The checks of the settings alone (not against a ration): exactly one of
+// cows and batch, cows 1..9999, a batch or capacity above 0, an allowance of
+// 0..20 %. A kBadInput error naming the value.
+Status checkMixerSettings(const MixerSettings& settings);
+
+// The check of a DM today for slot `slot` of `ration` (fed, above 0 and at
+// most 100, and a table DM it can correct); a kBadInput error naming the feed.
+Status checkDmToday(const RationTable& ration, int slot, double dmToday);
+
 // The sheet for the recalculated model `m` (its DM requirement gives the
 // sufficiency). Every unacceptable input is a kBadInput error with a Japanese
 // message naming the value: no or both of cows and batch, cows outside

@@ -1,8 +1,11 @@
 // Least-cost formulation: building the problem from the model, solving it and
-// explaining its cost, as the window does on every change of a limit.
+// explaining its cost, as the window does on every change of a limit; and the
+// mixer loading sheet.
 #include <benchmark/benchmark.h>
 
 #include "planning/leastcost.h"
+#include "planning/mixer.h"
+#include "planning/mixertable.h"
 #include "planning_fixture.h"
 
 namespace {
@@ -36,5 +39,24 @@ void BM_LeastCostInteger(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_LeastCostInteger)->Unit(benchmark::kMillisecond);
+
+// The loading sheet and its texts for 40 cows in loads of at most 300 kg, as
+// the sheet's window rebuilds them on every change of the ration.
+void BM_MixerSheet(benchmark::State& state) {
+    const Model m = fixture::fullModel();
+    MixerSettings settings;
+    settings.cows = 40;
+    settings.refusalPercent = 5;
+    settings.capacityKg = 300;
+    DmToday dm;
+    dm[1] = 32;
+    for (auto _ : state) {
+        const Result<MixerSheet> r = buildMixerSheet(m, settings, dm);
+        if (!r) state.SkipWithError("no sheet");
+        auto cells = mixerSheetCells(*r);
+        benchmark::DoNotOptimize(cells.data());
+    }
+}
+BENCHMARK(BM_MixerSheet)->Unit(benchmark::kMicrosecond);
 
 }  // namespace

@@ -209,5 +209,25 @@ TEST(AllowableMilk, LinesMarkTheLimitingNutrient) {
     EXPECT_EQ(lines[8], "乾物摂取量に見合う乳量 31.21");
 }
 
+TEST(AllowableMilk, PanelCellsMarkOnlyTheLimitingNutrient) {
+    const Result<AllowableMilk> a = allowableMilk(WorkedExample());
+    ASSERT_TRUE(a);
+    const struct {
+        int row;
+        const char* cell;
+    } cases[] = {{nDM, "31.21"}, {nCP, "28.33*"}, {nTDN, "29.37"}, {nP, "33.64"}, {0, ""}, {nP + 1, ""}};
+    for (const auto& c : cases) EXPECT_EQ(allowableMilkMarkedCell(*a, c.row), c.cell) << c.row;
+
+    // Short of maintenance everywhere: the first of equals carries the mark.
+    Model m;
+    m.cow = Cow(600, 3, 30, 3.8, kMidLateLactation);
+    SetSlot(m, 1, {88, 6, 3, 45, 2.0, 1.64, 0.4, 0.25, 30, 36, 60, 60}, 2);
+    Recalculate(m);
+    const Result<AllowableMilk> shortOf = allowableMilk(m);
+    ASSERT_TRUE(shortOf);
+    EXPECT_EQ(allowableMilkMarkedCell(*shortOf, nCP), "維持不足*");
+    EXPECT_EQ(allowableMilkMarkedCell(*shortOf, nDCP), "維持不足");
+}
+
 }  // namespace
 }  // namespace mavrel

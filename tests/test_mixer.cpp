@@ -15,6 +15,7 @@
 
 #include "engine/calc.h"
 #include "output/mixerreport.h"
+#include "planning/mixerentry.h"
 #include "planning/mixersettings.h"
 #include "planning/mixertable.h"
 #include "platform/textsurface.h"
@@ -71,6 +72,8 @@ protected:
 
     Model m;
 };
+
+void ExpectSame(const MixerSettings& a, const MixerSettings& b);
 
 // 40 cows, the silage at 32 % DM today against 30 % in the table, 5 % for
 // refusals. By hand:
@@ -299,6 +302,76 @@ TEST_F(Mixer, BadInputIsRefusedWithAMessage) {
         const Result<MixerSheet> r = buildMixerSheet(model, s, d);
         ASSERT_FALSE(r);
         EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+        EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+    }
+}
+
+// The window's boxes: what the user types is read and checked as the sheet
+// checks it, and the message names the box.
+TEST_F(Mixer, TypedEntryIsReadOrRefusedNamingTheBox) {
+    MixerSettings base = Cows(40, 5);
+    base.order = {11, 1};
+    const struct {
+        const char* what;
+        MixerEntry entry;
+        const char* message;  // empty: accepted
+        std::optional<int> cows;
+        std::optional<double> batch, refusal, capacity;
+    } cases[] = {
+        {"cows", {true, "40", "", "5", ""}, "", 40, {}, 5, {}},
+        {"full-width digits and blanks", {true, " ４０ ", "", "２.５", "１２００"}, "", 40, {}, 2.5, 1200},
+        {"batch, blank refusal", {false, "40", "1500.5", "", ""}, "", {}, 1500.5, 0, {}},
+        {"blank cows", {true, "", "", "5", ""}, "頭数を入力してください", {}, {}, {}, {}},
+        {"cows not a number", {true, "四十", "", "5", ""}, "頭数には数値を入力してください: 四十", {}, {}, {}, {}},
+        {"fractional cows", {true, "40.5", "", "5", ""}, "頭数は整数で入力してください", {}, {}, {}, {}},
+        {"zero cows", {true, "0", "", "5", ""}, "頭数は1～9999頭で指定してください: 0頭", {}, {}, {}, {}},
+        {"huge cows", {true, "1e12", "", "5", ""}, "頭数は1～9999頭", {}, {}, {}, {}},
+        {"blank batch", {false, "40", " ", "5", ""}, "バッチ重量(kg)を入力してください", {}, {}, {}, {}},
+        {"negative batch", {false, "", "-3", "5", ""}, "バッチ重量は0kgより大きい値", {}, {}, {}, {}},
+        {"refusal text", {true, "40", "", "abc", ""}, "残飼の見込み(%)には数値を入力してください: abc", {}, {}, {}, {}},
+        {"refusal over 20", {true, "40", "", "25", ""}, "残飼の見込みは0～20%", {}, {}, {}, {}},
+        {"capacity 0", {true, "40", "", "5", "0"}, "ミキサー容量は0kgより大きい値", {}, {}, {}, {}},
+        {"capacity text", {true, "40", "", "5", "1t"}, "ミキサー容量(kg)には数値を入力してください", {}, {}, {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<MixerSettings> r = readMixerEntry(c.entry, base);
+        if (*c.message != '\0') {
+            ASSERT_FALSE(r);
+            EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+            EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
+            continue;
+        }
+        ASSERT_TRUE(r) << r.message();
+        EXPECT_EQ(r->cows, c.cows);
+        EXPECT_EQ(r->batchKg, c.batch);
+        EXPECT_EQ(r->refusalPercent, *c.refusal);
+        EXPECT_EQ(r->capacityKg, c.capacity);
+        EXPECT_EQ(r->order, base.order);
+        // What the boxes show for the settings reads back the same.
+        const Result<MixerSettings> again = readMixerEntry(mixerEntryText(*r), base);
+        ASSERT_TRUE(again) << again.message();
+        ExpectSame(*again, *r);
+    }
+}
+
+TEST_F(Mixer, TypedDmTodayIsCheckedAgainstTheRation) {
+    EXPECT_EQ(*readDmToday(m.ration, 1, ""), std::nullopt);
+    EXPECT_EQ(*readDmToday(m.ration, 1, "３２"), 32.0);
+    const struct {
+        int slot;
+        const char* text;
+        const char* message;
+    } bad[] = {
+        {1, "0", "「グラスサイレージ」(No.1)の本日の乾物率は0%より大きく100%以下"},
+        {2, "101", "「乾草」(No.2)の本日の乾物率"},
+        {1, "x", "No.1の本日の乾物率には数値を入力してください: x"},
+        {5, "30", "No.5には給与量がない"},
+    };
+    for (const auto& c : bad) {
+        SCOPED_TRACE(c.text);
+        const Result<std::optional<double>> r = readDmToday(m.ration, c.slot, c.text);
+        ASSERT_FALSE(r);
         EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
     }
 }

@@ -25,14 +25,16 @@ namespace mavrel::ui {
 // State of the windows that is no part of the design: the ration slot the
 // user last acted on (the ration grids, the feed picker, the feed selection
 // dialog's Delete) and a feed selection asked for from the ration grids'
-// popup menu and not yet consumed. The design the main window's caption
-// names (last read or written in the design book; 0 for none) titles the
-// exports of the design.
+// popup menu and not yet consumed; and the design the ration was last read
+// from or written to in the design book (0 for none), which titles the
+// exports of the design and by which the windows that keep settings per
+// design (the mixer loading sheet) find theirs.
 struct WindowState {
     std::int16_t CurrentRationSlot = 1;
     std::int16_t GridSelectPending = 0;
-    int ShownDesign = 0;
+    int ShownDesign = 0;  // 1..300; 0: none
     std::string ShownDesignTitle;
+    std::string ShownDesignFile;  // the design file ShownDesign belongs to
 };
 
 class Document : public QObject {

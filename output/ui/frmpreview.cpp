@@ -9,6 +9,7 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <cmath>
+#include <utility>
 
 #include "engine/numtext.h"
 #include "output/resultreport.h"
@@ -60,7 +61,9 @@ private:
     FrmPreview* owner_;
 };
 
-FrmPreview::FrmPreview(Model& m, QWidget* mainWindow) : QDialog(mainWindow), m_(m) {
+FrmPreview::FrmPreview(Model& m, QWidget* mainWindow) : FrmPreview(ModelReportPage(m), mainWindow) {}
+
+FrmPreview::FrmPreview(ReportPage page, QWidget* mainWindow) : QDialog(mainWindow), page_(std::move(page)) {
     setObjectName(QStringLiteral("FrmPreview"));
     setWindowTitle(QStringLiteral("Preview"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMaximizeButtonHint |
@@ -161,7 +164,7 @@ void FrmPreview::printerSetup() {
     redraw();
 }
 
-void FrmPreview::printReport() { PrintReportOnPrinter(m_, this); }
+void FrmPreview::printReport() { PrintPageOnPrinter(page_, this); }
 
 void FrmPreview::resizeEvent(QResizeEvent* e) {
     QDialog::resizeEvent(e);
@@ -242,7 +245,7 @@ void FrmPreview::redraw() {
         QPainter painter(&image);
         painter.setRenderHint(QPainter::TextAntialiasing);
         PainterSurface surface(painter);
-        PrintReport(m_, surface, {static_cast<float>(13 * zoom_), static_cast<float>(10 * zoom_)});
+        page_.draw(surface, {static_cast<float>(13 * zoom_), static_cast<float>(10 * zoom_)});
         drawn_ = surface.drawn();
     }
     picture_->image = std::move(image);

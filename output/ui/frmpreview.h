@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/model.h"
+#include "output/ui/reportpage.h"
 #include "platform/ui/paintersurface.h"
 
 class QLabel;
@@ -27,7 +28,10 @@ void SetRememberedPreviewPlace(const PreviewPlace& place);
 class FrmPreview : public QDialog {
     Q_OBJECT
 public:
+    // The report of m.ReportKind.
     FrmPreview(Model& m, QWidget* mainWindow);
+    // Any other page, such as the mixer loading sheet.
+    FrmPreview(ReportPage page, QWidget* mainWindow);
     ~FrmPreview() override;
 
     double zoom() const { return zoom_; }
@@ -39,7 +43,7 @@ public:
 
     // Lays the window out for its size and zoom (no redraw).
     void layOut();
-    // Draws the report of ReportKind on the picture afresh.
+    // Draws the page on the picture afresh.
     void redraw();
 
     QPushButton* cmdSetup() const { return setup_; }
@@ -65,7 +69,7 @@ protected:
 private:
     void placePicture();
 
-    Model& m_;
+    ReportPage page_;
     double zoom_ = 0.6;
     QWidget* strip_ = nullptr;
     QPushButton* setup_ = nullptr;

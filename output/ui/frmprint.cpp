@@ -185,4 +185,21 @@ void RunPrintCommand(Model& m, QWidget* mainWindow, std::int16_t reportKind) {
     if (m.PrintChoice == 1) PrintReportOnPrinter(m, mainWindow);
 }
 
+void RunPrintCommand(Model& m, QWidget* mainWindow, const ReportPage& page, const QString& caption) {
+    m.PrintChoice = 0;
+    bool preview = false;
+    {
+        FrmPrint dialog(m, mainWindow);
+        dialog.setWindowTitle(caption);
+        dialog.exec();
+        preview = dialog.previewChosen();
+    }
+    if (preview) {
+        FrmPreview window(page, mainWindow);
+        window.exec();
+        return;
+    }
+    if (m.PrintChoice == 1) PrintPageOnPrinter(page, mainWindow);
+}
+
 }  // namespace mavrel::ui

@@ -5,6 +5,7 @@
 #include <QDialog>
 
 #include "engine/model.h"
+#include "output/ui/reportpage.h"
 
 class QLineEdit;
 class QPushButton;
@@ -56,5 +57,8 @@ private:
 // A menu entry: sets ReportKind, shows the dialog, then prints or previews
 // as chosen there.
 void RunPrintCommand(Model& m, QWidget* mainWindow, std::int16_t reportKind);
+// The same for another page: the dialog, captioned `caption`, takes the date
+// and owner into m.printHeader, which the page prints in its head.
+void RunPrintCommand(Model& m, QWidget* mainWindow, const ReportPage& page, const QString& caption);
 
 }  // namespace mavrel::ui

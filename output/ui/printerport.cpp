@@ -90,13 +90,20 @@ QString ReportTitle(std::int16_t reportKind) {
     return toQString(reportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算");
 }
 
-bool PrintReportOnPrinter(Model& m, QWidget* parent) {
+ReportPage ModelReportPage(Model& m) {
+    return {ReportTitle(m.ReportKind),
+            [&m](PrintSurface& s, const ReportFontSizes& sizes) { PrintReport(m, s, sizes); }};
+}
+
+bool PrintPageOnPrinter(const ReportPage& page, QWidget* parent) {
     PrinterPort& printer = Printer();
-    PrintSurface* surface = printer.beginDoc(parent, ReportTitle(m.ReportKind));
+    PrintSurface* surface = printer.beginDoc(parent, page.title);
     if (surface == nullptr) return false;
-    PrintReport(m, *surface, kPrinterFontSizes);
+    page.draw(*surface, kPrinterFontSizes);
     printer.endDoc();
     return true;
 }
+
+bool PrintReportOnPrinter(Model& m, QWidget* parent) { return PrintPageOnPrinter(ModelReportPage(m), parent); }
 
 }  // namespace mavrel::ui

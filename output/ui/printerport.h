@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "engine/model.h"
+#include "output/ui/reportpage.h"
 #include "platform/printsurface.h"
 
 class QWidget;
@@ -78,8 +79,14 @@ private:
 // The title a report's document and its PDF save dialog carry.
 QString ReportTitle(std::int16_t reportKind);
 
-// The report of m.ReportKind on the printer in the printer's sizes (13 and
-// 9.75 points), then EndDoc. False when no document could be started.
+// The report of m.ReportKind as a page; it reads the model when drawn, so
+// the model must outlive the page.
+ReportPage ModelReportPage(Model& m);
+
+// The page on the printer in the printer's sizes (13 and 9.75 points), then
+// EndDoc. False when no document could be started.
+bool PrintPageOnPrinter(const ReportPage& page, QWidget* parent);
+// The report of m.ReportKind the same way.
 bool PrintReportOnPrinter(Model& m, QWidget* parent);
 
 }  // namespace mavrel::ui

@@ -1,5 +1,6 @@
 #include "output/ui/reportpdf.h"
 
+#include <QBuffer>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QPdfWriter>
@@ -17,21 +18,51 @@ namespace ui {
 
 bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QString* error,
                     std::vector<DrawnText>* record) {
+    const ReportPage page{toQString(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"),
+                          [&m](PrintSurface& s, const ReportFontSizes& sizes) { PrintReport(m, s, sizes); }};
+    return WriteReportPdf(page, path, layout, error, record);
+}
+
+bool WriteReportPdf(const ReportPage& page, const QString& path, const QPageLayout& layout, QString* error,
+                    std::vector<DrawnText>* record) {
     QPdfWriter writer(path);
     writer.setPageLayout(layout);
     writer.setCreator(QStringLiteral("MAVREL"));
-    writer.setTitle(toQString(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"));
+    writer.setTitle(page.title);
     QPainter painter;
     if (!painter.begin(&writer)) {
         if (error) *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
     PainterSurface surface(painter);
-    PrintReport(m, surface, kPrinterFontSizes);
+    page.draw(surface, kPrinterFontSizes);
     const bool ok = painter.end();
     if (record) *record = surface.drawn();
     if (!ok && error) *error = QStringLiteral("cannot write %1").arg(path);
     return ok;
+}
+
+QByteArray ReportPdfBytes(const ReportPage& page, const QPageLayout& layout, QString* error) {
+    QBuffer buffer;
+    buffer.open(QIODevice::WriteOnly);
+    {
+        QPdfWriter writer(&buffer);
+        writer.setPageLayout(layout);
+        writer.setCreator(QStringLiteral("MAVREL"));
+        writer.setTitle(page.title);
+        QPainter painter;
+        bool ok = painter.begin(&writer);
+        if (ok) {
+            PainterSurface surface(painter);
+            page.draw(surface, kPrinterFontSizes);
+            ok = painter.end();
+        }
+        if (!ok) {
+            if (error) *error = QStringLiteral("PDFを作れませんでした。");
+            return {};
+        }
+    }
+    return buffer.data();
 }
 
 }  // namespace ui

@@ -17,6 +17,7 @@
 #include <utility>
 
 #include "engine/calc.h"
+#include "engine/ui/allowablepanel.h"
 #include "engine/ui/cowstrip.h"
 #include "engine/ui/document.h"
 #include "engine/ui/resultgrids.h"
@@ -33,6 +34,7 @@
 #include "shell/ui/frmini.h"
 #include "shell/ui/frmsekkei.h"
 #include "shell/ui/importexportmenu.h"
+#include "shell/ui/mixerwindow.h"
 #include "shell/ui/printmenu.h"
 #include "shell/ui/rationmenu.h"
 #include "shell/ui/toolwindows.h"
@@ -43,6 +45,8 @@ namespace {
 
 const char* const kFeedFilter = "飼料成分ファイル(MVF)|*.mvf|全てのファイル|*.*|";
 const char* const kWarningTitle = "注意";
+
+constexpr double kFormWidthTwips = AllowablePanel::kLeftTwips + AllowablePanel::kWidthTwips + 120;
 
 // Tool windows in the order the end sequence closes them.
 const char* const kToolItems[] = {"MnuGraph", "MnuHojo", "MnuClip", "MnuLeastCost"};
@@ -65,7 +69,8 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     // bar; the frame belongs to the window manager.
     form_ = new QWidget(this);
     form_->setObjectName("form");
-    form_->setFixedSize(TwipsToPixelsX(8790), TwipsToPixelsY(6060));
+    // Wide enough for the allowable milk beside the result grids.
+    form_->setFixedSize(TwipsToPixelsX(kFormWidthTwips), TwipsToPixelsY(6060));
     setCentralWidget(form_);
     // After the form, so that it goes after the parts that hold it.
     document_ = new Document(m_, this);
@@ -74,12 +79,13 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     for (int i = 0; i < 2; ++i) {
         lines_[i] = new QFrame(form_);
         lines_[i]->setObjectName(QStringLiteral("LineSikiri%1").arg(i));
-        lines_[i]->setGeometry(0, TwipsToPixelsY(15 * i), TwipsToPixelsX(8880), 1);
+        lines_[i]->setGeometry(0, TwipsToPixelsY(15 * i), TwipsToPixelsX(kFormWidthTwips + 90), 1);
         lines_[i]->setAutoFillBackground(true);
     }
 
     strip_ = new CowStrip(*document_, form_);
     results_ = new ResultGrids(m_, form_);
+    allowable_ = new AllowablePanel(m_, form_);
     ration_ = new RationGrids(*document_, form_);
     connect(document_, &Document::changed, this, [this](Document::Changes what) {
         if (what.testFlag(Document::Change::Results)) refreshResults();
@@ -97,6 +103,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     InstallToolWindows(*this, m_);
     InstallPrintMenu(*this, m_);
     InstallImportExportMenu(*this, m_);
+    InstallMixerWindow(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Menu shortcuts win over the editing keys of the form's fields (Ctrl+X
@@ -176,6 +183,7 @@ void FrmMain::buildMenus() {
     view->addSeparator()->setObjectName("MnuViewBar");
     QAction* leastCost = addItem(view, "MnuLeastCost", "最小費用設計(&D)", QKeySequence(Qt::CTRL | Qt::Key_D), false);
     leastCost->setCheckable(true);
+    addItem(view, "MnuMixer", "ミキサー積込表(&W)", {}, false);
 
     QMenu* option = top("MnuOption", "オプション(&O)");
     addItem(option, "MnuIni", "設定(&C)", {}, false);
@@ -247,6 +255,7 @@ void FrmMain::load() {
     ration_->SetUpLayout(1);
     ration_->SetUpLayout(2);
     results_->SetUpGrdResult2();
+    allowable_->SetUp();
     refreshResults();
     document_->clearHistory();
 
@@ -270,7 +279,11 @@ void FrmMain::followHistory() {
     action("MnuRedo")->setEnabled(document_->canRedo());
 }
 
-void FrmMain::refreshResults() { results_->RefreshResults(); }
+void FrmMain::refreshResults() {
+    // Before the result grids, whose signal runs the refresh hooks.
+    allowable_->refresh();
+    results_->RefreshResults();
+}
 
 void FrmMain::addRefreshHook(std::function<void()> hook) { refreshHooks_.push_back(std::move(hook)); }
 

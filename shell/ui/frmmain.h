@@ -1,4 +1,5 @@
-// The main window: cow strip, result grids and ration grids on a fixed-size
+// The main window: cow strip, result grids with the allowable milk beside
+// them and ration grids on a fixed-size
 // form, the menu bar, the tool windows of the View menu, the feed-file
 // commands, undo and redo, help, about and the quit sequence. It owns the
 // document through which every window edits the design, and shows the
@@ -24,6 +25,7 @@ class QMenu;
 
 namespace mavrel::ui {
 
+class AllowablePanel;
 class CowStrip;
 class Document;
 class ResultGrids;
@@ -66,7 +68,8 @@ public:
     // Recalculate, after which the result grids and the tool windows follow
     // (for a model written by hand, as at start-up or in tests).
     void recalculateAndRefresh();
-    // Rewrites the result grids, then runs the refresh hooks.
+    // Rewrites the result grids and the allowable milk, then runs the
+    // refresh hooks.
     void refreshResults();
     void addRefreshHook(std::function<void()> hook);
 
@@ -106,6 +109,7 @@ public:
 
     CowStrip* cowStrip() const { return strip_; }
     ResultGrids* resultGrids() const { return results_; }
+    AllowablePanel* allowablePanel() const { return allowable_; }
     RationGrids* rationGrids() const { return ration_; }
 
 signals:
@@ -150,6 +154,7 @@ private:
     QFrame* lines_[2] = {nullptr, nullptr};
     CowStrip* strip_ = nullptr;
     ResultGrids* results_ = nullptr;
+    AllowablePanel* allowable_ = nullptr;
     RationGrids* ration_ = nullptr;
     QStringList startProblems_;
     QHash<QString, QAction*> actions_;

@@ -188,6 +188,8 @@ void FrmSekkei::readDesign() {
         showFileError(d.message());
         return;
     }
+    doc_.windows().ShownDesign = n;
+    doc_.windows().ShownDesignFile = m_.ActiveDesignFile;
     doc_.readDesign(d->cow, d->ration);
     showDesign(n, d->title);
     accept();
@@ -209,6 +211,8 @@ void FrmSekkei::writeDesign() {
         reloadEntry(n);
         return;
     }
+    doc_.windows().ShownDesign = n;
+    doc_.windows().ShownDesignFile = m_.ActiveDesignFile;
     doc_.designWritten();
     // The entry and the caption show the title as the file keeps it.
     const std::string stored = StoredDesignTitle(typed);
