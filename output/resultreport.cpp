@@ -90,11 +90,12 @@ void CowLines(const Model& m, PrintSurface& s) {
     const CowState& c = m.cow;
     s.blanks(5);
     s.printText(CodeText(kLactationStageTexts, c.DairyStage));
+    // Dafter counts the days since calving.
     if (c.DairyStage == kEarlyLactation) {
         s.blanks(5);
-        s.printText("分娩");
+        s.printText("分娩後");
         s.printNumber(c.Dafter);
-        s.printText("週間前");
+        s.printText("日");
     }
     // The stage texts of the main window's list, by the same codes the
     // calculation uses.

@@ -380,7 +380,7 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         {"dry, last three weeks", kDry, 2, 3, 1, 0, 0, 3.5, 0, "     乾乳期     分娩前3週～分娩     交雑種     TMR",
          "     体重 :  600 kg       3  産      乳脂率 :  3.5 %"},
         {"dry, none chosen", kDry, -1, 2, 0, 0, 0, 0, 0, "     乾乳期", "     体重 :  600 kg       3  産"},
-        {"early lactation", kEarlyLactation, -1, 0, 0, 5, 35, 3.5, 0.5f, "     泌乳初期     分娩 5 週間前",
+        {"early lactation", kEarlyLactation, -1, 0, 0, 5, 35, 3.5, 0.5f, "     泌乳初期     分娩後 5 日",
          "     体重 :  600 kg       3  産      乳量 :  35 kg      乳脂率 :  3.5 %      増体量 :  0.5 kg/day"},
         // Figures read from a design file are single precision.
         {"from a design file", kMidLateLactation, -1, 0, 0, 0, static_cast<float>(32.6), static_cast<float>(3.8), 0,
@@ -407,6 +407,22 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         EXPECT_EQ(lines.at(7), c.line2);
         EXPECT_EQ(lines.at(8), "");
         EXPECT_EQ(lines.at(9), "");
+    }
+}
+
+TEST_F(ResultReport, DaysAfterCalvingPrintAsDaysSinceCalving) {
+    m.cow.DairyStage = kEarlyLactation;
+    struct Case {
+        std::int16_t dafter;
+        const char* line;
+    } cases[] = {
+        {0, "     泌乳初期     分娩後 0 日"},
+        {20, "     泌乳初期     分娩後 20 日"},
+        {100, "     泌乳初期     分娩後 100 日"},
+    };
+    for (const Case& c : cases) {
+        m.cow.Dafter = c.dafter;
+        EXPECT_EQ(Print().at(6), c.line) << c.dafter;
     }
 }
 
