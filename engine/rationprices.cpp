@@ -2,6 +2,7 @@
 
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/resulttext.h"
 
 namespace mavrel {
 
@@ -23,7 +24,7 @@ void TakeOverPackPrices(RationTable& ration) {
 
 float CostPerKg(float dailyCost, float totalFed) { return totalFed > 0 ? dailyCost / totalFed : 0.0f; }
 
-std::string DailyCostText(float dailyCost) { return "１日 : " + FormatPattern(dailyCost, kDailyCostPattern) + "円"; }
+std::string DailyCostText(float dailyCost) { return "１日 : " + DailyCostFigure(dailyCost) + "円"; }
 
 std::string CostPerKgText(float costPerKg) { return "１kg : " + FormatPattern(costPerKg, kCostPerKgPattern) + "円"; }
 

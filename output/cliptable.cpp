@@ -4,6 +4,7 @@
 
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/resulttext.h"
 #include "platform/codepage.h"
 
 namespace mavrel {
@@ -122,8 +123,7 @@ void ClipTable::store(int n, Model& m) {
     if (n < 1 || n > kClipSlots) return;
     const float cost = ComputeDailyCost(m);
     const std::string milk = FormatPattern(m.cow.Milk, kMilkCostPattern) + std::string(kClipMilkSuffix);
-    const float cost10 = cost * 10.0f;
-    const std::string costText = FormatPattern(RoundHalfEven(cost10) / 10.0, kMilkCostPattern);
+    const std::string costText = DailyCostFigure(cost);
     for (int k = 1; k <= kClipKinds; ++k) {
         cells.res(k, 0, n) = milk;
         cells.res(k, 9, n) = costText;

@@ -9,6 +9,7 @@
 #include "engine/allowable.h"
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/resulttext.h"
 #include "output/compositionreport.h"
 #include "platform/printsurface.h"
 
@@ -302,7 +303,7 @@ void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) 
 
     const float cost = ComputeDailyCost(m);
     if (cost > 0) {
-        const std::string text = "１日 " + FormatPattern(cost, "####0.0") + " 円";
+        const std::string text = "１日 " + DailyCostFigure(cost) + " 円";
         s.tab(90 - static_cast<int>(CharCount(text)));
         s.printText(text);
         s.lineEnd();

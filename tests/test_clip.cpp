@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/numtext.h"
+#include "engine/resulttext.h"
 #include "output/auxtext.h"
 #include "output/cliptable.h"
 #include "output/graphmodel.h"
@@ -136,13 +137,14 @@ TEST(ClipStore, SnapshotOfResultsAmountsAndLabels) {
     EXPECT_TRUE(IsUnset(clip.cells.amt(1, 4)));
 }
 
-TEST(ClipStore, CostRoundsHalvesToEvenBeforeFormatting) {
+TEST(ClipStore, CostShowsTheFigureOfTheMainWindowAndTheReport) {
     struct Case {
         double amount;
         const char* text;
     };
-    // 12.25 -> 122.5 -> 122 (even) -> 12.2; plain formatting would give 12.3.
-    const Case cases[] = {{12.25, "12.2"}, {12.35, "12.4"}, {0, "0.0"}, {1234.5, "1234.5"}};
+    // 1280.25 and 12.25 are halves: the main window and the report round them
+    // away from zero, and so must the clip.
+    const Case cases[] = {{1280.25, "1280.3"}, {12.25, "12.3"}, {12.35, "12.4"}, {0, "0.0"}, {1234.5, "1234.5"}};
     for (const Case& c : cases) {
         Model m;
         m.ration[1].Name = "x";
@@ -152,6 +154,7 @@ TEST(ClipStore, CostRoundsHalvesToEvenBeforeFormatting) {
         ClipTable clip;
         clip.store(1, m);
         EXPECT_EQ(std::get<std::string>(clip.cells.res(1, 9, 1)), c.text) << c.amount;
+        EXPECT_EQ(SummaryCellText(m, 6), c.text) << c.amount;
     }
 }
 
