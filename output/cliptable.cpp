@@ -1,5 +1,6 @@
 #include "output/cliptable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/calc.h"
@@ -26,6 +27,24 @@ const char* const kWriteError = "ファイル書込エラー";
 std::string FieldText(const ClipCell& c) {
     if (const auto* s = std::get_if<std::string>(&c)) return "\"" + *s + "\"";
     if (const auto* v = std::get_if<double>(&c)) return PlainDouble(*v);
+    return {};
+}
+
+// The first text of the clip that code page 932 cannot hold.
+std::string FirstUnwritableText(const ClipCells& cells) {
+    auto bad = [](const ClipCell& c) {
+        const auto* s = std::get_if<std::string>(&c);
+        return s != nullptr && !FitsCp932(*s);
+    };
+    for (const std::string& l : cells.label)
+        if (!FitsCp932(l)) return l;
+    for (const auto& kind : cells.result)
+        for (const auto& row : kind)
+            for (const ClipCell& c : row)
+                if (bad(c)) return std::get<std::string>(c);
+    for (const auto& row : cells.amount)
+        for (const ClipCell& c : row)
+            if (bad(c)) return std::get<std::string>(c);
     return {};
 }
 
@@ -242,14 +261,27 @@ IoResult ParseClipText(std::string_view text, ClipCells& out) {
 
 Status WriteClipFile(const std::string& path, const ClipTable& clip) {
     const auto bytes = ToCp932(FormatClipText(clip.cells));
-    if (!bytes) return Status::failure(ErrorKind::kBadInput, kWriteError);
-    if (const Status s = SaveFile(path, *bytes); !s) return Status::failure(s.kind(), kWriteError);
+    if (!bytes) {
+        return Status::failure(ErrorKind::kBadInput, std::string(kWriteError) + "\n" + path + " (「" +
+                                                         FirstUnwritableText(clip.cells) +
+                                                         "」にファイルの文字コードで書けない文字があります)");
+    }
+    if (const Status s = SaveFile(path, *bytes); !s)
+        return Status::failure(s.kind(), std::string(kWriteError) + "\n" + s.message());
     return {};
 }
 
 IoResult ReadClipFile(const std::string& path, ClipTable& clip) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return IoResult::failure(kReadError);
+    if (IoResult r = ReadWholeFile(path, bytes); !r)
+        return IoResult::failure(std::string(kReadError) + "\n" + r.message);
+    // Bytes that are no character would come in as U+FFFD, which no save
+    // could write back: the file is refused instead.
+    if (const auto bad = FirstUndecodableCp932(bytes)) {
+        const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
+        return IoResult::failure(std::string(kReadError) + "\n" + path + " の " + std::to_string(line) +
+                                 " 行目に文字として読めないバイトがあります。");
+    }
     return ParseClipText(FromCp932(bytes), clip.cells);
 }
 

@@ -428,12 +428,77 @@ TEST(ClipFile, FailedSaveKeepsTheOldFile) {
     clip.store(1, m);
     const IoResult r = WriteClipFile(path.string(), clip);
     EXPECT_FALSE(r);
-    EXPECT_EQ(r.message, "ファイル書込エラー");
     EXPECT_EQ(Slurp(path), "old contents");
 
-    const IoResult noFolder = WriteClipFile((dir / "no" / "such.mvc").string(), ClipTable{});
+    const fs::path noFolderPath = dir / "no" / "such.mvc";
+    const IoResult noFolder = WriteClipFile(noFolderPath.string(), ClipTable{});
     EXPECT_FALSE(noFolder);
-    EXPECT_EQ(noFolder.message, "ファイル書込エラー");
+
+    // Each message names the file and why it could not be written.
+    struct Case {
+        const char* what;
+        const IoResult& result;
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {"a name without a code page 932 form", r, path.string(), "01)\xF0\x9F\x90\x84"},
+        {"no such folder", noFolder, noFolderPath.string(), "ファイルまたはフォルダがありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result.message.rfind("ファイル書込エラー\n", 0), 0u) << c.result.message;
+        EXPECT_NE(c.result.message.find(c.path), std::string::npos) << c.result.message;
+        EXPECT_NE(c.result.message.find(c.reason), std::string::npos) << c.result.message;
+    }
+}
+
+TEST(ClipFile, BytesThatAreNoCharacterAreAReadErrorNamingTheLine) {
+    TempDir dir;
+    Model m = SampleModel();
+    ClipTable source;
+    source.store(1, m);
+    const fs::path good = dir / "good.mvc";
+    ASSERT_TRUE(WriteClipFile(good.string(), source));
+    const std::string bytes = Slurp(good);
+    // Start of line n (1-based) of the file.
+    auto lineStart = [&bytes](int n) {
+        std::size_t at = 0;
+        for (int i = 1; i < n; ++i) at = bytes.find("\r\n", at) + 2;
+        return at;
+    };
+
+    struct Case {
+        const char* what;
+        int line;
+        std::string bad;  // put at the start of the label's text
+    };
+    const Case cases[] = {
+        {"a byte no character starts with", 25, "\x80"},
+        {"a lead byte without its trail byte", 26, "\x81\x20"},
+        {"a lead byte before the last line end", 204, "\xFC"},
+    };
+    ClipTable clip;
+    clip.store(2, m);
+    const std::string before = FormatClipText(clip.cells);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = bytes;
+        if (c.line == 204)
+            damaged.insert(damaged.size() - 2, c.bad);
+        else
+            damaged.insert(lineStart(c.line) + 1, c.bad);  // behind the opening quote
+        const fs::path bad = dir / "bad.mvc";
+        Spit(bad, damaged);
+        const IoResult r = ReadClipFile(bad.string(), clip);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message.rfind("ファイル読込エラー\n", 0), 0u) << r.message;
+        EXPECT_NE(r.message.find(bad.string()), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(" " + std::to_string(c.line) + " 行目"), std::string::npos) << r.message;
+        EXPECT_EQ(FormatClipText(clip.cells), before) << "nothing taken over";
+    }
+    // The same file without the damage reads, and saves again.
+    ASSERT_TRUE(ReadClipFile(good.string(), clip));
+    EXPECT_TRUE(WriteClipFile((dir / "again.mvc").string(), clip));
 }
 
 TEST(ClipFile, CaptionNamesThePath) { EXPECT_EQ(ClipCaption("/a/b.mvc"), "クリップ     /a/b.mvc"); }
