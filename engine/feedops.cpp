@@ -72,7 +72,7 @@ std::string FeedValueText(const FeedRecord& feed, int column) {
     // below it.
     constexpr double kLargestDouble15 = 3.40282346638528e38;
     const double limit = single ? static_cast<double>(FLT_MAX) : kLargestDouble15;
-    return PlainDecimal(std::clamp(std::isfinite(v) ? v : 0.0, -limit, limit), single ? 7 : 15);
+    return PlainDecimal(std::clamp(std::isfinite(v) ? v : 0.0, -limit, limit), feed.digits(column));
 }
 
 bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values) {

@@ -12,6 +12,8 @@ void ClearUnfedPackFields(RationTable& ration) {
         if (slot.Values[kDM] > 0) continue;
         slot.PackSize = 0;
         slot.PackPrice = 0;
+        slot.Single.reset(kPackSizeColumn);
+        slot.Single.reset(kPackPriceColumn);
     }
 }
 
@@ -19,6 +21,7 @@ void TakeOverPackPrices(RationTable& ration) {
     for (int s = 1; s <= kSlotCount; ++s) {
         RationSlot& slot = ration[s];
         slot.Values[kPrice] = PricePerKg(slot.PackSize, slot.PackPrice);
+        slot.Single.reset(kPrice);
     }
 }
 

@@ -27,6 +27,7 @@ const char* const kWriteError = "ファイル書込エラー";
 std::string FieldText(const ClipCell& c) {
     if (const auto* s = std::get_if<std::string>(&c)) return "\"" + *s + "\"";
     if (const auto* v = std::get_if<double>(&c)) return PlainDouble(*v);
+    if (const auto* v = std::get_if<float>(&c)) return PlainSingle(*v);
     return {};
 }
 
@@ -120,6 +121,7 @@ std::string ClipLabelName(std::string_view label) {
 
 std::string ClipAmountText(const ClipCell& c) {
     if (const auto* v = std::get_if<double>(&c)) return FormatPattern(*v, kClipAmountPattern);
+    if (const auto* v = std::get_if<float>(&c)) return FormatPattern(*v, kClipAmountPattern, kSingleDigits);
     if (const auto* s = std::get_if<std::string>(&c)) {
         if (s->empty()) return {};
         if (auto v = StrictNumber(*s)) return FormatPattern(*v, kClipAmountPattern);
@@ -141,7 +143,8 @@ bool ClipTable::feedsDiffer(const RationTable& ration) const {
 void ClipTable::store(int n, Model& m) {
     if (n < 1 || n > kClipSlots) return;
     const float cost = ComputeDailyCost(m);
-    const std::string milk = FormatPattern(m.cow.Milk, kMilkCostPattern) + std::string(kClipMilkSuffix);
+    const std::string milk =
+        FormatPattern(m.cow.Milk, kMilkCostPattern, m.cow.digits(kCowMilk)) + std::string(kClipMilkSuffix);
     const std::string costText = DailyCostFigure(cost);
     for (int k = 1; k <= kClipKinds; ++k) {
         cells.res(k, 0, n) = milk;
@@ -150,11 +153,13 @@ void ClipTable::store(int n, Model& m) {
     }
     for (int i = 1; i <= kSlotCount; ++i) {
         cells.label[static_cast<std::size_t>(i)] = ClipLabelPrefix(i) + m.ration[i].Name;
-        const double a = m.ration[i].Amount;
-        if (a > 0)
-            cells.amt(i, n) = a;
-        else
+        const RationSlot& s = m.ration[i];
+        if (!(s.Amount > 0))
             cells.amt(i, n) = std::string();
+        else if (s.Single[kAmountColumn])
+            cells.amt(i, n) = static_cast<float>(s.Amount);
+        else
+            cells.amt(i, n) = s.Amount;
     }
 }
 
@@ -176,6 +181,7 @@ std::string ClipTable::upperText(int row, int col) const {
     const ClipCell& c = cells.res(selectedKind, row, col);
     if (const auto* s = std::get_if<std::string>(&c)) return *s;
     if (const auto* v = std::get_if<double>(&c)) return PlainDouble(*v);
+    if (const auto* v = std::get_if<float>(&c)) return PlainSingle(*v);
     return {};
 }
 

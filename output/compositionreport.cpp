@@ -44,7 +44,8 @@ void PrintCompositionReport(const Model& m, PrintSurface& s, const ReportFontSiz
         s.printText(TrimTrailingBlanks(slot.Name));
         for (int k = kDM; k <= kNDF; ++k) {
             const char* pattern = (k >= kDE && k <= kP) ? "##0.00" : "##0.0";
-            RightAligned(s, Trimmed(FormatPattern(slot.Values[static_cast<std::size_t>(k)], pattern)), 6 * k + 37);
+            const std::string text = FormatPattern(slot.Values[static_cast<std::size_t>(k)], pattern, slot.digits(k));
+            RightAligned(s, Trimmed(text), 6 * k + 37);
         }
         s.lineEnd();
         s.lineEnd();

@@ -30,8 +30,9 @@ public:
     // Column 1 of the next line, one line height of the current size down.
     virtual void lineEnd() = 0;
 
-    // A bare number: a blank (or "-"), the plain digits, one blank.
-    void printNumber(double value) { printText(NumberItem(value, 15)); }
+    // A bare number: a blank (or "-"), the plain digits, one blank; 15
+    // significant digits, or as many as the value's precision gives.
+    void printNumber(double value, int significantDigits = 15) { printText(NumberItem(value, significantDigits)); }
     // The same for a single-precision value (7 significant digits).
     void printSingle(float value) { printText(NumberItem(value, 7)); }
 

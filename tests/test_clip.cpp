@@ -7,12 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/feedops.h"
 #include "engine/numtext.h"
+#include "engine/rationedit.h"
 #include "engine/resulttext.h"
 #include "output/auxtext.h"
 #include "output/cliptable.h"
 #include "output/graphmodel.h"
 #include "platform/codepage.h"
+#include "shell/designfile.h"
 
 namespace fs = std::filesystem;
 using namespace mavrel;
@@ -297,6 +300,36 @@ TEST(ClipFile, FreshClipWritesEmptyResultLinesBareLabelsAndEmptyAmounts) {
     for (int i = 0; i < 160; ++i) expected += "\r\n";
     EXPECT_EQ(Slurp(path), expected);
     EXPECT_EQ(SplitLines(expected, "\r\n").size(), static_cast<std::size_t>(kClipFileLines));
+}
+
+TEST(ClipFile, NumbersOfADesignKeepTheTextTheyShow) {
+    TempDir dir;
+    Model m = SampleModel();
+    m.cow.Milk = 32.35;
+    m.ration[1].Amount = 0.1;
+    m.ration[2].Amount = 1.005;
+    m.ActiveDesignFile = (dir / "d.mvp").string();
+    ASSERT_TRUE(CreateEmptyDesignFile(m.ActiveDesignFile));
+    ASSERT_TRUE(WriteDesign(m, 1, "設計"));
+    std::string title;
+    ASSERT_TRUE(ReadDesign(m, 1, title));
+    SetAmount(m, 12, 0.3f);  // typed into the ration grid, which holds singles
+
+    ClipTable clip;
+    clip.store(1, m);
+    EXPECT_EQ(clip.upperText(0, 1), "32.4 kg") << "from the 32.35 the window shows";
+    const std::vector<std::string> lines = SplitLines(FormatClipText(clip.cells), "\r\n");
+    ASSERT_EQ(lines.size(), 204u);
+    struct Case {
+        int slot;
+        const char* field;  // line 44 + slot: the amounts of clip slot 1
+        const char* shown;
+    };
+    const Case cases[] = {{1, "0.1", "0.1"}, {2, "1.005", "1.005"}, {11, "10", "10.0"}, {12, "0.3", "0.3"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(43 + c.slot)], c.field) << c.slot;
+        EXPECT_EQ(clip.lowerText(c.slot - 1, 1), c.shown) << c.slot;
+    }
 }
 
 TEST(ClipFile, LoadAndSaveAgainTurnsAmountsIntoQuotedTexts) {

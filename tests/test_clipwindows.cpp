@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "output/auxtext.h"
 #include "engine/ui/document.h"
+#include "output/auxtext.h"
 #include "output/graphmodel.h"
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "output/compositionreport.h"
 #include "output/resultreport.h"
 #include "platform/textsurface.h"
+#include "shell/designfile.h"
 
 namespace mavrel {
 namespace {
@@ -370,6 +372,7 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         double milk, fat;
         float dg;
         std::string line1, line2;
+        bool fromDesign = false;  // milk and fat marked single, as a design read leaves them
     } cases[] = {
         {"dry, ten weeks or more", kDry, 0, 1, 0, 0, 0, 0, 0, "     乾乳期     分娩10週以上前",
          "     体重 :  600 kg       3  産"},
@@ -384,7 +387,7 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
          "     体重 :  600 kg       3  産      乳量 :  35 kg      乳脂率 :  3.5 %      増体量 :  0.5 kg/day"},
         // Figures read from a design file are single precision.
         {"from a design file", kMidLateLactation, -1, 0, 0, 0, static_cast<float>(32.6), static_cast<float>(3.8), 0,
-         "     泌乳中～後期", "     体重 :  600 kg       3  産      乳量 :  32.6 kg      乳脂率 :  3.8 %"},
+         "     泌乳中～後期", "     体重 :  600 kg       3  産      乳量 :  32.6 kg      乳脂率 :  3.8 %", true},
         {"typed digits", kMidLateLactation, -1, 0, 0, 0, 32.123456789, 0, 0, "     泌乳中～後期",
          "     体重 :  600 kg       3  産      乳量 :  32.123456789 kg"},
         {"mid to late, milk 0", kMidLateLactation, -1, 0, 1, 0, 0, 3.8, 0, "     泌乳中～後期     TMR",
@@ -401,6 +404,8 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         m.cow.Dafter = static_cast<std::int16_t>(c.dafter);
         m.cow.Milk = c.milk;
         m.cow.Fat = c.fat;
+        m.cow.Single[kCowMilk] = c.fromDesign;
+        m.cow.Single[kCowFat] = c.fromDesign;
         m.cow.DG = c.dg;
         const Lines lines = Print();
         EXPECT_EQ(lines.at(6), c.line1);
@@ -424,6 +429,31 @@ TEST_F(ResultReport, DaysAfterCalvingPrintAsDaysSinceCalving) {
         m.cow.Dafter = c.dafter;
         EXPECT_EQ(Print().at(6), c.line) << c.dafter;
     }
+}
+
+TEST_F(ResultReport, NumbersOfADesignPrintAsTheyShow) {
+    // Singles lying just below the texts they show (32.35, 1.005, 2.675).
+    const std::string path = ::testing::TempDir() + "report_numbers.mvp";
+    m.ActiveDesignFile = path;
+    m.cow.Milk = 32.35;
+    m.cow.Fat = 3.8;
+    Feed(1, "乾草", 1.005);
+    m.ration[1].Values[kDE] = 2.675;
+    ASSERT_TRUE(CreateEmptyDesignFile(path));
+    ASSERT_TRUE(WriteDesign(m, 1, "設計"));
+    std::string title;
+    ASSERT_TRUE(ReadDesign(m, 1, title));
+    std::remove(path.c_str());
+
+    const Lines lines = Print();
+    EXPECT_EQ(lines.at(7), "     体重 :  600 kg       3  産      乳量 :  32.35 kg      乳脂率 :  3.8 %");
+    EXPECT_EQ(Strip(Cols(Line(lines, "乾草"), 38, 43)), "1.01");
+    TextSurface composition;
+    m.PrintTarget = &composition;
+    PrintCompositionReport(m);
+    m.PrintTarget = nullptr;
+    EXPECT_EQ(Strip(Cols(composition.lines().at(Find(composition.lines(), "乾草")), 62, 67)), "2.68")
+        << "DE ends in column 67";
 }
 
 TEST_F(ResultReport, PregnancyTextsMatchTheStagesTheCalculationUses) {

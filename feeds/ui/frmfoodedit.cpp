@@ -74,7 +74,8 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A free slot (no name, nothing in it) opens with empty boxes.
         const double v = scratch.Values[static_cast<std::size_t>(i)];
-        box->setText(scratch.used() || v != 0 ? toQString(FormatPattern(v, kFeedValuePattern)) : QString());
+        box->setText(scratch.used() || v != 0 ? toQString(FormatPattern(v, kFeedValuePattern, scratch.digits(i)))
+                                              : QString());
         value_[static_cast<std::size_t>(i)] = box;
         connect(box, &EntryBox::enterPressed, this, [this, i] {
             if (i < kFeedValueCount)
@@ -217,7 +218,7 @@ FrmFoodShow::FrmFoodShow(const Model& m, QWidget* mainWindow)
         const bool left = i <= 6;
         const double top = RowTop(i, 690, 270);
         MakeLabel(this, toQString(kShowLabels[i]), left ? 120 : 1500, top, 480, 255);
-        QLabel* v = MakeLabel(this, toQString(FormatPattern(s.Values[static_cast<std::size_t>(i)], " ##0.0#")),
+        QLabel* v = MakeLabel(this, toQString(FormatPattern(s.Values[static_cast<std::size_t>(i)], " ##0.0#", s.digits(i))),
                               left ? 600 : 1980, top, 735, 255);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setObjectName(QStringLiteral("LblValue%1").arg(i));
