@@ -11,6 +11,7 @@
 #include "engine/numtext.h"
 #include "engine/resulttext.h"
 #include "output/compositionreport.h"
+#include "output/pagefit.h"
 #include "platform/printsurface.h"
 
 namespace mavrel {
@@ -268,12 +269,7 @@ void AllowableMilkRow(const Model& m, PrintSurface& s) {
     s.lineEnd();
 }
 
-}  // namespace
-
-}  // namespace report
-
-void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
-    using namespace report;
+void DrawResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
     const float body = sizes[1];
 
     PrintPageHead(m, s, sizes, 40, "乳牛飼料計算");
@@ -343,6 +339,14 @@ void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) 
     IndexRule(s);
     IndexRows(m, s);
     IndexRule(s);
+}
+
+}  // namespace
+
+}  // namespace report
+
+void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
+    PrintFitted(s, [&](PrintSurface& page) { report::DrawResultReport(m, page, sizes); });
 }
 
 void PrintReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
