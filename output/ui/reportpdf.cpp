@@ -26,7 +26,7 @@ bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QS
         if (error) *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
-    PainterSurface surface(painter);
+    PainterSurface surface(painter, QPointF(), QSizeF(), [&writer] { writer.newPage(); });
     PrintReport(m, surface, kPrinterFontSizes);
     const bool ok = painter.end();
     if (record) *record = surface.drawn();
