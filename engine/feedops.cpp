@@ -76,12 +76,24 @@ std::string FeedValueText(const FeedRecord& feed, int column) {
 }
 
 bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values) {
+    FeedEntry entry;
+    for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = values[i];
+    return UpdateFeed(m, number, name, entry);
+}
+
+bool UpdateFeed(Model& m, int number, const std::string& name, const FeedEntry& values) {
     if (!IsFeedNumber(number)) return false;
+    const FeedRecord opened = m.feeds[0];
     FeedRecord& f = m.feeds[number];
     f.Name = name;
     f.Values[kFeedNumber] = 0;
-    for (int c = kDM; c <= kPrice; ++c) f.Values[c] = values[static_cast<std::size_t>(c - 1)];
-    f.Single.reset();
+    f.Single.reset(kFeedNumber);
+    for (int c = kDM; c <= kPrice; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        const std::optional<double>& typed = values[i - 1];
+        f.Values[i] = typed ? *typed : opened.Values[i];
+        f.Single[i] = !typed && opened.Single[i];  // typed values are doubles
+    }
     m.FeedTableModified = 1;
     return true;
 }
