@@ -58,6 +58,8 @@ RationGrids::RationGrids(Document& doc, QWidget* form) : QObject(form), doc_(doc
         g->setScrollBars(ScrollBars::None);
         g->setFont(FormFont(9));
         g->setTwipsPos(kGridLeft[i - 1], kGridTop);
+        // The popup menu acts on the current slot: it must be the one clicked.
+        g->setRightPressMovesCurrent(true);
         grid_[static_cast<std::size_t>(i - 1)] = g;
 
         connect(g, &Grid::mouseDown, this, [this, i](int button, Qt::KeyboardModifiers) { onMouseDown(i, button); });
