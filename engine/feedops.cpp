@@ -72,16 +72,28 @@ std::string FeedValueText(const FeedRecord& feed, int column) {
     // below it.
     constexpr double kLargestDouble15 = 3.40282346638528e38;
     const double limit = single ? static_cast<double>(FLT_MAX) : kLargestDouble15;
-    return PlainDecimal(std::clamp(std::isfinite(v) ? v : 0.0, -limit, limit), single ? 7 : 15);
+    return PlainDecimal(std::clamp(std::isfinite(v) ? v : 0.0, -limit, limit), feed.digits(column));
 }
 
 bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values) {
+    FeedEntry entry;
+    for (std::size_t i = 0; i < entry.size(); ++i) entry[i] = values[i];
+    return UpdateFeed(m, number, name, entry);
+}
+
+bool UpdateFeed(Model& m, int number, const std::string& name, const FeedEntry& values) {
     if (!IsFeedNumber(number)) return false;
+    const FeedRecord opened = m.feeds[0];
     FeedRecord& f = m.feeds[number];
     f.Name = name;
     f.Values[kFeedNumber] = 0;
-    for (int c = kDM; c <= kPrice; ++c) f.Values[c] = values[static_cast<std::size_t>(c - 1)];
-    f.Single.reset();
+    f.Single.reset(kFeedNumber);
+    for (int c = kDM; c <= kPrice; ++c) {
+        const auto i = static_cast<std::size_t>(c);
+        const std::optional<double>& typed = values[i - 1];
+        f.Values[i] = typed ? *typed : opened.Values[i];
+        f.Single[i] = !typed && opened.Single[i];  // typed values are doubles
+    }
     m.FeedTableModified = 1;
     return true;
 }

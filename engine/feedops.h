@@ -4,6 +4,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -56,6 +57,13 @@ std::string FeedValueText(const FeedRecord& feed, int column);
 // and FeedTableModified is set. False, with nothing changed, when the number
 // is out of range.
 bool StoreFeed(Model& m, int number, const std::string& name, const std::array<double, kFeedValueCount>& values);
+// The feed editor's 更新: as StoreFeed, but a value not given (a box the user
+// left as it opened, which shows the value rounded) takes the value the
+// editor opened with, the scratch record's (feeds[0]: the stored feed, or a
+// home mix), exactly and with its precision, so that 0.127 shown as "0.13"
+// stays 0.127.
+using FeedEntry = std::array<std::optional<double>, kFeedValueCount>;
+bool UpdateFeed(Model& m, int number, const std::string& name, const FeedEntry& values);
 // Feed `number` emptied (a gap in the list); sets FeedTableModified.
 bool DeleteFeed(Model& m, int number);
 

@@ -20,6 +20,52 @@ void Model::applyCowDefaults() {
     cow.Dafter = RoundToInt16(d.Dafter);
     cow.TMR = RoundToInt16(d.TMR);
     cow.Nin = d.Nin;
+    cow.Single.reset();
+}
+
+namespace {
+
+// Whether typed is stored itself or reads as its text, a value held with
+// `digits`.
+bool ShowsAsStored(double typed, double stored, int digits) {
+    return typed == stored || (digits == kSingleDigits && PlainDouble(typed) == PlainDecimal(stored, digits));
+}
+
+double& CowField(CowState& c, CowNumber n) {
+    return n == kCowBW ? c.BW : n == kCowSan ? c.San : n == kCowMilk ? c.Milk : c.Fat;
+}
+
+}  // namespace
+
+std::string CowNumberText(const CowState& c, CowNumber n) { return PlainDecimal(c.number(n), c.digits(n)); }
+
+void StoreTypedCowNumber(CowState& c, CowNumber n, double value) {
+    if (ShowsAsStored(value, c.number(n), c.digits(n))) return;
+    CowField(c, n) = value;
+    c.Single.reset(static_cast<std::size_t>(n));
+}
+
+double RationSlot::number(int column) const {
+    if (column >= kDM && column <= kPrice) return Values[static_cast<std::size_t>(column)];
+    switch (column) {
+        case kAmountColumn:
+            return Amount;
+        case kPackSizeColumn:
+            return PackSize;
+        case kPackPriceColumn:
+            return PackPrice;
+        default:
+            return 0;
+    }
+}
+
+std::string SlotNumberText(const RationSlot& s, int column) { return PlainDecimal(s.number(column), s.digits(column)); }
+
+void StoreTypedPackField(RationSlot& s, int column, double value) {
+    if (column != kPackSizeColumn && column != kPackPriceColumn) return;
+    if (ShowsAsStored(value, s.number(column), s.digits(column))) return;
+    (column == kPackSizeColumn ? s.PackSize : s.PackPrice) = value;
+    s.Single.reset(static_cast<std::size_t>(column));
 }
 
 std::string TrimTrailingBlanks(std::string_view text) {

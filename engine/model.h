@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/numtext.h"
 #include "engine/rationlimits.h"
 
 namespace mavrel {
@@ -41,6 +42,10 @@ enum AuxIndex : int { kNR = 1, kDMBW = 2, kTDNBW = 3, kDCPW = 4 };
 
 using FeedValues = std::array<double, 13>;  // [0] FeedNumber, [1..12] values
 
+// The cow's numbers a design file holds in single precision (CowState::Single).
+enum CowNumber : int { kCowBW = 0, kCowSan, kCowMilk, kCowFat };
+constexpr int kCowNumberCount = 4;
+
 struct CowState {
     double BW = 0;
     double San = 0;
@@ -52,9 +57,22 @@ struct CowState {
     std::int16_t Fetus = 0;
     std::int16_t TMR = 0;
     std::int16_t Dafter = 0;
+    // Which of BW, San, Milk and Fat hold a single-precision value (read from
+    // a design file) rather than a typed double: the text rule of numtext.h.
+    std::bitset<kCowNumberCount> Single;
+
+    double number(CowNumber n) const { return n == kCowBW ? BW : n == kCowSan ? San : n == kCowMilk ? Milk : Fat; }
+    int digits(CowNumber n) const { return TextDigits(Single[static_cast<std::size_t>(n)]); }
 
     bool operator==(const CowState&) const = default;
 };
+
+// BW, San, Milk or Fat as every box, report and file shows it.
+std::string CowNumberText(const CowState& c, CowNumber n);
+// Stores a typed value (a double). A value that reads as the text the number
+// already shows keeps the stored one, so that a box merely tabbed through or
+// confirmed changes nothing.
+void StoreTypedCowNumber(CowState& c, CowNumber n, double value);
 
 struct CowDefaults {
     double BW = 0;
@@ -76,6 +94,7 @@ struct FeedRecord {
     // 7 significant digits, typed ones (double) with 15.
     std::bitset<13> Single;
 
+    int digits(int column) const { return TextDigits(Single[static_cast<std::size_t>(column)]); }
     bool used() const { return !Name.empty(); }
     void clear() {
         Name.clear();
@@ -90,15 +109,33 @@ struct FeedTable {
     const FeedRecord& operator[](int i) const { return rec[static_cast<std::size_t>(i)]; }
 };
 
+// A ration slot's numbers after its 12 values, as bits of RationSlot::Single.
+enum SlotColumn : int { kAmountColumn = 13, kPackSizeColumn = 14, kPackPriceColumn = 15 };
+
 struct RationSlot {
     std::string Name;     // UTF-8; empty = unused slot
     FeedValues Values{};  // [1..12]; [12] price per kg derived from the pack fields
     double Amount = 0;    // kg per day (column 13)
     double PackSize = 0;
     double PackPrice = 0;
+    // Which numbers hold a single-precision value (from a design or feed file,
+    // or the grid's amount) rather than a double: bits 1..12 the values, then
+    // kAmountColumn, kPackSizeColumn and kPackPriceColumn.
+    std::bitset<16> Single;
 
+    // Values 1..12, Amount, PackSize or PackPrice by column; 0 for others.
+    double number(int column) const;
+    int digits(int column) const {
+        return TextDigits(column >= 0 && column < 16 && Single[static_cast<std::size_t>(column)]);
+    }
     bool used() const { return !Name.empty(); }
 };
+
+// A slot number (by column) as every window, report and file shows it.
+std::string SlotNumberText(const RationSlot& s, int column);
+// Stores a typed PackSize or PackPrice (a double); as for the cow, a value
+// that reads as the text already shown keeps the stored one.
+void StoreTypedPackField(RationSlot& s, int column, double value);
 
 struct RationTable {
     std::array<RationSlot, kSlotCount + 1> slot;  // [0] scratch
@@ -112,17 +149,21 @@ struct NutrientBalance {
     double cell[9][4] = {};
     double& at(int n, int c) { return cell[n][c]; }
     double at(int n, int c) const { return cell[n][c]; }
+    static constexpr bool single(int n, int c) { return n == nME && c == kRequirement; }
 };
 
+// The nutritive ratio of the production part is held in single precision.
 struct AuxiliaryIndices {
     double cell[4][5] = {};  // [RationPart][AuxIndex]
     double& at(int p, int i) { return cell[p][i]; }
     double at(int p, int i) const { return cell[p][i]; }
+    static constexpr bool single(int p, int i) { return p == kProduction && i == kNR; }
 };
 
 // 0 DailyCost (single precision), 1 NR, 2 DM/BW, 3 LDM/DM, 4 CP, 5 DCP, 6 TDN,
 // 7 DE, 8 ME, 9 Ca, 10 P, 11 CF, 12 ADF, 13 NDF.
 using RationSummary = std::array<double, 14>;
+constexpr bool SummarySingle(std::size_t i) { return i == 0; }
 // 0 total amount fed, 1..12 FeedValues of the ration as one mixed feed.
 using MixComposition = std::array<float, 13>;
 
@@ -167,7 +208,8 @@ struct Model {
     std::int16_t ReportKind = 0;
     std::int16_t PrintChoice = 0;
 
-    // Copies CowDefaults into CowState, codes rounded to 16-bit integers.
+    // Copies CowDefaults into CowState, codes rounded to 16-bit integers; the
+    // settings hold doubles, so no number is marked single.
     void applyCowDefaults();
 };
 

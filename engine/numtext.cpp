@@ -1,5 +1,6 @@
 #include "engine/numtext.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -186,8 +187,8 @@ std::string PlainDecimal(double value, int significantDigits) {
     return text;
 }
 
-std::string FormatPattern(double value, std::string_view pattern) {
-    if (pattern.empty()) return PlainDouble(value);
+std::string FormatPattern(double value, std::string_view pattern, int significantDigits) {
+    if (pattern.empty()) return PlainDecimal(value, significantDigits);
 
     // The number section is the first run of digit places and the point;
     // everything else is copied, a backslash quoting the next character.
@@ -241,7 +242,7 @@ std::string FormatPattern(double value, std::string_view pattern) {
         return text;
     }
 
-    Decimal d = ToDecimal(value, 15);
+    Decimal d = ToDecimal(value, std::clamp(significantDigits, 1, 17));
     RoundDecimal(d, decimals);
 
     std::string number;

@@ -16,16 +16,28 @@ double NumericValue(std::string_view text);
 // The whole text as a number (blanks around allowed), or nothing.
 std::optional<double> StrictNumber(std::string_view text);
 
+// The one rule for the text of a number: a value held in single precision (a
+// number of a design or feed file, the grid's amount) starts from its
+// shortest single-precision text, 7 significant digits, so that 3.8f shows
+// "3.8" and not the "3.79999995231628" of its binary value; a double (a
+// typed value) keeps 15. The model remembers which of its doubles hold a
+// single (CowState::Single, FeedRecord::Single, RationSlot::Single).
+constexpr int kSingleDigits = 7;
+constexpr int kDoubleDigits = 15;
+constexpr int TextDigits(bool single) { return single ? kSingleDigits : kDoubleDigits; }
+
 // Plain decimal text: "." separator, no leading blank, no trailing zeros, no
-// point for a whole number; 7 significant digits for a single-precision
-// value, 15 for a double. Very large or small magnitudes use exponent form.
+// point for a whole number; significantDigits per the rule above. Very large
+// or small magnitudes use exponent form.
 std::string PlainDecimal(double value, int significantDigits);
-inline std::string PlainSingle(float v) { return PlainDecimal(v, 7); }
-inline std::string PlainDouble(double v) { return PlainDecimal(v, 15); }
+inline std::string PlainSingle(float v) { return PlainDecimal(v, kSingleDigits); }
+inline std::string PlainDouble(double v) { return PlainDecimal(v, kDoubleDigits); }
 
 // Format patterns: "0" shown digit, "#" optional digit, "." point, "\\x" the
-// literal x, everything else copied. Halves round away from zero.
-std::string FormatPattern(double value, std::string_view pattern);
+// literal x, everything else copied. Halves round away from zero, counted on
+// the value's text of significantDigits (so a single 32.35f rounds to 32.4
+// like the "32.35" it shows).
+std::string FormatPattern(double value, std::string_view pattern, int significantDigits = kDoubleDigits);
 
 // Stored rounding: nearest whole number, ties to even.
 double RoundHalfEven(double value);

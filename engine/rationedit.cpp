@@ -41,15 +41,19 @@ void RemoveFeedRecord(RationSlot& s) {
     s.Name.clear();
     s.Values.fill(0);
     s.Amount = 0;
+    for (int c = 0; c <= kAmountColumn; ++c) s.Single.reset(static_cast<std::size_t>(c));
 }
 
 }  // namespace
 
 void EmptyRationSlot(RationSlot& s) { s = RationSlot{}; }
 
-bool SetAmount(Model& m, int slot, double amount) {
+bool SetAmount(Model& m, int slot, float amount) {
     if (!IsSlotNumber(slot)) return false;
-    EditRation(m, amount > 0, [&] { m.ration[slot].Amount = amount; });
+    EditRation(m, amount > 0, [&] {
+        m.ration[slot].Amount = amount;
+        m.ration[slot].Single.set(kAmountColumn);
+    });
     return true;
 }
 
@@ -64,6 +68,11 @@ bool PutFeedInSlot(Model& m, int feed, int slot) {
         s.Amount = 0;
         s.PackSize = 1;
         s.PackPrice = f.Values[kPrice];
+        // The values keep the precision they have in the feed list.
+        s.Single.reset();
+        for (int c = kDM; c <= kPrice; ++c)
+            s.Single[static_cast<std::size_t>(c)] = f.Single[static_cast<std::size_t>(c)];
+        s.Single[kPackPriceColumn] = f.Single[kPrice];
     });
     return true;
 }
@@ -114,7 +123,13 @@ void ApplyRation(Model& m, const RationTable& ration) {
 
 void ApplyAmounts(Model& m, const RationAmounts& amounts) {
     EditRation(m, false, [&] {
-        for (int s = 1; s <= kSlotCount; ++s) m.ration[s].Amount = amounts[static_cast<std::size_t>(s)];
+        for (int s = 1; s <= kSlotCount; ++s) {
+            // A worked-out amount is a double; a kept one stays what it was.
+            const double a = amounts[static_cast<std::size_t>(s)];
+            if (m.ration[s].Amount == a) continue;
+            m.ration[s].Amount = a;
+            m.ration[s].Single.reset(kAmountColumn);
+        }
     });
 }
 
@@ -129,8 +144,8 @@ void MarkDesignSaved(Model& m) { m.DesignUnsaved = 0; }
 bool SetPackFields(Model& m, int slot, double packSize, double packPrice) {
     if (!IsSlotNumber(slot)) return false;
     EditRation(m, true, [&] {
-        m.ration[slot].PackSize = packSize;
-        m.ration[slot].PackPrice = packPrice;
+        StoreTypedPackField(m.ration[slot], kPackSizeColumn, packSize);
+        StoreTypedPackField(m.ration[slot], kPackPriceColumn, packPrice);
     });
     return true;
 }
@@ -147,6 +162,7 @@ bool CopySlotToScratch(Model& m, int slot) {
     if (!IsSlotNumber(slot)) return false;
     m.ration[0].Name = m.ration[slot].Name;
     m.ration[0].Values = m.ration[slot].Values;
+    m.ration[0].Single = m.ration[slot].Single;
     return true;
 }
 

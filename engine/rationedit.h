@@ -23,9 +23,10 @@ namespace mavrel {
 // unit fields included, set to empty and 0. No rule applied.
 void EmptyRationSlot(RationSlot& s);
 
-// Amount of slot `slot` (1..20) in kg per day. False, with nothing changed,
-// for another slot number.
-bool SetAmount(Model& m, int slot, double amount);
+// Amount of slot `slot` (1..20) in kg per day, as the ration grid takes it:
+// held in single precision (marked so in RationSlot::Single). False, with
+// nothing changed, for another slot number.
+bool SetAmount(Model& m, int slot, float amount);
 
 // Ration slot `slot` (1..20) takes feed `feed` (1..300): name, the 12 values,
 // Amount 0, PackSize 1 and PackPrice the feed's price per kg; whatever the
@@ -67,7 +68,9 @@ void ApplyDesign(Model& m, const CowState& cow, const RationTable& ration);
 void MarkDesignSaved(Model& m);
 
 // Unit size (kg) and unit price (yen) of slot `slot` (1..20) as typed; the
-// price per kg is taken over later (TakeOverPrices). False for another slot.
+// price per kg is taken over later (TakeOverPrices). A field typed as the
+// text it already shows keeps its stored value (StoreTypedPackField). False
+// for another slot.
 bool SetPackFields(Model& m, int slot, double packSize, double packPrice);
 // Slots without a feed (DM not above 0) get unit size and price 0.
 void DropUnfedPackFields(Model& m);

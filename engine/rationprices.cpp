@@ -2,6 +2,7 @@
 
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/resulttext.h"
 
 namespace mavrel {
 
@@ -11,6 +12,8 @@ void ClearUnfedPackFields(RationTable& ration) {
         if (slot.Values[kDM] > 0) continue;
         slot.PackSize = 0;
         slot.PackPrice = 0;
+        slot.Single.reset(kPackSizeColumn);
+        slot.Single.reset(kPackPriceColumn);
     }
 }
 
@@ -18,12 +21,13 @@ void TakeOverPackPrices(RationTable& ration) {
     for (int s = 1; s <= kSlotCount; ++s) {
         RationSlot& slot = ration[s];
         slot.Values[kPrice] = PricePerKg(slot.PackSize, slot.PackPrice);
+        slot.Single.reset(kPrice);
     }
 }
 
 float CostPerKg(float dailyCost, float totalFed) { return totalFed > 0 ? dailyCost / totalFed : 0.0f; }
 
-std::string DailyCostText(float dailyCost) { return "１日 : " + FormatPattern(dailyCost, kDailyCostPattern) + "円"; }
+std::string DailyCostText(float dailyCost) { return "１日 : " + DailyCostFigure(dailyCost) + "円"; }
 
 std::string CostPerKgText(float costPerKg) { return "１kg : " + FormatPattern(costPerKg, kCostPerKgPattern) + "円"; }
 

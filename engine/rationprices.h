@@ -21,8 +21,8 @@ void TakeOverPackPrices(RationTable& ration);
 // while nothing is fed.
 float CostPerKg(float dailyCost, float totalFed);
 
-// Formats of the two totals of the prices window.
-constexpr std::string_view kDailyCostPattern = "######0.0";
+// Format of the cost per kg of the prices window; the cost per day is the
+// figure every display shows (DailyCostFigure, engine/resulttext.h).
 constexpr std::string_view kCostPerKgPattern = "#####0.0";
 
 // "１日 : 500.0円" and "１kg : 50.0円".

@@ -88,6 +88,8 @@ std::string BalanceCellText(const Model& m, int row, int col) {
     return Cell(BalanceCellValue(m, row, col), f.pattern, f.suffix);
 }
 
+std::string DailyCostFigure(double dailyCost) { return FormatPattern(dailyCost, kSummaryCells[6].format.pattern); }
+
 std::string SummaryCellText(const Model& m, int row) {
     const CellFormat f = SummaryCellFormat(row);
     if (f.pattern.empty()) return {};

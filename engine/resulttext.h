@@ -45,6 +45,10 @@ CellFormat SummaryCellFormat(int row);
 // the fixed labels; positions outside the grid give "".
 std::string BalanceCellText(const Model& m, int row, int col);
 
+// The cost per day as every display shows it: one decimal, halves away from
+// zero ("1280.3" for 1280.25), whatever the window, report or clip.
+std::string DailyCostFigure(double dailyCost);
+
 // Text of summary grid row 0..6, column 1: NR, DM/BW, LDM/DM, CF/DM, ADF/DM,
 // NDF/DM and the daily cost. Rows outside 0..6 give "".
 std::string SummaryCellText(const Model& m, int row);

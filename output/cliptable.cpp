@@ -1,9 +1,11 @@
 #include "output/cliptable.h"
 
+#include <algorithm>
 #include <cstdio>
 
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/resulttext.h"
 #include "platform/codepage.h"
 
 namespace mavrel {
@@ -25,6 +27,25 @@ const char* const kWriteError = "ファイル書込エラー";
 std::string FieldText(const ClipCell& c) {
     if (const auto* s = std::get_if<std::string>(&c)) return "\"" + *s + "\"";
     if (const auto* v = std::get_if<double>(&c)) return PlainDouble(*v);
+    if (const auto* v = std::get_if<float>(&c)) return PlainSingle(*v);
+    return {};
+}
+
+// The first text of the clip that code page 932 cannot hold.
+std::string FirstUnwritableText(const ClipCells& cells) {
+    auto bad = [](const ClipCell& c) {
+        const auto* s = std::get_if<std::string>(&c);
+        return s != nullptr && !FitsCp932(*s);
+    };
+    for (const std::string& l : cells.label)
+        if (!FitsCp932(l)) return l;
+    for (const auto& kind : cells.result)
+        for (const auto& row : kind)
+            for (const ClipCell& c : row)
+                if (bad(c)) return std::get<std::string>(c);
+    for (const auto& row : cells.amount)
+        for (const ClipCell& c : row)
+            if (bad(c)) return std::get<std::string>(c);
     return {};
 }
 
@@ -100,6 +121,7 @@ std::string ClipLabelName(std::string_view label) {
 
 std::string ClipAmountText(const ClipCell& c) {
     if (const auto* v = std::get_if<double>(&c)) return FormatPattern(*v, kClipAmountPattern);
+    if (const auto* v = std::get_if<float>(&c)) return FormatPattern(*v, kClipAmountPattern, kSingleDigits);
     if (const auto* s = std::get_if<std::string>(&c)) {
         if (s->empty()) return {};
         if (auto v = StrictNumber(*s)) return FormatPattern(*v, kClipAmountPattern);
@@ -121,9 +143,9 @@ bool ClipTable::feedsDiffer(const RationTable& ration) const {
 void ClipTable::store(int n, Model& m) {
     if (n < 1 || n > kClipSlots) return;
     const float cost = ComputeDailyCost(m);
-    const std::string milk = FormatPattern(m.cow.Milk, kMilkCostPattern) + std::string(kClipMilkSuffix);
-    const float cost10 = cost * 10.0f;
-    const std::string costText = FormatPattern(RoundHalfEven(cost10) / 10.0, kMilkCostPattern);
+    const std::string milk =
+        FormatPattern(m.cow.Milk, kMilkCostPattern, m.cow.digits(kCowMilk)) + std::string(kClipMilkSuffix);
+    const std::string costText = DailyCostFigure(cost);
     for (int k = 1; k <= kClipKinds; ++k) {
         cells.res(k, 0, n) = milk;
         cells.res(k, 9, n) = costText;
@@ -131,11 +153,13 @@ void ClipTable::store(int n, Model& m) {
     }
     for (int i = 1; i <= kSlotCount; ++i) {
         cells.label[static_cast<std::size_t>(i)] = ClipLabelPrefix(i) + m.ration[i].Name;
-        const double a = m.ration[i].Amount;
-        if (a > 0)
-            cells.amt(i, n) = a;
-        else
+        const RationSlot& s = m.ration[i];
+        if (!(s.Amount > 0))
             cells.amt(i, n) = std::string();
+        else if (s.Single[kAmountColumn])
+            cells.amt(i, n) = static_cast<float>(s.Amount);
+        else
+            cells.amt(i, n) = s.Amount;
     }
 }
 
@@ -157,6 +181,7 @@ std::string ClipTable::upperText(int row, int col) const {
     const ClipCell& c = cells.res(selectedKind, row, col);
     if (const auto* s = std::get_if<std::string>(&c)) return *s;
     if (const auto* v = std::get_if<double>(&c)) return PlainDouble(*v);
+    if (const auto* v = std::get_if<float>(&c)) return PlainSingle(*v);
     return {};
 }
 
@@ -242,14 +267,27 @@ IoResult ParseClipText(std::string_view text, ClipCells& out) {
 
 Status WriteClipFile(const std::string& path, const ClipTable& clip) {
     const auto bytes = ToCp932(FormatClipText(clip.cells));
-    if (!bytes) return Status::failure(ErrorKind::kBadInput, kWriteError);
-    if (const Status s = SaveFile(path, *bytes); !s) return Status::failure(s.kind(), kWriteError);
+    if (!bytes) {
+        return Status::failure(ErrorKind::kBadInput, std::string(kWriteError) + "\n" + path + " (「" +
+                                                         FirstUnwritableText(clip.cells) +
+                                                         "」にファイルの文字コードで書けない文字があります)");
+    }
+    if (const Status s = SaveFile(path, *bytes); !s)
+        return Status::failure(s.kind(), std::string(kWriteError) + "\n" + s.message());
     return {};
 }
 
 IoResult ReadClipFile(const std::string& path, ClipTable& clip) {
     std::string bytes;
-    if (!ReadWholeFile(path, bytes)) return IoResult::failure(kReadError);
+    if (IoResult r = ReadWholeFile(path, bytes); !r)
+        return IoResult::failure(std::string(kReadError) + "\n" + r.message);
+    // Bytes that are no character would come in as U+FFFD, which no save
+    // could write back: the file is refused instead.
+    if (const auto bad = FirstUndecodableCp932(bytes)) {
+        const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
+        return IoResult::failure(std::string(kReadError) + "\n" + path + " の " + std::to_string(line) +
+                                 " 行目に文字として読めないバイトがあります。");
+    }
     return ParseClipText(FromCp932(bytes), clip.cells);
 }
 

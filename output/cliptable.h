@@ -17,8 +17,10 @@ constexpr int kClipRows = 10;  // 0 milk yield, 1..8 nutrients, 9 cost
 constexpr int kClipKinds = 3;  // 1 requirement, 2 supply, 3 sufficiency
 constexpr int kClipFileLines = 204;
 
-// A clip cell is unset, a text, or (amounts stored from the ration) a number.
-using ClipCell = std::variant<std::monostate, std::string, double>;
+// A clip cell is unset, a text, or (amounts stored from the ration) a number:
+// a float for an amount held in single precision, whose text is the single's
+// ("0.1", not "0.100000001490116"), else a double.
+using ClipCell = std::variant<std::monostate, std::string, double, float>;
 
 inline bool IsUnset(const ClipCell& c) { return std::holds_alternative<std::monostate>(c); }
 

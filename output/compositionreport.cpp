@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/numtext.h"
+#include "output/pagefit.h"
 #include "output/resultreport.h"
 #include "platform/printsurface.h"
 
@@ -17,9 +18,7 @@ void Rule(PrintSurface& s) {
     s.lineEnd();
 }
 
-}  // namespace
-
-void PrintCompositionReport(const Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
+void DrawCompositionReport(const Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
     using namespace report;
     const float body = sizes[1];
 
@@ -44,7 +43,8 @@ void PrintCompositionReport(const Model& m, PrintSurface& s, const ReportFontSiz
         s.printText(TrimTrailingBlanks(slot.Name));
         for (int k = kDM; k <= kNDF; ++k) {
             const char* pattern = (k >= kDE && k <= kP) ? "##0.00" : "##0.0";
-            RightAligned(s, Trimmed(FormatPattern(slot.Values[static_cast<std::size_t>(k)], pattern)), 6 * k + 37);
+            const std::string text = FormatPattern(slot.Values[static_cast<std::size_t>(k)], pattern, slot.digits(k));
+            RightAligned(s, Trimmed(text), 6 * k + 37);
         }
         s.lineEnd();
         s.lineEnd();
@@ -54,6 +54,12 @@ void PrintCompositionReport(const Model& m, PrintSurface& s, const ReportFontSiz
     s.tab(54);
     s.printText("( Ca,P : DM %,   DE,ME : Mcal/kg,   他は原物中 % )");
     s.lineEnd();
+}
+
+}  // namespace
+
+void PrintCompositionReport(const Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
+    PrintFitted(s, [&](PrintSurface& page) { DrawCompositionReport(m, page, sizes); });
 }
 
 }  // namespace mavrel

@@ -47,12 +47,11 @@ std::string_view CodeText(const std::array<std::string_view, N>& texts, int code
     return code >= 0 && static_cast<std::size_t>(code) < N ? texts[static_cast<std::size_t>(code)] : std::string_view();
 }
 
-// A figure read from a design file is a single-precision value held in a
-// double: its plain text is the single's ("3.8"); typed values keep 15 digits.
-Cell Figure(double v) {
+// A figure as plain text: a single read from a design file as the single
+// ("3.8"), a typed value with 15 digits.
+Cell Figure(double v, int significantDigits) {
     if (!std::isfinite(v)) v = 0;
-    const bool single = static_cast<double>(static_cast<float>(v)) == v;
-    return Cell::PlainNumber(PlainDecimal(v, single ? 7 : 15));
+    return Cell::PlainNumber(PlainDecimal(v, significantDigits));
 }
 
 Cell Sufficiency(double value, std::string_view pattern) {
@@ -79,16 +78,16 @@ ExportRow Headings(std::initializer_list<std::string_view> texts) {
 void CowBlock(const Model& m, std::vector<ExportRow>& rows) {
     const CowState& c = m.cow;
     rows.push_back(Headings({"牛", "値"}));
-    rows.push_back({Cell::Text("体重(kg)"), Figure(c.BW)});
-    rows.push_back({Cell::Text("産歴"), Figure(c.San)});
-    rows.push_back({Cell::Text("乳量(kg)"), Figure(c.Milk)});
-    rows.push_back({Cell::Text("乳脂率(%)"), Figure(c.Fat)});
+    rows.push_back({Cell::Text("体重(kg)"), Figure(c.BW, c.digits(kCowBW))});
+    rows.push_back({Cell::Text("産歴"), Figure(c.San, c.digits(kCowSan))});
+    rows.push_back({Cell::Text("乳量(kg)"), Figure(c.Milk, c.digits(kCowMilk))});
+    rows.push_back({Cell::Text("乳脂率(%)"), Figure(c.Fat, c.digits(kCowFat))});
     rows.push_back({Cell::Text("乳期"), Cell::Text(CodeText(kLactationStageTexts, c.DairyStage))});
-    rows.push_back({Cell::Text("分娩後(日)"), Figure(c.Dafter)});
+    rows.push_back({Cell::Text("分娩後(日)"), Figure(c.Dafter, kDoubleDigits)});
     rows.push_back({Cell::Text("妊娠期"), Cell::Text(CodeText(kPregnancyStageTexts, c.Nin))});
     rows.push_back({Cell::Text("胎子種別"), Cell::Text(CodeText(kFetusTypeTexts, c.Fetus))});
     rows.push_back({Cell::Text("TMR"), Cell::Text(c.TMR == 1 ? "あり" : "なし")});
-    rows.push_back({Cell::Text("増体量(kg)"), Figure(c.DG)});
+    rows.push_back({Cell::Text("増体量(kg)"), Figure(c.DG, kSingleDigits)});
 }
 
 void RationBlock(const Model& m, std::vector<ExportRow>& rows) {
@@ -103,11 +102,11 @@ void RationBlock(const Model& m, std::vector<ExportRow>& rows) {
         if (!(s.Values[kDM] > 0)) continue;
         // Names read from a design file are padded to their field.
         ExportRow row = {Cell::Number(i, "00"), Cell::Text(TrimTrailingBlanks(s.Name)),
-                         s.Amount > 0 ? Cell::Number(s.Amount, kAmountPattern) : Cell{}};
+                         s.Amount > 0 ? Cell::Number(s.Amount, kAmountPattern, s.digits(kAmountColumn)) : Cell{}};
         for (int k = kDM; k <= kPrice; ++k)
-            row.push_back(Cell::Number(s.Values[static_cast<std::size_t>(k)], kFeedValuePattern));
-        row.push_back(Figure(s.PackSize));
-        row.push_back(Figure(s.PackPrice));
+            row.push_back(Cell::Number(s.Values[static_cast<std::size_t>(k)], kFeedValuePattern, s.digits(k)));
+        row.push_back(Figure(s.PackSize, s.digits(kPackSizeColumn)));
+        row.push_back(Figure(s.PackPrice, s.digits(kPackPriceColumn)));
         rows.push_back(std::move(row));
     }
 }
@@ -165,6 +164,7 @@ Cell ClipResultCell(const ClipCell& c, int kind, int row) {
 
 Cell ClipAmountCell(const ClipCell& c) {
     if (const auto* v = std::get_if<double>(&c)) return Cell::Number(*v, kClipAmountPattern);
+    if (const auto* v = std::get_if<float>(&c)) return Cell::Number(*v, kClipAmountPattern, kSingleDigits);
     if (const auto* s = std::get_if<std::string>(&c)) {
         if (s->empty()) return {};
         if (const auto v = StrictNumber(*s)) return Cell::Number(*v, kClipAmountPattern);
@@ -188,10 +188,12 @@ ExportCell ExportCell::Heading(std::string_view text) {
     return c;
 }
 
-ExportCell ExportCell::Number(double value, std::string_view pattern) {
+ExportCell ExportCell::Number(double value, std::string_view pattern, int significantDigits) {
     ExportCell c;
     c.kind = Kind::kNumber;
     c.value = std::isfinite(value) ? value : 0;
+    if (significantDigits < kDoubleDigits)
+        c.value = StrictNumber(PlainDecimal(c.value, significantDigits)).value_or(c.value);
     c.pattern = pattern;
     return c;
 }

@@ -32,7 +32,9 @@ struct ExportCell {
 
     static ExportCell Text(std::string_view text);
     static ExportCell Heading(std::string_view text);
-    static ExportCell Number(double value, std::string_view pattern);
+    // A value held in single precision (significantDigits kSingleDigits) is
+    // kept as its text read back, as a plain number is.
+    static ExportCell Number(double value, std::string_view pattern, int significantDigits = kDoubleDigits);
     static ExportCell PlainNumber(std::string plainText);
 };
 

@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "output/pagefit.h"
 #include "output/resultreport.h"
 #include "planning/mixertable.h"
 
@@ -73,10 +74,12 @@ void printMixerSheetBody(const MixerSheet& sheet, PrintSurface& s) {
     s.lineEnd();
 }
 
-void printMixerSheet(const Model& m, const MixerSheet& sheet, PrintSurface& s, const ReportFontSizes& sizes) {
-    report::PrintPageHead(m, s, sizes, 44, "ミキサー積込表");
-    s.setFontSize(sizes[1]);
-    printMixerSheetBody(sheet, s);
+void printMixerSheet(const Model& m, const MixerSheet& sheet, PrintSurface& target, const ReportFontSizes& sizes) {
+    PrintFitted(target, [&](PrintSurface& s) {
+        report::PrintPageHead(m, s, sizes, 44, "ミキサー積込表");
+        s.setFontSize(sizes[1]);
+        printMixerSheetBody(sheet, s);
+    });
 }
 
 }  // namespace mavrel

@@ -13,7 +13,8 @@ namespace mavrel {
 
 // The whole page: the header line of the result report (date, owner and
 // designer from m.printHeader and m.DesignerName), the title "ミキサー積込表"
-// in the given sizes, then the body.
+// in the given sizes, then the body; fitted to the surface's pages like every
+// report (output/pagefit.h).
 void printMixerSheet(const Model& m, const MixerSheet& sheet, PrintSurface& s, const ReportFontSizes& sizes);
 
 // The body alone in the current font: what the sheet is for, the table in

@@ -1,4 +1,4 @@
-// A report written as a one-page PDF file, for callers without windows
+// A report written as a PDF file, for callers without windows
 // (mavrel-calc). The PDF needs Qt's painting; a build without Qt has no PDF
 // and says so.
 #pragma once

@@ -9,7 +9,9 @@
 #include "engine/allowable.h"
 #include "engine/calc.h"
 #include "engine/numtext.h"
+#include "engine/resulttext.h"
 #include "output/compositionreport.h"
+#include "output/pagefit.h"
 #include "platform/printsurface.h"
 
 namespace mavrel {
@@ -73,16 +75,9 @@ void PrintTitle(PrintSurface& s, float titleSize, int indent, std::string_view t
 
 namespace {
 
-// A cow figure read from a design file is a single-precision value held in
-// a double; its general form is the single's ("3.8", not "3.79999995231628").
-// Typed values keep their double digits.
-void CowNumber(PrintSurface& s, double v) {
-    const float single = static_cast<float>(v);
-    if (std::isfinite(v) && static_cast<double>(single) == v)
-        s.printSingle(single);
-    else
-        s.printNumber(v);
-}
+// A cow figure read from a design file prints as the single it is ("3.8",
+// not "3.79999995231628"); a typed one keeps its double digits.
+void CowFigure(PrintSurface& s, const CowState& c, CowNumber n) { s.printNumber(c.number(n), c.digits(n)); }
 
 std::string_view PregnancyText(int code) { return CodeText(kPregnancyStageTexts, code); }
 
@@ -90,11 +85,12 @@ void CowLines(const Model& m, PrintSurface& s) {
     const CowState& c = m.cow;
     s.blanks(5);
     s.printText(CodeText(kLactationStageTexts, c.DairyStage));
+    // Dafter counts the days since calving.
     if (c.DairyStage == kEarlyLactation) {
         s.blanks(5);
-        s.printText("分娩");
+        s.printText("分娩後");
         s.printNumber(c.Dafter);
-        s.printText("週間前");
+        s.printText("日");
     }
     // The stage texts of the main window's list, by the same codes the
     // calculation uses.
@@ -114,21 +110,21 @@ void CowLines(const Model& m, PrintSurface& s) {
 
     s.blanks(5);
     s.printText("体重 : ");
-    CowNumber(s, c.BW);
+    CowFigure(s, c, kCowBW);
     s.printText("kg");
     s.blanks(6);
-    CowNumber(s, c.San);
+    CowFigure(s, c, kCowSan);
     s.printText(" 産");
     if (c.Milk > 0) {
         s.blanks(6);
         s.printText("乳量 : ");
-        CowNumber(s, c.Milk);
+        CowFigure(s, c, kCowMilk);
         s.printText("kg");
     }
     if (c.Fat > 0) {
         s.blanks(6);
         s.printText("乳脂率 : ");
-        CowNumber(s, c.Fat);
+        CowFigure(s, c, kCowFat);
         s.printText("%");
     }
     if (c.Nin == 1) {
@@ -167,34 +163,35 @@ void IndexRule(PrintSurface& s) {
 struct Fed {
     std::string name;
     double amount = 0;
+    int digits = kDoubleDigits;
 };
 
 void RationRows(const Model& m, PrintSurface& s) {
     std::vector<Fed> left, right;
     for (int i = 1; i <= kBasalLast; ++i) {
         const RationSlot& a = m.ration[i];
-        if (a.Amount > 0) left.push_back({a.Name, a.Amount});
+        if (a.Amount > 0) left.push_back({a.Name, a.Amount, a.digits(kAmountColumn)});
         const RationSlot& b = m.ration[i + kBasalLast];
-        if (b.Amount > 0) right.push_back({b.Name, b.Amount});
+        if (b.Amount > 0) right.push_back({b.Name, b.Amount, b.digits(kAmountColumn)});
     }
-    auto amount = [](double v) { return Trimmed(FormatPattern(v, "##0.00")); };
+    auto amount = [](const Fed& f) { return Trimmed(FormatPattern(f.amount, "##0.00", f.digits)); };
     for (std::size_t r = 0; r < static_cast<std::size_t>(kBasalLast); ++r) {
         const bool hasLeft = r < left.size();
         const bool hasRight = r < right.size();
         if (hasLeft) {
             s.blanks(3);
             s.printText(TrimTrailingBlanks(left[r].name));
-            RightAligned(s, amount(left[r].amount), 43);
+            RightAligned(s, amount(left[r]), 43);
             if (hasRight) {
                 s.tab(53);
                 s.printText(TrimTrailingBlanks(right[r].name));
-                RightAligned(s, amount(right[r].amount), 92);
+                RightAligned(s, amount(right[r]), 92);
             }
             s.lineEnd();
         } else if (hasRight) {
             s.tab(53);
             s.printText(FirstChars(right[r].name, 34));
-            RightAligned(s, amount(right[r].amount), 92);
+            RightAligned(s, amount(right[r]), 92);
             s.lineEnd();
         }
     }
@@ -272,12 +269,7 @@ void AllowableMilkRow(const Model& m, PrintSurface& s) {
     s.lineEnd();
 }
 
-}  // namespace
-
-}  // namespace report
-
-void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
-    using namespace report;
+void DrawResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
     const float body = sizes[1];
 
     PrintPageHead(m, s, sizes, 40, "乳牛飼料計算");
@@ -301,7 +293,7 @@ void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) 
 
     const float cost = ComputeDailyCost(m);
     if (cost > 0) {
-        const std::string text = "１日 " + FormatPattern(cost, "####0.0") + " 円";
+        const std::string text = "１日 " + DailyCostFigure(cost) + " 円";
         s.tab(90 - static_cast<int>(CharCount(text)));
         s.printText(text);
         s.lineEnd();
@@ -347,6 +339,14 @@ void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) 
     IndexRule(s);
     IndexRows(m, s);
     IndexRule(s);
+}
+
+}  // namespace
+
+}  // namespace report
+
+void PrintResultReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {
+    PrintFitted(s, [&](PrintSurface& page) { report::DrawResultReport(m, page, sizes); });
 }
 
 void PrintReport(Model& m, PrintSurface& s, const ReportFontSizes& sizes) {

@@ -1,7 +1,9 @@
 // The two printed reports. Both write line by line on the surface they are
 // given (the printer, the preview picture, a PDF page or a text surface) in
 // the sizes they are given; the caller clears the picture before and ends
-// the printer's document after. A report never starts a page.
+// the printer's document after. A report fits the surface's page: it closes
+// up its lines, or goes on to further pages, when the page is too short, and
+// cuts what would pass the page's right edge (pagefit.h).
 #pragma once
 
 #include <array>

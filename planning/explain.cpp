@@ -122,8 +122,9 @@ std::string solutionText(const Problem& p, const Solution& s) {
     for (int i = 1; i <= kSlotCount; ++i) {
         const RationSlot& slot = p.ration[i];
         if (!slot.used() && slot.Amount == 0) continue;
-        out += FormatPattern(i, "00") + "  " + modeText(p, i) + " " + padLeft(FormatPattern(slot.Amount, "0.00"), 9) +
-               " " + padLeft(FormatPattern(s.applied[static_cast<std::size_t>(i)], "0.00"), 9) + "  " +
+        out += FormatPattern(i, "00") + "  " + modeText(p, i) + " " +
+               padLeft(FormatPattern(slot.Amount, "0.00", slot.digits(kAmountColumn)), 9) + " " +
+               padLeft(FormatPattern(s.applied[static_cast<std::size_t>(i)], "0.00"), 9) + "  " +
                TrimTrailingBlanks(slot.Name) + "\n";
     }
     out += "\n" + costText(p, s);

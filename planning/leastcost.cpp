@@ -199,7 +199,13 @@ std::array<double, kSlotCount + 1> currentAmounts(const Problem& p) {
 
 RationTable rationWith(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
     RationTable r = p.ration;
-    for (int i = 1; i <= kSlotCount; ++i) r[i].Amount = amounts[static_cast<std::size_t>(i)];
+    for (int i = 1; i <= kSlotCount; ++i) {
+        // A worked-out amount is a double; a kept one stays what it was.
+        const double a = amounts[static_cast<std::size_t>(i)];
+        if (r[i].Amount == a) continue;
+        r[i].Amount = a;
+        r[i].Single.reset(kAmountColumn);
+    }
     return r;
 }
 

@@ -77,12 +77,13 @@ Result<double> dmTodayOf(const RationSlot& s, int slot, const std::optional<doub
     using R = Result<double>;
     const double table = s.Values[kDM];
     const double dm = today.value_or(table);
+    const std::string tableText = SlotNumberText(s, kDM);
     if (!(dm >= 0 && dm <= 100) || (dm != table && dm == 0))
-        return R::failure(
-            ErrorKind::kBadInput,
-            feedName(s, slot) + "の本日の乾物率は0%より大きく100%以下で指定してください: " + PlainDouble(dm) + "%");
+        return R::failure(ErrorKind::kBadInput, feedName(s, slot) +
+                                                    "の本日の乾物率は0%より大きく100%以下で指定してください: " +
+                                                    (today ? PlainDouble(*today) : tableText) + "%");
     if (dm != table && !(table > 0 && table <= 100))
-        return R::failure(ErrorKind::kBadInput, feedName(s, slot) + "は飼料の乾物率が" + PlainDouble(table) +
+        return R::failure(ErrorKind::kBadInput, feedName(s, slot) + "は飼料の乾物率が" + tableText +
                                                     "%のため、本日の乾物率で補正できません。");
     return dm;
 }
@@ -133,6 +134,8 @@ Result<MixerSheet> buildMixerSheet(const Model& m, const MixerSettings& settings
         row.name = TrimTrailingBlanks(s.Name);
         row.dmTable = s.Values[kDM];
         row.dmToday = *dm;
+        row.dmTableDigits = s.digits(kDM);
+        row.dmTodayDigits = dmToday[static_cast<std::size_t>(slot)] ? kDoubleDigits : row.dmTableDigits;
         const double asFed = row.dmToday == row.dmTable ? s.Amount : s.Amount * row.dmTable / row.dmToday;
         row.kgPerCow = asFed * allowance;
         sheet.kgPerCow += row.kgPerCow;

@@ -45,8 +45,12 @@ using DmToday = std::array<std::optional<double>, kSlotCount + 1>;
 struct MixerRow {
     int slot = 0;
     std::string name;
-    double dmTable = 0;         // DM % of the feed in the ration
-    double dmToday = 0;         // DM % the feed is fed at today
+    double dmTable = 0;  // DM % of the feed in the ration
+    double dmToday = 0;  // DM % the feed is fed at today
+    // Significant digits of the two DM texts: the table's DM is a single when
+    // it came from a file, and so is today's when it was not given.
+    int dmTableDigits = kDoubleDigits;
+    int dmTodayDigits = kDoubleDigits;
     double kgPerCow = 0;        // as fed, corrected and with the allowance
     double kgPerLoadExact = 0;  // full precision
     double kgPerLoad = 0;       // rounded to the sheet's step

@@ -48,10 +48,15 @@ std::string tsvCell(const std::string& text) {
 
 std::vector<std::string> mixerRowCells(const MixerSheet& sheet, std::size_t index) {
     const MixerRow& r = sheet.rows.at(index);
-    return {
-        std::to_string(index + 1),          FormatPattern(r.slot, "00"),        r.name,
-        FormatPattern(r.dmTable, "##0.0#"), FormatPattern(r.dmToday, "##0.0#"), FormatPattern(r.kgPerCow, "##0.00"),
-        loadKg(sheet, r.kgPerLoad),         loadKg(sheet, r.scaleAfter),        FormatPattern(r.dmKgPerLoad, "###0.0")};
+    return {std::to_string(index + 1),
+            FormatPattern(r.slot, "00"),
+            r.name,
+            FormatPattern(r.dmTable, "##0.0#", r.dmTableDigits),
+            FormatPattern(r.dmToday, "##0.0#", r.dmTodayDigits),
+            FormatPattern(r.kgPerCow, "##0.00"),
+            loadKg(sheet, r.kgPerLoad),
+            loadKg(sheet, r.scaleAfter),
+            FormatPattern(r.dmKgPerLoad, "###0.0")};
 }
 
 std::vector<std::string> mixerTotalCells(const MixerSheet& sheet) {

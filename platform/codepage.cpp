@@ -107,6 +107,27 @@ std::string FromCp932(std::string_view cp932) {
     return out;
 }
 
+std::optional<std::size_t> FirstUndecodableCp932(std::string_view cp932) {
+    if (IsAscii(cp932)) return std::nullopt;
+    Converter& conv = FromCp932Converter();
+    if (!conv.valid()) {
+        for (std::size_t i = 0; i < cp932.size(); ++i)
+            if (static_cast<unsigned char>(cp932[i]) >= 0x80) return i;
+        return std::nullopt;
+    }
+    iconv_t cd = conv.get();
+    char* in = const_cast<char*>(cp932.data());
+    std::size_t inLeft = cp932.size();
+    char buffer[4096];
+    while (inLeft > 0) {
+        char* dst = buffer;
+        std::size_t outLeft = sizeof buffer;
+        if (iconv(cd, &in, &inLeft, &dst, &outLeft) != static_cast<std::size_t>(-1)) break;
+        if (errno != E2BIG) return static_cast<std::size_t>(in - cp932.data());
+    }
+    return std::nullopt;
+}
+
 bool FitsCp932(std::string_view utf8) { return ToCp932(utf8).has_value(); }
 
 std::string CutCp932(std::string_view cp932, std::size_t maxBytes) {

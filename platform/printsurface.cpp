@@ -84,4 +84,18 @@ std::string FirstChars(std::string_view utf8, std::size_t n) {
     return std::string(utf8.substr(0, pos));
 }
 
+std::string FirstCells(std::string_view utf8, int n) {
+    std::size_t pos = 0;
+    int cells = 0;
+    while (pos < utf8.size()) {
+        std::size_t next = pos;
+        const char32_t cp = NextCodePoint(utf8, next);
+        const int width = next - pos == 1 ? 1 : CellWidth(cp);
+        if (cells + width > n) break;
+        cells += width;
+        pos = next;
+    }
+    return std::string(utf8.substr(0, pos));
+}
+
 }  // namespace mavrel

@@ -38,20 +38,53 @@ void TextSurface::lineEnd() {
     column_ = 1;
 }
 
+void TextSurface::newPage() {
+    if (!line_.empty()) lineEnd();
+    line_.clear();
+    column_ = 1;
+    pageStarts_.push_back(done_.size());
+}
+
+void TextSurface::setPage(int lines, int columns) {
+    pageLines_ = lines > 0 ? lines : 0;
+    pageColumns_ = columns > 0 ? columns : 0;
+}
+
 std::vector<std::string> TextSurface::lines() const {
     std::vector<std::string> out = done_;
     if (!line_.empty()) out.push_back(TrimBlanks(line_));
     return out;
 }
 
+std::vector<std::vector<std::string>> TextSurface::pages() const {
+    const std::vector<std::string> all = lines();
+    std::vector<std::vector<std::string>> out(1);
+    std::size_t next = 0;
+    for (std::size_t i = 0; i < all.size(); ++i) {
+        while (next < pageStarts_.size() && pageStarts_[next] == i) {
+            out.emplace_back();
+            ++next;
+        }
+        out.back().push_back(all[i]);
+    }
+    for (; next < pageStarts_.size(); ++next) out.emplace_back();
+    return out;
+}
+
 std::string TextSurface::text() const {
     std::string out;
-    for (const std::string& l : lines()) out += l + "\n";
+    bool first = true;
+    for (const std::vector<std::string>& page : pages()) {
+        if (!first) out += "\f\n";
+        first = false;
+        for (const std::string& l : page) out += l + "\n";
+    }
     return out;
 }
 
 void TextSurface::clear() {
     done_.clear();
+    pageStarts_.clear();
     line_.clear();
     column_ = 1;
 }

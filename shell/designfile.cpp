@@ -239,6 +239,8 @@ Result<StoredDesign> ReadStoredDesign(const std::string& path, int n) {
     cow.Fetus = RoundToInt16(h[7]);
     cow.TMR = RoundToInt16(h[8]);
     cow.Dafter = RoundToInt16(h[9]);
+    // Every number of the record is a single: shown and written as one.
+    cow.Single.set();
     if (cow.Milk > 0 && cow.DairyStage == kDry) cow.DairyStage = kMidLateLactation;
 
     for (int i = 1; i <= kSlotCount; ++i) {
@@ -253,6 +255,9 @@ Result<StoredDesign> ReadStoredDesign(const std::string& path, int n) {
         s.PackSize = row.num[12];
         s.PackPrice = row.num[13];
         s.Values[kPrice] = PricePerKg(s.PackSize, s.PackPrice);
+        s.Single.set();
+        s.Single.reset(kFeedNumber);
+        s.Single.reset(kPrice);  // worked out in double precision
     }
     d.title = rec[0].text;
     return d;

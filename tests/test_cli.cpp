@@ -488,6 +488,18 @@ TEST_F(Cli, BalanceJsonHoldsEveryResultAtFullPrecision) {
     EXPECT_EQ(j["daily_cost"].number, 1280);
 }
 
+// Values held in single precision (the design's numbers, the ME requirement,
+// the daily cost) are written as the singles they are, not as the binary
+// expansion a double would print (3.799999952316284).
+TEST_F(Cli, BalanceJsonWritesSinglesAsTheSinglesTheyAre) {
+    const Result r = Run({"balance", Data("sample.mvp"), "1", "--json"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    for (const char* text :
+         {"\"Fat\":3.8,", "\"values\":[88,6,3,45,2,1.64,0.4,0.25,30,36,60,60]",
+          "\"values\":[25,2.5,1.5,16,0.7,0.58,0.3,0.07,7,9,15,15]", "\"ME\":52.57802,", "\"daily_cost\":1280}"})
+        EXPECT_NE(r.out.find(text), std::string::npos) << text;
+}
+
 // Titles with quotes, backslashes and control characters stay valid JSON and
 // read back unchanged; the text outputs show control characters as U+FFFD,
 // so a title can neither break a line apart nor send escape sequences to the

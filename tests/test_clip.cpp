@@ -7,11 +7,15 @@
 #include <string>
 #include <vector>
 
+#include "engine/feedops.h"
 #include "engine/numtext.h"
+#include "engine/rationedit.h"
+#include "engine/resulttext.h"
 #include "output/auxtext.h"
 #include "output/cliptable.h"
 #include "output/graphmodel.h"
 #include "platform/codepage.h"
+#include "shell/designfile.h"
 
 namespace fs = std::filesystem;
 using namespace mavrel;
@@ -136,13 +140,14 @@ TEST(ClipStore, SnapshotOfResultsAmountsAndLabels) {
     EXPECT_TRUE(IsUnset(clip.cells.amt(1, 4)));
 }
 
-TEST(ClipStore, CostRoundsHalvesToEvenBeforeFormatting) {
+TEST(ClipStore, CostShowsTheFigureOfTheMainWindowAndTheReport) {
     struct Case {
         double amount;
         const char* text;
     };
-    // 12.25 -> 122.5 -> 122 (even) -> 12.2; plain formatting would give 12.3.
-    const Case cases[] = {{12.25, "12.2"}, {12.35, "12.4"}, {0, "0.0"}, {1234.5, "1234.5"}};
+    // 1280.25 and 12.25 are halves: the main window and the report round them
+    // away from zero, and so must the clip.
+    const Case cases[] = {{1280.25, "1280.3"}, {12.25, "12.3"}, {12.35, "12.4"}, {0, "0.0"}, {1234.5, "1234.5"}};
     for (const Case& c : cases) {
         Model m;
         m.ration[1].Name = "x";
@@ -152,6 +157,7 @@ TEST(ClipStore, CostRoundsHalvesToEvenBeforeFormatting) {
         ClipTable clip;
         clip.store(1, m);
         EXPECT_EQ(std::get<std::string>(clip.cells.res(1, 9, 1)), c.text) << c.amount;
+        EXPECT_EQ(SummaryCellText(m, 6), c.text) << c.amount;
     }
 }
 
@@ -296,6 +302,36 @@ TEST(ClipFile, FreshClipWritesEmptyResultLinesBareLabelsAndEmptyAmounts) {
     EXPECT_EQ(SplitLines(expected, "\r\n").size(), static_cast<std::size_t>(kClipFileLines));
 }
 
+TEST(ClipFile, NumbersOfADesignKeepTheTextTheyShow) {
+    TempDir dir;
+    Model m = SampleModel();
+    m.cow.Milk = 32.35;
+    m.ration[1].Amount = 0.1;
+    m.ration[2].Amount = 1.005;
+    m.ActiveDesignFile = (dir / "d.mvp").string();
+    ASSERT_TRUE(CreateEmptyDesignFile(m.ActiveDesignFile));
+    ASSERT_TRUE(WriteDesign(m, 1, "設計"));
+    std::string title;
+    ASSERT_TRUE(ReadDesign(m, 1, title));
+    SetAmount(m, 12, 0.3f);  // typed into the ration grid, which holds singles
+
+    ClipTable clip;
+    clip.store(1, m);
+    EXPECT_EQ(clip.upperText(0, 1), "32.4 kg") << "from the 32.35 the window shows";
+    const std::vector<std::string> lines = SplitLines(FormatClipText(clip.cells), "\r\n");
+    ASSERT_EQ(lines.size(), 204u);
+    struct Case {
+        int slot;
+        const char* field;  // line 44 + slot: the amounts of clip slot 1
+        const char* shown;
+    };
+    const Case cases[] = {{1, "0.1", "0.1"}, {2, "1.005", "1.005"}, {11, "10", "10.0"}, {12, "0.3", "0.3"}};
+    for (const Case& c : cases) {
+        EXPECT_EQ(lines[static_cast<std::size_t>(43 + c.slot)], c.field) << c.slot;
+        EXPECT_EQ(clip.lowerText(c.slot - 1, 1), c.shown) << c.slot;
+    }
+}
+
 TEST(ClipFile, LoadAndSaveAgainTurnsAmountsIntoQuotedTexts) {
     TempDir dir;
     Model m = SampleModel();
@@ -425,12 +461,77 @@ TEST(ClipFile, FailedSaveKeepsTheOldFile) {
     clip.store(1, m);
     const IoResult r = WriteClipFile(path.string(), clip);
     EXPECT_FALSE(r);
-    EXPECT_EQ(r.message, "ファイル書込エラー");
     EXPECT_EQ(Slurp(path), "old contents");
 
-    const IoResult noFolder = WriteClipFile((dir / "no" / "such.mvc").string(), ClipTable{});
+    const fs::path noFolderPath = dir / "no" / "such.mvc";
+    const IoResult noFolder = WriteClipFile(noFolderPath.string(), ClipTable{});
     EXPECT_FALSE(noFolder);
-    EXPECT_EQ(noFolder.message, "ファイル書込エラー");
+
+    // Each message names the file and why it could not be written.
+    struct Case {
+        const char* what;
+        const IoResult& result;
+        std::string path, reason;
+    };
+    const Case cases[] = {
+        {"a name without a code page 932 form", r, path.string(), "01)\xF0\x9F\x90\x84"},
+        {"no such folder", noFolder, noFolderPath.string(), "ファイルまたはフォルダがありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(c.result.message.rfind("ファイル書込エラー\n", 0), 0u) << c.result.message;
+        EXPECT_NE(c.result.message.find(c.path), std::string::npos) << c.result.message;
+        EXPECT_NE(c.result.message.find(c.reason), std::string::npos) << c.result.message;
+    }
+}
+
+TEST(ClipFile, BytesThatAreNoCharacterAreAReadErrorNamingTheLine) {
+    TempDir dir;
+    Model m = SampleModel();
+    ClipTable source;
+    source.store(1, m);
+    const fs::path good = dir / "good.mvc";
+    ASSERT_TRUE(WriteClipFile(good.string(), source));
+    const std::string bytes = Slurp(good);
+    // Start of line n (1-based) of the file.
+    auto lineStart = [&bytes](int n) {
+        std::size_t at = 0;
+        for (int i = 1; i < n; ++i) at = bytes.find("\r\n", at) + 2;
+        return at;
+    };
+
+    struct Case {
+        const char* what;
+        int line;
+        std::string bad;  // put at the start of the label's text
+    };
+    const Case cases[] = {
+        {"a byte no character starts with", 25, "\x80"},
+        {"a lead byte without its trail byte", 26, "\x81\x20"},
+        {"a lead byte before the last line end", 204, "\xFC"},
+    };
+    ClipTable clip;
+    clip.store(2, m);
+    const std::string before = FormatClipText(clip.cells);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::string damaged = bytes;
+        if (c.line == 204)
+            damaged.insert(damaged.size() - 2, c.bad);
+        else
+            damaged.insert(lineStart(c.line) + 1, c.bad);  // behind the opening quote
+        const fs::path bad = dir / "bad.mvc";
+        Spit(bad, damaged);
+        const IoResult r = ReadClipFile(bad.string(), clip);
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.message.rfind("ファイル読込エラー\n", 0), 0u) << r.message;
+        EXPECT_NE(r.message.find(bad.string()), std::string::npos) << r.message;
+        EXPECT_NE(r.message.find(" " + std::to_string(c.line) + " 行目"), std::string::npos) << r.message;
+        EXPECT_EQ(FormatClipText(clip.cells), before) << "nothing taken over";
+    }
+    // The same file without the damage reads, and saves again.
+    ASSERT_TRUE(ReadClipFile(good.string(), clip));
+    EXPECT_TRUE(WriteClipFile((dir / "again.mvc").string(), clip));
 }
 
 TEST(ClipFile, CaptionNamesThePath) { EXPECT_EQ(ClipCaption("/a/b.mvc"), "クリップ     /a/b.mvc"); }

@@ -12,8 +12,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include "output/auxtext.h"
 #include "engine/ui/document.h"
+#include "output/auxtext.h"
 #include "output/graphmodel.h"
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"
@@ -357,6 +357,32 @@ TEST_F(ClipFixture, FailedSaveSaysSoAndKeepsTheCaption) {
     EXPECT_EQ(dialogs.shown().at(1).title, Q("File Error"));
     EXPECT_EQ(clip->windowTitle(), Q("クリップ"));
     EXPECT_FALSE(QFile::exists(path));  // nothing half-written
+}
+
+TEST_F(ClipFixture, FileErrorsShowTheFileAndWhy) {
+    QTemporaryDir dir;
+    const QString bad = dir.filePath(Q("bad.mvc"));
+    {
+        QFile out(bad);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("\"\x80\"\r\n");  // a byte that is no character, on line 1
+    }
+    const QString saved = dir.filePath(Q("saved.mvc"));
+    SetSlot(m, 3, "\xF0\x9F\x90\x84", 2);  // a name the file's code page cannot hold
+    release(1, Qt::LeftButton, Qt::NoModifier);
+    ScriptedResponder dialogs;
+    dialogs.expectOpen(QString(), bad)
+        .expectMessage(Q("ファイル読込エラー"), Answer::Ok)
+        .expectMessage(Q("全部クリアします。"), Answer::No)
+        .expectSave(QString(), saved)
+        .expectMessage(Q("ファイル書込エラー"), Answer::Ok);
+    clip->command("open")->trigger();
+    clip->command("save")->trigger();
+    const QString readError = dialogs.shown().at(1).text;
+    EXPECT_TRUE(readError.contains(bad + Q(" の 1 行目"))) << readError.toStdString();
+    const QString writeError = dialogs.shown().at(4).text;
+    EXPECT_TRUE(writeError.contains(saved)) << writeError.toStdString();
+    EXPECT_TRUE(writeError.contains(Q("03)\xF0\x9F\x90\x84"))) << writeError.toStdString();
 }
 
 // ---- clip: window ------------------------------------------------------------------

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 
 namespace mavrel {
@@ -69,6 +70,24 @@ TEST(Cp932, BadBytesBecomeReplacementCharacters) {
         SCOPED_TRACE(testing::PrintToString(c.cp932));
         EXPECT_EQ(FromCp932(c.cp932), c.utf8);
     }
+}
+
+TEST(Cp932, FirstUndecodableByteIsFound) {
+    const std::string kanso = ToCp932("乾草").value();
+    struct Case {
+        const char* what;
+        std::string bytes;
+        std::optional<std::size_t> at;
+    };
+    const Case cases[] = {
+        {"plain text", "abc", std::nullopt},
+        {"double-byte characters", "a" + kanso + "b", std::nullopt},
+        {"no character starts with 0x80", "ab\x80" + kanso, 2},
+        {"lead byte before a blank", kanso + "\x81 x", 4},
+        {"lead byte cut off at the end", kanso + "\x81", 4},
+        {"bad byte after a long good run", std::string(10000, 'x') + "\xFF", 10000},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FirstUndecodableCp932(c.bytes), c.at) << c.what;
 }
 
 TEST(Cp932, CutKeepsWholeCharacters) {

@@ -202,6 +202,29 @@ TEST_F(CowDialog, FieldChecksAndWhatOkStores) {
     }
 }
 
+TEST_F(CowDialog, ACowReadFromADesignShowsItsTextAndOkKeepsIt) {
+    // The numbers of a design are singles, marked as ReadDesign marks them.
+    CowState read = MilkingCow();
+    read.BW = 652.0f;
+    read.Milk = 32.6f;
+    read.Fat = 3.8f;
+    read.Single.set();
+    open(read);
+    EXPECT_EQ(dlg->TxtBw()->text(), "652");
+    EXPECT_EQ(dlg->TxtMilk()->text(), "32.6");
+    EXPECT_EQ(dlg->TxtFat()->text(), "3.8");
+    // Enter through every box, then OK: nothing was typed, nothing changes.
+    for (QLineEdit* box : {dlg->TxtBw(), dlg->TxtSan(), dlg->TxtMilk(), dlg->TxtFat()}) {
+        box->setFocus();
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+    EXPECT_EQ(dlg->TxtFat()->text(), "3.8");
+    QTest::mouseClick(dlg->CmdOk(), Qt::LeftButton);
+    ExpectSameCow(m.cow, read);
+    EXPECT_EQ(m.cow.Fat, 3.8f);
+    EXPECT_TRUE(m.cow.Single.all());
+}
+
 TEST_F(CowDialog, DaftersOutsideTheDialogsRangeSurviveOk) {
     CowState cow = MilkingCow();
     cow.Dafter = 50;  // entered on the main window

@@ -162,6 +162,28 @@ TEST_F(CowStripTest, CommittedEntryReachesTheResults) {
     EXPECT_EQ(h.results->GrdResult()->TextMatrix(2, 1), QString::fromStdString(mavrel::BalanceCellText(fresh, 2, 1)));
 }
 
+TEST_F(CowStripTest, ACowReadFromADesignShowsItsTextAndSurvivesATabThrough) {
+    // The numbers of a design are singles, marked as ReadDesign marks them.
+    mavrel::CowState& c = h.model.cow;
+    c.BW = 652.0f;
+    c.Milk = 32.6f;
+    c.Fat = 3.8f;
+    c.Single.set();
+    const mavrel::CowState read = c;
+    h.strip->ShowCowState();
+    EXPECT_EQ(h.strip->TxtBW()->text(), "652");
+    EXPECT_EQ(h.strip->TxtMilk()->text(), "32.6");
+    EXPECT_EQ(h.strip->TxtFat()->text(), "3.8");
+    for (Field f : {BW, San, Milk, Fat}) {
+        FieldOf(h, f)->setFocus();
+        Finish(h, FieldOf(h, f), Path::EnterThenLeave);
+        EXPECT_EQ(Stored(c, f), Stored(read, f)) << f;
+    }
+    EXPECT_EQ(c.Fat, 3.8f);
+    EXPECT_TRUE(c.Single.all());
+    EXPECT_EQ(h.strip->TxtFat()->text(), "3.8");
+}
+
 TEST_F(CowStripTest, RecalculationAfterKeys) {
     // Every key press in the four whole-number fields recalculates; the fat
     // field only on Enter (and on leaving).

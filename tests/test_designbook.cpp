@@ -211,6 +211,7 @@ TEST_F(DesignBook, WritesAskOnlyOverATitledDesignAndRoundTrip) {
     m.DesignUnsaved = 1;
     open();
     typeNumber("5");
+    responder.expectMessage(U("設計内容を保存していません。"), Answer::Yes);
     QTest::mouseClick(book->CmdRead(), Qt::LeftButton);
     EXPECT_FALSE(book->isVisible());
     EXPECT_EQ(book->result(), QDialog::Accepted);
@@ -459,6 +460,110 @@ TEST_F(DesignBook, DoubleClickReadsTheDesignOfTheClickedEntry) {
     EXPECT_FALSE(book->isVisible());
     EXPECT_EQ(m.cow.BW, 612);
     EXPECT_EQ(mainWindow.windowTitle(), U("乳牛飼料計算     ( 12) 十二番"));
+}
+
+// An unsaved design is not replaced without asking, by 読込 or a double click.
+TEST_F(DesignBook, ReadingOverAnUnsavedDesignAsksFirst) {
+    storeDesign(12, "十二番", 612);
+    const struct {
+        const char* what;
+        bool unsaved;
+        bool doubleClick;
+        Answer answer;  // Ok: no question expected
+        bool read;
+    } cases[] = {
+        {"saved: no question", false, false, Answer::Ok, true},
+        {"unsaved, No keeps it", true, false, Answer::No, false},
+        {"unsaved, Yes reads", true, false, Answer::Yes, true},
+        {"double click, No keeps it", true, true, Answer::No, false},
+        {"double click, Yes reads", true, true, Answer::Yes, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ScriptedResponder responder;
+        m.cow = SomeCow(450);
+        m.ration = RationTable{};
+        m.ration[4].Name = "ヘイキューブ";
+        m.ration[4].Values[kDM] = 88;
+        m.DesignUnsaved = c.unsaved ? 1 : 0;
+        const bool asks = c.answer != Answer::Ok;
+        if (asks)
+            responder.expectMessage(U("設計内容を保存していません。読み込むと失われます。よろしいですか？"), c.answer);
+        open();
+        if (c.doubleClick) {
+            QListWidget* list = book->LstSekkei();
+            list->scrollToItem(list->item(11));
+            const QPoint at = list->visualItemRect(list->item(11)).center();
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        } else {
+            typeNumber("12");
+            QTest::mouseClick(book->CmdRead(), Qt::LeftButton);
+        }
+        ASSERT_EQ(responder.shown().size(), asks ? 1u : 0u);
+        if (asks) {
+            const auto& q = responder.shown().front();
+            EXPECT_EQ(q.title, U("確認"));
+            EXPECT_EQ(q.buttons, Buttons::YesNo);
+            EXPECT_EQ(q.icon, Icon::Question);
+        }
+        EXPECT_EQ(book->isVisible(), !c.read);
+        EXPECT_EQ(m.cow.BW, c.read ? 612 : 450);
+        EXPECT_EQ(m.ration[4].used(), !c.read);
+        EXPECT_EQ(m.DesignUnsaved, c.read ? 0 : 1);
+        book.reset();
+    }
+}
+
+// A double click on an entry without a design reads nothing: the cow and the
+// ration stay, and no question is asked.
+TEST_F(DesignBook, DoubleClickOnAnEmptyEntryKeepsTheDesign) {
+    ScriptedResponder responder;
+    storeDesign(12, "十二番", 612);
+    m.cow = SomeCow(450);
+    m.ration[4].Name = "ヘイキューブ";
+    m.ration[4].Values[kDM] = 88;
+    for (int unsaved : {0, 1}) {
+        SCOPED_TRACE(unsaved);
+        m.DesignUnsaved = static_cast<std::int16_t>(unsaved);
+        open();
+        QListWidget* list = book->LstSekkei();
+        list->scrollToItem(list->item(12));
+        const QPoint at = list->visualItemRect(list->item(12)).center();  // design 13, never written
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        EXPECT_TRUE(responder.shown().empty());
+        EXPECT_TRUE(book->isVisible());
+        EXPECT_EQ(m.cow.BW, 450);
+        EXPECT_EQ(TrimTrailingBlanks(m.ration[4].Name), "ヘイキューブ");
+        EXPECT_EQ(m.DesignUnsaved, unsaved);
+        EXPECT_FALSE(doc.canUndo());
+        book.reset();
+    }
+}
+
+// A design read is one edit of the document: undo brings back what it replaced.
+TEST_F(DesignBook, UndoTakesBackADesignRead) {
+    ScriptedResponder responder;
+    storeDesign(12, "十二番", 612);
+    m.cow = SomeCow(450);
+    m.ration[4].Name = "ヘイキューブ";
+    m.ration[4].Values[kDM] = 88;
+    m.DesignUnsaved = 1;
+    const CowState cowBefore = m.cow;
+    responder.expectMessage(U("設計内容を保存していません。"), Answer::Yes);
+    open();
+    typeNumber("12");
+    QTest::mouseClick(book->CmdRead(), Qt::LeftButton);
+    ASSERT_EQ(m.cow.BW, 612);
+    ASSERT_TRUE(doc.undo());
+    EXPECT_TRUE(m.cow == cowBefore);
+    EXPECT_EQ(TrimTrailingBlanks(m.ration[4].Name), "ヘイキューブ");
+    EXPECT_FALSE(m.ration[1].used());
+    EXPECT_EQ(m.DesignUnsaved, 1);
+    ASSERT_TRUE(doc.redo());
+    EXPECT_EQ(m.cow.BW, 612);
+    EXPECT_EQ(m.DesignUnsaved, 0);
 }
 
 // A file that takes no more bytes (a full disk): the failure is shown and the

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 
+#include "engine/numtext.h"
 #include "files_testutil.h"
 #include "platform/codepage.h"
 
@@ -200,6 +201,71 @@ TEST_F(DesignFile, WriteThenReadGivesTheDesignBack) {
         EXPECT_EQ(s.PackSize, static_cast<float>(w.PackSize));
         EXPECT_EQ(s.PackPrice, static_cast<float>(w.PackPrice));
     }
+}
+
+// Numbers a design holds are singles: read back they show the text that was
+// typed, not the binary value of the single, and confirming that text
+// unchanged leaves the design's bytes as they were.
+TEST_F(DesignFile, ReadNumbersShowTheirSingleTextAndSurviveATabThrough) {
+    ASSERT_TRUE(CreateEmptyDesignFile(m->ActiveDesignFile));
+    CowState& c = m->cow;
+    c.BW = 652;
+    c.San = 2;
+    c.Milk = 32.6;
+    c.Fat = 3.8;
+    c.DairyStage = kMidLateLactation;
+    RationSlot& s = m->ration[3];
+    s.Name = "乾草";
+    const double values[] = {88.5, 10.2, 5.1, 50.3, 2.22, 1.82, 0.35, 0.22, 30.1, 35.2, 60.4};
+    for (int k = 1; k <= 11; ++k) s.Values[k] = values[k - 1];
+    s.Amount = 0.1;
+    s.PackSize = 20.5;
+    s.PackPrice = 36.3;
+    ASSERT_TRUE(WriteDesign(*m, 1, "設計"));
+
+    *m = Model();
+    m->ActiveDesignFile = dir.file("d.mvp");
+    std::string title;
+    ASSERT_TRUE(ReadDesign(*m, 1, title));
+    EXPECT_EQ(m->cow.Fat, 3.8f) << "held as the single it is";
+
+    const struct {
+        CowNumber n;
+        const char* text;
+    } cow[] = {{kCowBW, "652"}, {kCowSan, "2"}, {kCowMilk, "32.6"}, {kCowFat, "3.8"}};
+    for (const auto& e : cow) EXPECT_EQ(CowNumberText(m->cow, e.n), e.text);
+    const struct {
+        int column;
+        const char* text;
+    } slot[] = {
+        {kDM, "88.5"},
+        {kTDN, "50.3"},
+        {kDE, "2.22"},
+        {kCa, "0.35"},
+        {kNDF, "60.4"},
+        {kAmountColumn, "0.1"},
+        {kPackSizeColumn, "20.5"},
+        {kPackPriceColumn, "36.3"},
+        {kPrice, "1.8"},  // worked out from the pack fields, a double
+    };
+    for (const auto& e : slot) EXPECT_EQ(SlotNumberText(m->ration[3], e.column), e.text) << e.column;
+
+    // Every box merely confirmed: the text shown goes back in as typed.
+    for (const auto& e : cow) StoreTypedCowNumber(m->cow, e.n, NumericValue(CowNumberText(m->cow, e.n)));
+    for (int column : {kPackSizeColumn, kPackPriceColumn})
+        StoreTypedPackField(m->ration[3], column, NumericValue(SlotNumberText(m->ration[3], column)));
+    EXPECT_EQ(m->cow.Fat, 3.8f);
+    EXPECT_EQ(m->ration[3].PackPrice, 36.3f);
+    ASSERT_TRUE(WriteDesign(*m, 2, "設計"));
+    const std::string bytes = Slurp(m->ActiveDesignFile);
+    for (long r = 0; r < kRecordsPerDesign; ++r) EXPECT_EQ(Record(bytes, 22 + r), Record(bytes, 1 + r)) << r;
+
+    // A different number typed is a double from then on.
+    StoreTypedCowNumber(m->cow, kCowFat, 3.85);
+    EXPECT_EQ(m->cow.Fat, 3.85);
+    EXPECT_EQ(CowNumberText(m->cow, kCowFat), "3.85");
+    StoreTypedPackField(m->ration[3], kPackPriceColumn, 36.35);
+    EXPECT_EQ(SlotNumberText(m->ration[3], kPackPriceColumn), "36.35");
 }
 
 // Header numbers written raw, then read back through the rules of reading.

@@ -15,9 +15,9 @@
 
 #include "dialog_testutil.h"
 #include "engine/feedops.h"
+#include "engine/numtext.h"
 #include "engine/rationedit.h"
 #include "engine/ui/document.h"
-#include "engine/numtext.h"
 #include "engine/ui/frmcowmvs.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmfoodselect.h"
@@ -436,7 +436,42 @@ TEST_F(FeedEditor, ShowsTheFeedAndStoresItAsShown) {
     QTest::mouseClick(dlg->CmdChange(), Qt::LeftButton);
     EXPECT_EQ(dlg->result(), QDialog::Accepted);
     EXPECT_EQ(m->feeds[7].Name, "ビートパルプ");
-    EXPECT_EQ(m->feeds[7].Values[kCa], 0.13);  // what the box showed
+    EXPECT_EQ(m->feeds[7].Values[kCa], 0.127);  // untouched: the stored value, not the box's 0.13
+    EXPECT_EQ(m->FeedTableModified, 1);
+}
+
+// Update stores what the user changed and nothing else: a box left as it
+// opened keeps the stored value, and its precision, exactly.
+TEST_F(FeedEditor, UpdateKeepsTheValuesOfUntouchedBoxes) {
+    FeedRecord& f = m->feeds[7];
+    f.Values[kCa] = 0.127;
+    f.Values[kP] = 0.0449999981f;  // a single from the feed file: "0.045", shown "0.05"
+    f.Single.set(kP);
+    f.Values[kTDN] = 72.346;
+    f.Values[kCF] = 20.004;
+    open(7);
+    Retype(dlg->TxtFoodValue(kTDN), "70");              // typed: stored as typed
+    QTest::mouseClick(dlg->CmdDeMe(), Qt::LeftButton);  // DE and ME worked out anew
+    Retype(dlg->TxtFoodValue(kCF), "20.0");             // retyped as it showed: still a change of text
+    ASSERT_EQ(dlg->TxtFoodValue(kCa)->text(), "0.13");
+    ASSERT_EQ(dlg->TxtFoodValue(kP)->text(), "0.05");
+    QTest::mouseClick(dlg->CmdChange(), Qt::LeftButton);
+    ASSERT_EQ(dlg->result(), QDialog::Accepted);
+    const struct {
+        int column;
+        double stored;
+        bool single;
+    } cases[] = {
+        {kCa, 0.127, false}, {kP, static_cast<double>(0.0449999981f), true},
+        {kDM, 87.5, false},  {kTDN, 70, false},
+        {kDE, 3.09, false},  {kME, 2.53, false},
+        {kCF, 20, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(f.Values[static_cast<std::size_t>(c.column)], c.stored);
+        EXPECT_EQ(f.Single[static_cast<std::size_t>(c.column)], c.single);
+    }
     EXPECT_EQ(m->FeedTableModified, 1);
 }
 

@@ -73,6 +73,45 @@ TEST_F(FeedOps, PutFeedInSlotFillsOnlyValidSlotsWithSelectableFeeds) {
     }
 }
 
+TEST_F(FeedOps, ASlotKeepsThePrecisionOfItsFeed) {
+    // From a feed file every value is a single; the editor types doubles.
+    ASSERT_TRUE(ParseFeedFile("\"ふすま\",88.5,15.9,12.1,70.3,3.1,2.54,0.11,1.02,9.6,12.5,36.1,36.3\r\n", m->feeds));
+    StoreFeed(*m, 2, "配合", {88.4, 18, 14, 75, 3.3, 2.7, 0.9, 0.7, 6, 10, 20, 36.35});
+    ASSERT_TRUE(PutFeedInSlot(*m, 1, 4));
+    ASSERT_TRUE(PutFeedInSlot(*m, 2, 5));
+    struct Case {
+        int slot, column;
+        const char* text;
+    };
+    const Case cases[] = {
+        {4, kDM, "88.5"},
+        {4, kME, "2.54"},
+        {4, kPrice, "36.3"},
+        {4, kPackSizeColumn, "1"},
+        {4, kPackPriceColumn, "36.3"},
+        {5, kDM, "88.4"},
+        {5, kPackPriceColumn, "36.35"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SlotNumberText(m->ration[c.slot], c.column), c.text) << c.slot << "/" << c.column;
+    EXPECT_EQ(m->ration[4].PackPrice, 36.3f) << "the single itself, as the calculation uses it";
+}
+
+TEST_F(FeedOps, TheGridAmountIsASingle) {
+    SetAmount(*m, 3, 0.1f);
+    EXPECT_EQ(m->ration[3].Amount, 0.1f);
+    EXPECT_EQ(SlotNumberText(m->ration[3], kAmountColumn), "0.1");
+    EXPECT_EQ(m->DesignUnsaved, 1);
+    m->DesignUnsaved = 0;
+    SetAmount(*m, 3, 0.1f);
+    EXPECT_EQ(m->DesignUnsaved, 1) << "an amount above 0 always marks the design";
+    m->DesignUnsaved = 0;
+    SetAmount(*m, 4, 0);
+    EXPECT_EQ(m->DesignUnsaved, 0) << "0 on an empty slot changes nothing";
+    SetAmount(*m, 21, 5);
+    EXPECT_EQ(m->DesignUnsaved, 0);
+}
+
 TEST_F(FeedOps, EmptyingASlotZeroesThePackFieldsToo) {
     ASSERT_TRUE(PutFeedInSlot(*m, 6, 3));
     ASSERT_TRUE(PutFeedInSlot(*m, 7, 14));
@@ -239,7 +278,8 @@ TEST(FeedEditorRules, ValueTextIsTheFeedFilesText) {
     EXPECT_EQ(FeedValueText(f, kCP), "0.35");
     EXPECT_EQ(FeedValueText(f, kDCP), "0.333333333333333");
     const std::string line = FormatFeedFile(m->feeds);
-    EXPECT_EQ(line.substr(0, line.find(",0,")), "\"" + std::string(*ToCp932("乾草")) + "\",0.35,0.35,0.333333333333333");
+    EXPECT_EQ(line.substr(0, line.find(",0,")),
+              "\"" + std::string(*ToCp932("乾草")) + "\",0.35,0.35,0.333333333333333");
 }
 
 // A name the check lets through must come back unchanged from both files.

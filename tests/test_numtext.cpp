@@ -159,6 +159,26 @@ TEST(FormatPattern, HalvesFollowTheDecimalValueNotItsBinaryImage) {
     }
 }
 
+TEST(FormatPattern, ASingleRoundsFromTheTextItShows) {
+    // Each single lies just below the half its text shows; as a double its
+    // 15 digits fall below the half and round down.
+    struct Case {
+        float value;
+        const char* pattern;
+        const char* single;
+        const char* asDouble;
+    };
+    const Case cases[] = {
+        {32.35f, "#0.0", "32.4", "32.3"}, {1.005f, "#0.0#", "1.01", "1.0"}, {2.05f, "0.0", "2.1", "2.0"},
+        {0.1f, "0.0##", "0.1", "0.1"},    {-2.05f, "0.0", "-2.1", "-2.0"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.single);
+        EXPECT_EQ(FormatPattern(c.value, c.pattern, TextDigits(true)), c.single);
+        EXPECT_EQ(FormatPattern(c.value, c.pattern, TextDigits(false)), c.asDouble);
+    }
+}
+
 TEST(Rounding, HalfEvenAndHalfAway) {
     struct Case {
         double value;

@@ -6,16 +6,20 @@
 #include <QDate>
 #include <QDir>
 #include <QFile>
+#include <QFontMetricsF>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPrinterInfo>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 
 #include "engine/calc.h"
@@ -25,7 +29,9 @@
 #include "output/ui/frmprint.h"
 #include "output/ui/printerport.h"
 #include "platform/namecheck.h"
+#include "platform/printsurface.h"
 #include "platform/textsurface.h"
+#include "platform/ui/paintersurface.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
@@ -445,6 +451,66 @@ TEST_F(PrintWindows, PreviewColumnsMatchTheTextSurface) {
     }
 }
 
+// Long feed names on a landscape page: the report closes up its lines or goes
+// on to a second page, and a name stops at the page's right edge; nothing is
+// drawn outside the page.
+TEST_F(PrintWindows, ALandscapePageHoldsTheWholeReport) {
+    printer.page.transpose();
+    const double dpi = QGuiApplication::primaryScreen()->logicalDotsPerInchY();
+    struct Case {
+        const char* what;
+        std::int16_t kind;
+        int feeds;         // in slots 1.. and 11.., half each
+        int pages;         // the preview shows
+        bool closedUp;     // one page only because the lines stand closer
+        const char* last;  // the report's last item
+    } cases[] = {
+        {"result, twelve long names", kResultReport, 12, 1, true, "DCP/W"},
+        {"result, twenty long names", kResultReport, 20, 2, false, "DCP/W"},
+        {"composition, twenty long names", kCompositionReport, 20, 2, false, "( Ca,P : DM %"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (int i = 1; i <= kSlotCount; ++i) m.ration[i] = RationSlot{};
+        for (int f = 0; f < c.feeds; ++f) {
+            const int slot = f % 2 == 0 ? 1 + f / 2 : 11 + f / 2;
+            RationSlot& s = m.ration[slot];
+            s.Name = "飼料" + std::to_string(slot) + std::string(90, 'N');
+            for (int k = kDM; k <= kNDF; ++k) s.Values[static_cast<std::size_t>(k)] = 10 + k;
+            s.Amount = slot;
+            s.PackSize = 1;
+            s.PackPrice = 10;
+        }
+        Recalculate(m);
+        m.ReportKind = c.kind;
+        ui::FrmPreview p(m, &mainWindow);
+        const QSize page(ui::TwipsToPixelsX(0.6 * printer.page.width()),
+                         ui::TwipsToPixelsY(0.6 * printer.page.height()));
+        ASSERT_EQ(p.pageCount(), c.pages);
+        const int gap = c.pages > 1 ? (p.image().height() - c.pages * page.height()) / (c.pages - 1) : 0;
+        EXPECT_GE(gap, 0);
+        EXPECT_EQ(p.image().size(), QSize(page.width(), c.pages * page.height() + (c.pages - 1) * gap));
+        EXPECT_EQ(p.image().size(), p.picture()->size());
+        bool last = false;
+        int lines = 0;
+        for (const ui::DrawnText& t : p.drawn()) {
+            SCOPED_TRACE(t.text);
+            const double em = t.points * dpi / 72;
+            EXPECT_LE(t.at.y() + em, page.height()) << "line " << t.line << " of page " << t.page;
+            EXPECT_LE(t.at.x() + CellCount(t.text) * em / 2, page.width() + 1) << "cut at the right edge";
+            last = last || (t.page == c.pages - 1 && t.text.rfind(c.last, 0) == 0);
+            if (t.page == 0) lines = std::max(lines, t.line + 1);
+        }
+        EXPECT_TRUE(last) << "the end of the report is on the last page";
+        if (c.closedUp) {
+            QFont body(ui::PainterSurface::ResolveFamily(QString::fromUtf8(kReportFontName)));
+            body.setPointSizeF(10 * 0.6);
+            EXPECT_GT(lines * QFontMetricsF(body, &p.image()).lineSpacing(), page.height())
+                << "at the normal step the lines would not have fitted";
+        }
+    }
+}
+
 // ---- the PDF file standing in for a missing printer ------------------------
 
 TEST(PdfStandIn, ThePrinterOfAMachineWithoutPrintersIsAPdfFile) {
@@ -507,6 +573,41 @@ TEST(PdfStandIn, PrintAsksForTheFileAndWritesTheReport) {
     EXPECT_FALSE(ui::PrintReportOnPrinter(m, nullptr));
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// A report that needs two landscape pages prints on two sheets.
+TEST(PdfStandIn, ALongReportGoesOnToASecondSheet) {
+    ui::SystemPrinter pdf(true);
+    ui::ScopedPrinter install(pdf);
+    QTemporaryDir dir;
+    Model m;
+    m.cow.BW = 600;
+    m.ReportKind = kCompositionReport;
+    for (int i = 1; i <= kSlotCount; ++i) {
+        m.ration[i].Name = "飼料" + std::to_string(i) + std::string(60, 'N');
+        m.ration[i].Values[kDM] = 88;
+    }
+    // Sheets in the file: page objects, not the page tree.
+    auto sheets = [](const QString& path) {
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) return -1;
+        const QByteArray bytes = file.readAll();
+        return static_cast<int>(bytes.count("/Type /Page\n") + bytes.count("/Type /Page\r") +
+                                bytes.count("/Type /Page/") + bytes.count("/Type /Page>"));
+    };
+    struct Case {
+        QPageLayout::Orientation orientation;
+        const char* file;
+        int sheets;
+    } cases[] = {{QPageLayout::Portrait, "portrait.pdf", 1}, {QPageLayout::Landscape, "landscape.pdf", 2}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        pdf.printer().setPageOrientation(c.orientation);
+        ScriptedResponder responder;
+        responder.expectSave("給与飼料成分", dir.filePath(QString::fromLatin1(c.file)));
+        ASSERT_TRUE(ui::PrintReportOnPrinter(m, nullptr));
+        EXPECT_EQ(sheets(dir.filePath(QString::fromLatin1(c.file))), c.sheets);
+    }
 }
 
 }  // namespace

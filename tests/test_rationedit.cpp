@@ -260,6 +260,48 @@ TEST(EditHistory, EditsAndADesignReadUndoneAndRedone) {
     EXPECT_EQ(h.undoSteps(), 4u);
 }
 
+// Which numbers hold a single decides their text (3.8, not 3.79999995231628):
+// the marks go with the edits and come back with undo.
+TEST(EditHistory, SingleMarksFollowTheEditsAndTheirUndo) {
+    auto m = WorkedExample();
+    m->cow.Fat = 3.8f;
+    m->cow.Single.set(kCowFat);
+    m->ration[1].PackPrice = 36.3f;
+    m->ration[1].Single.set(kPackPriceColumn);
+    m->feeds[6].Values[kCP] = 0.7f;
+    m->feeds[6].Single.set(kCP);
+    EditHistory h;
+    auto step = [&](const std::function<void(Model&)>& edit) {
+        DesignSnapshot before = TakeSnapshot(*m);
+        edit(*m);
+        h.record(std::move(before));
+    };
+    step([](Model& m) { SetAmount(m, 2, 0.1f); });                            // the grid's amount: a single
+    step([](Model& m) { SetPackFields(m, 1, m.ration[1].PackSize, 36.3); });  // confirmed as shown
+    step([](Model& m) { PutFeedInSlot(m, 6, 12); });
+    RationAmounts worked{};
+    for (int s = 1; s <= kSlotCount; ++s) worked[static_cast<std::size_t>(s)] = m->ration[s].Amount;
+    worked[2] = 2.0 / 3;
+    step([&](Model& m) { ApplyAmounts(m, worked); });  // worked out: a double
+    CowState typed = m->cow;
+    StoreTypedCowNumber(typed, kCowFat, 4.1);
+    step([&](Model& m) { SetCow(m, typed); });
+
+    EXPECT_EQ(CowNumberText(m->cow, kCowFat), "4.1");
+    EXPECT_EQ(SlotNumberText(m->ration[2], kAmountColumn), "0.666666666666667");
+    EXPECT_EQ(SlotNumberText(m->ration[1], kPackPriceColumn), "36.3");
+    EXPECT_EQ(m->ration[1].PackPrice, 36.3f) << "the single kept, not replaced by the typed double";
+    EXPECT_EQ(SlotNumberText(m->ration[12], kCP), "0.7");
+    ASSERT_TRUE(h.undo(*m));
+    ASSERT_TRUE(h.undo(*m));
+    EXPECT_EQ(CowNumberText(m->cow, kCowFat), "3.8");
+    EXPECT_EQ(SlotNumberText(m->ration[2], kAmountColumn), "0.1");
+    ASSERT_TRUE(h.undo(*m));
+    EXPECT_FALSE(m->ration[12].used());
+    ASSERT_TRUE(h.redo(*m));
+    EXPECT_EQ(SlotNumberText(m->ration[12], kCP), "0.7");
+}
+
 TEST(EditHistory, KeepsTheLatestHundredSteps) {
     auto m = WorkedExample();
     EditHistory h;

@@ -509,6 +509,38 @@ TEST_F(RationMenuTest, DeleteFeed) {
     }
 }
 
+// The menu acts on the cell pressed, not on the cell that was current before.
+TEST_F(RationMenuTest, RightPressMakesTheClickedCellCurrentFirst) {
+    const struct {
+        int gridIndex, row, col;  // pressed
+        int slot;
+    } cases[] = {
+        {1, 1, 1, 2},   // same grid, another row
+        {2, 9, 2, 20},  // the other grid
+        {2, 0, 0, 11},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slot);
+        grid(1).setCurrent(0, 2);  // slot 1 current
+        const std::string kept = h.model.ration[1].Name;
+        ScriptedResponder r;
+        r.expectMessage(QStringLiteral("削除していいですか?"), ui::Answer::Ok);
+        choice.caption = QStringLiteral("飼料削除");
+        h.ration->setPopupRunner([this](QMenu& m) { choice(m); });
+        const QPoint at = CellCentre(grid(c.gridIndex), c.row, c.col);
+        QTest::mousePress(grid(c.gridIndex).viewport(), Qt::RightButton, {}, at);
+        QTest::mouseRelease(grid(c.gridIndex).viewport(), Qt::RightButton, {}, at);
+        ASSERT_EQ(r.shown().size(), 1u);
+        const QString slot = QStringLiteral("(%1)").arg(c.slot, 2, 10, QLatin1Char('0'));
+        EXPECT_TRUE(r.shown()[0].title.startsWith(slot)) << r.shown()[0].title.toStdString();
+        EXPECT_TRUE(h.model.ration[c.slot].Name.empty());
+        EXPECT_EQ(h.model.ration[1].Name, kept);
+        EXPECT_EQ(grid(c.gridIndex).Row(), c.row);
+        EXPECT_EQ(grid(c.gridIndex).Col(), c.col);
+        EXPECT_EQ(h.doc.windows().CurrentRationSlot, c.slot);
+    }
+}
+
 TEST_F(RationMenuTest, DeleteEverything) {
     for (ui::Answer answer : {ui::Answer::Cancel, ui::Answer::Ok}) {
         ScriptedResponder r;

@@ -635,6 +635,30 @@ TEST_F(Prices, EnterChecksTheTypedValue) {
     }
 }
 
+TEST_F(Prices, PricesOfADesignShowTheirTextAndSurviveConfirming) {
+    feedSlots({2});
+    // As a design read leaves them: singles, marked so.
+    RationSlot& r = h.m.ration[2];
+    r.PackSize = 20.5f;
+    r.PackPrice = 36.3f;
+    r.Single.set(kPackSizeColumn);
+    r.Single.set(kPackPriceColumn);
+    auto d = open();
+    Grid& g = *d->GrdCost();
+    EXPECT_EQ(g.TextMatrix(2, 2), U("20.5"));
+    EXPECT_EQ(g.TextMatrix(2, 3), U("36.3"));
+    g.setCurrent(2, 3);
+    g.setFocus();
+    type("E");  // the editor opens with the cell's text
+    ASSERT_TRUE(d->editing());
+    EXPECT_EQ(d->TxtInput()->text(), U("36.3"));
+    type("E");  // and confirms it unchanged
+    EXPECT_FALSE(d->editing());
+    EXPECT_EQ(r.PackPrice, 36.3f);
+    EXPECT_EQ(g.TextMatrix(2, 3), U("36.3"));
+    d->reject();
+}
+
 TEST_F(Prices, ArrowsCommitAndMoveWithScrolling) {
     struct Case {
         const char* label;

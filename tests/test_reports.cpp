@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -10,8 +12,10 @@
 #include "engine/model.h"
 #include "engine/numtext.h"
 #include "output/compositionreport.h"
+#include "output/pagefit.h"
 #include "output/resultreport.h"
 #include "platform/textsurface.h"
+#include "shell/designfile.h"
 
 namespace mavrel {
 namespace {
@@ -109,6 +113,39 @@ TEST(TextSurface, LinesLoseTrailingBlanksAndFontChangesKeepThePosition) {
     s.clear();
     EXPECT_TRUE(s.lines().empty());
     EXPECT_EQ(s.column(), 1);
+}
+
+TEST(TextSurface, NewPageEndsTheOpenLineAndTheTextMarksThePage) {
+    TextSurface s;
+    EXPECT_EQ(s.pageHeight(), 0) << "a listing has no bottom";
+    EXPECT_EQ(s.pageColumns(), 0);
+    s.setPage(40, 100);
+    EXPECT_EQ(s.pageHeight(), 40);
+    EXPECT_EQ(s.pageColumns(), 100);
+    s.printText("a");
+    s.lineEnd();
+    s.printText("b");
+    s.newPage();
+    EXPECT_EQ(s.column(), 1);
+    s.blanks(2);
+    s.printText("c");
+    s.lineEnd();
+    EXPECT_EQ(s.pages(), (std::vector<Lines>{{"a", "b"}, {"  c"}}));
+    EXPECT_EQ(s.lines(), (Lines{"a", "b", "  c"}));
+    EXPECT_EQ(s.text(), "a\nb\n\f\n  c\n");
+    s.clear();
+    EXPECT_EQ(s.pages(), std::vector<Lines>{Lines{}});
+}
+
+TEST(TextSurface, FirstCellsKeepsWholeCharacters) {
+    struct Case {
+        const char* text;
+        int cells;
+        const char* kept;
+    } cases[] = {
+        {"abc", 2, "ab"}, {"あいう", 3, "あ"}, {"aあb", 2, "a"}, {"ｱｲｳ", 2, "ｱｲ"}, {"abc", 0, ""}, {"ab", 9, "ab"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FirstCells(c.text, c.cells), c.kept) << c.text << " " << c.cells;
 }
 
 TEST(TextSurface, NumberItemsCarryABlankOrMinusInFrontAndABlankBehind) {
@@ -370,6 +407,7 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         double milk, fat;
         float dg;
         std::string line1, line2;
+        bool fromDesign = false;  // milk and fat marked single, as a design read leaves them
     } cases[] = {
         {"dry, ten weeks or more", kDry, 0, 1, 0, 0, 0, 0, 0, "     乾乳期     分娩10週以上前",
          "     体重 :  600 kg       3  産"},
@@ -380,11 +418,11 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         {"dry, last three weeks", kDry, 2, 3, 1, 0, 0, 3.5, 0, "     乾乳期     分娩前3週～分娩     交雑種     TMR",
          "     体重 :  600 kg       3  産      乳脂率 :  3.5 %"},
         {"dry, none chosen", kDry, -1, 2, 0, 0, 0, 0, 0, "     乾乳期", "     体重 :  600 kg       3  産"},
-        {"early lactation", kEarlyLactation, -1, 0, 0, 5, 35, 3.5, 0.5f, "     泌乳初期     分娩 5 週間前",
+        {"early lactation", kEarlyLactation, -1, 0, 0, 5, 35, 3.5, 0.5f, "     泌乳初期     分娩後 5 日",
          "     体重 :  600 kg       3  産      乳量 :  35 kg      乳脂率 :  3.5 %      増体量 :  0.5 kg/day"},
         // Figures read from a design file are single precision.
         {"from a design file", kMidLateLactation, -1, 0, 0, 0, static_cast<float>(32.6), static_cast<float>(3.8), 0,
-         "     泌乳中～後期", "     体重 :  600 kg       3  産      乳量 :  32.6 kg      乳脂率 :  3.8 %"},
+         "     泌乳中～後期", "     体重 :  600 kg       3  産      乳量 :  32.6 kg      乳脂率 :  3.8 %", true},
         {"typed digits", kMidLateLactation, -1, 0, 0, 0, 32.123456789, 0, 0, "     泌乳中～後期",
          "     体重 :  600 kg       3  産      乳量 :  32.123456789 kg"},
         {"mid to late, milk 0", kMidLateLactation, -1, 0, 1, 0, 0, 3.8, 0, "     泌乳中～後期     TMR",
@@ -401,6 +439,8 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         m.cow.Dafter = static_cast<std::int16_t>(c.dafter);
         m.cow.Milk = c.milk;
         m.cow.Fat = c.fat;
+        m.cow.Single[kCowMilk] = c.fromDesign;
+        m.cow.Single[kCowFat] = c.fromDesign;
         m.cow.DG = c.dg;
         const Lines lines = Print();
         EXPECT_EQ(lines.at(6), c.line1);
@@ -408,6 +448,45 @@ TEST_F(ResultReport, CowLinesForDryAndLactatingCows) {
         EXPECT_EQ(lines.at(8), "");
         EXPECT_EQ(lines.at(9), "");
     }
+}
+
+TEST_F(ResultReport, DaysAfterCalvingPrintAsDaysSinceCalving) {
+    m.cow.DairyStage = kEarlyLactation;
+    struct Case {
+        std::int16_t dafter;
+        const char* line;
+    } cases[] = {
+        {0, "     泌乳初期     分娩後 0 日"},
+        {20, "     泌乳初期     分娩後 20 日"},
+        {100, "     泌乳初期     分娩後 100 日"},
+    };
+    for (const Case& c : cases) {
+        m.cow.Dafter = c.dafter;
+        EXPECT_EQ(Print().at(6), c.line) << c.dafter;
+    }
+}
+
+TEST_F(ResultReport, NumbersOfADesignPrintAsTheyShow) {
+    // Singles lying just below the texts they show (32.35, 1.005, 2.675).
+    const std::string path = ::testing::TempDir() + "report_numbers.mvp";
+    m.ActiveDesignFile = path;
+    m.cow.Milk = 32.35;
+    m.cow.Fat = 3.8;
+    Feed(1, "乾草", 1.005);
+    m.ration[1].Values[kDE] = 2.675;
+    ASSERT_TRUE(CreateEmptyDesignFile(path));
+    ASSERT_TRUE(WriteDesign(m, 1, "設計"));
+    std::string title;
+    ASSERT_TRUE(ReadDesign(m, 1, title));
+    std::remove(path.c_str());
+
+    const Lines lines = Print();
+    EXPECT_EQ(lines.at(7), "     体重 :  600 kg       3  産      乳量 :  32.35 kg      乳脂率 :  3.8 %");
+    EXPECT_EQ(Strip(Cols(Line(lines, "乾草"), 38, 43)), "1.01");
+    TextSurface composition;
+    PrintCompositionReport(m, composition, {13, 9.75f});
+    EXPECT_EQ(Strip(Cols(composition.lines().at(Find(composition.lines(), "乾草")), 62, 67)), "2.68")
+        << "DE ends in column 67";
 }
 
 TEST_F(ResultReport, PregnancyTextsMatchTheStagesTheCalculationUses) {
@@ -547,6 +626,132 @@ TEST_F(ResultReport, AFullRationFitsOnePage) {
     EXPECT_EQ(Count(lines, "飼料"), 10 + 1);
     EXPECT_LE(lines.size(), 47u);
     EXPECT_EQ(lines.back(), "  " + std::string(71, '-'));
+}
+
+// ---- fitting the page --------------------------------------------------------
+
+// Long feed names, as a feed list may hold them: every amount goes on a line
+// of its own and the right names reach past the paper's edge.
+class FittedReport : public ResultReport {
+protected:
+    FittedReport() {
+        for (int i = 1; i <= kSlotCount; ++i) Feed(i, "飼料" + std::to_string(i) + std::string(60, 'N'), i, 10);
+        m.cow.DG = 0.5f;
+    }
+    TextSurface PrintOn(int lines, int columns) {
+        TextSurface s;
+        s.setPage(lines, columns);
+        PrintResultReport(m, s, {13, 9.75f});
+        return s;
+    }
+    static Lines NonEmpty(const Lines& lines) {
+        Lines out;
+        for (const std::string& l : lines)
+            if (!l.empty()) out.push_back(l);
+        return out;
+    }
+};
+
+TEST_F(FittedReport, ShortPagesCloseUpTheLinesThenTakeMorePagesAndLoseNothing) {
+    const Lines whole = Print();
+    const int n = static_cast<int>(whole.size());
+    ASSERT_GT(n, 60) << "the names must make the report long";
+    ASSERT_EQ(whole.back(), "  " + std::string(71, '-'));
+    // The parts: the head (ten lines), the ration (36 lines without an empty
+    // one, as every name pushes its amount down), the tables below.
+    struct Case {
+        const char* what;
+        int pageLines;
+        std::size_t pages;
+        bool shrunk, partsWhole;
+    };
+    const Case cases[] = {
+        {"no bottom", 0, 1, false, true},
+        {"exactly tall enough", n, 1, false, true},
+        {"a tenth short: closer lines", n - n / 10, 1, true, true},
+        {"too short to close up: the tables go on", n * 4 / 5, 2, false, true},
+        {"the ration alone on a page", 40, 3, false, true},
+        {"shorter than the ration", 20, 5, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TextSurface s = PrintOn(c.pageLines, 0);
+        const std::vector<Lines> pages = s.pages();
+        ASSERT_EQ(pages.size(), c.pages);
+        EXPECT_EQ(NonEmpty(s.lines()), NonEmpty(whole)) << "every row printed, in order";
+        EXPECT_EQ(s.lineStep(), 1) << "the step is reset after the report";
+        if (c.shrunk) {
+            EXPECT_EQ(pages[0], whole);
+        } else if (c.pageLines > 0) {
+            for (const Lines& page : pages) EXPECT_LE(static_cast<int>(page.size()), c.pageLines);
+        }
+        for (std::size_t p = 1; p < pages.size(); ++p) {
+            SCOPED_TRACE(p);
+            ASSERT_FALSE(pages[p].empty());
+            EXPECT_NE(pages[p].front(), "") << "a continued page starts with print";
+            if (c.partsWhole) {
+                EXPECT_EQ(pages[p - 1].back(), "") << "the page before ends between two parts";
+            }
+        }
+    }
+}
+
+// The line steps a report asks of its surface.
+class StepSurface : public TextSurface {
+public:
+    void setLineStep(double factor) override {
+        steps.push_back(factor);
+        TextSurface::setLineStep(factor);
+    }
+    std::vector<double> steps;
+};
+
+TEST_F(FittedReport, TheStepClosesUpJustEnoughAndNotBelowItsLeast) {
+    const int n = static_cast<int>(Print().size());
+    // The last line needs its own height, the n - 1 above it their steps.
+    const int least = static_cast<int>(std::ceil(kMinLineStep * (n - 1) + 1));
+    struct Case {
+        int pageLines;
+        double step;  // 0: the normal step and a second page
+    };
+    const Case cases[] = {
+        {n, 1},
+        {n - 5, (n - 6.0) / (n - 1.0)},
+        {least, (least - 1.0) / (n - 1.0)},
+        {least - 1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.pageLines);
+        StepSurface s;
+        s.setPage(c.pageLines, 0);
+        PrintResultReport(m, s, {13, 9.75f});
+        ASSERT_EQ(s.steps.size(), 2u);
+        EXPECT_EQ(s.steps.back(), 1);
+        if (c.step > 0) {
+            EXPECT_NEAR(s.steps.front(), c.step, 1e-6);
+            EXPECT_EQ(s.pages().size(), 1u);
+        } else {
+            EXPECT_EQ(s.steps.front(), 1);
+            EXPECT_EQ(s.pages().size(), 2u);
+        }
+    }
+}
+
+TEST_F(FittedReport, NamesAreCutAtThePagesLastColumn) {
+    const TextSurface s = PrintOn(0, 100);
+    const Lines lines = s.lines();
+    const Lines whole = Print();
+    ASSERT_EQ(lines.size(), whole.size()) << "cutting moves no line";
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        SCOPED_TRACE(whole[i]);
+        EXPECT_LE(CellCount(lines[i]), 100);
+        EXPECT_EQ(lines[i], FirstCells(whole[i], 100));
+    }
+    // A right name runs to the edge, its amount stays on the next line.
+    const int right = Find(lines, "飼料11");
+    ASSERT_GE(right, 0);
+    EXPECT_EQ(CellCount(lines[static_cast<std::size_t>(right)]), 100);
+    EXPECT_EQ(Strip(Cols(lines.at(static_cast<std::size_t>(right) + 1), 87, 92)), "11.00");
 }
 
 // ---- composition report ----------------------------------------------------

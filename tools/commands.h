@@ -125,6 +125,9 @@ Result<LoadedDesign> LoadDesign(const std::string& path, std::string_view number
 // without a decimal point, and null for NaN and infinities.
 nlohmann::ordered_json JsonNumber(double value);
 nlohmann::ordered_json JsonNumber(float value);
+// A value the model holds as a double: as the single it is when its mark says
+// it came from a single-precision field ("3.8", not 3.799999952316284).
+nlohmann::ordered_json JsonNumber(double value, bool single);
 
 // The document as one line of UTF-8 and a line end. Bytes that are not UTF-8
 // become U+FFFD; control characters, DEL included, are escaped.

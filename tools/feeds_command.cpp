@@ -22,12 +22,11 @@ struct FeedsOptions {
 // A feed value as the feed file writes it: 7 digits for values that came from
 // a file, 15 for typed ones.
 std::string FeedValueText(const FeedRecord& f, int v) {
-    return PlainDecimal(f.Values[static_cast<std::size_t>(v)], f.Single[static_cast<std::size_t>(v)] ? 7 : 15);
+    return PlainDecimal(f.Values[static_cast<std::size_t>(v)], f.digits(v));
 }
 
 nlohmann::ordered_json FeedValueJson(const FeedRecord& f, int v) {
-    const double x = f.Values[static_cast<std::size_t>(v)];
-    return f.Single[static_cast<std::size_t>(v)] ? JsonNumber(static_cast<float>(x)) : JsonNumber(x);
+    return JsonNumber(f.Values[static_cast<std::size_t>(v)], f.Single[static_cast<std::size_t>(v)]);
 }
 
 int RunFeeds(const FeedsOptions& o) {

@@ -34,6 +34,10 @@ ordered_json JsonNumber(float value) {
     return JsonNumber(shortest);
 }
 
+ordered_json JsonNumber(double value, bool single) {
+    return single && std::isfinite(value) ? JsonNumber(static_cast<float>(value)) : JsonNumber(value);
+}
+
 std::string JsonText(const ordered_json& document) {
     const std::string text = document.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     // The library leaves DEL raw; a terminal should not get it. Outside
@@ -60,15 +64,16 @@ constexpr std::array<const char*, 5> kAuxKeys = {"", "NR", "DM_BW", "TDN_BW", "D
 ordered_json BalanceColumn(const Model& m, int column) {
     ordered_json out = ordered_json::object();
     for (int n = nDM; n <= nP; ++n)
-        out[kNutrientKeys[static_cast<std::size_t>(n)]] = JsonNumber(m.balance.at(n, column));
+        out[kNutrientKeys[static_cast<std::size_t>(n)]] =
+            JsonNumber(m.balance.at(n, column), NutrientBalance::single(n, column));
     return out;
 }
 
 ordered_json CowJson(const CowState& c) {
-    return ordered_json{{"BW", JsonNumber(c.BW)},
-                        {"San", JsonNumber(c.San)},
-                        {"Milk", JsonNumber(c.Milk)},
-                        {"Fat", JsonNumber(c.Fat)},
+    return ordered_json{{"BW", JsonNumber(c.BW, c.Single[kCowBW])},
+                        {"San", JsonNumber(c.San, c.Single[kCowSan])},
+                        {"Milk", JsonNumber(c.Milk, c.Single[kCowMilk])},
+                        {"Fat", JsonNumber(c.Fat, c.Single[kCowFat])},
                         {"DG", JsonNumber(c.DG)},
                         {"DairyStage", c.DairyStage},
                         {"Nin", c.Nin},
@@ -79,12 +84,15 @@ ordered_json CowJson(const CowState& c) {
 
 ordered_json SlotJson(const RationSlot& s) {
     ordered_json values = ordered_json::array();
-    for (int v = kDM; v <= kPrice; ++v) values.push_back(JsonNumber(s.Values[static_cast<std::size_t>(v)]));
+    for (int v = kDM; v <= kPrice; ++v) {
+        const auto i = static_cast<std::size_t>(v);
+        values.push_back(JsonNumber(s.Values[i], s.Single[i]));
+    }
     return ordered_json{{"name", s.Name},
                         {"values", std::move(values)},
-                        {"amount", JsonNumber(s.Amount)},
-                        {"pack_size", JsonNumber(s.PackSize)},
-                        {"pack_price", JsonNumber(s.PackPrice)}};
+                        {"amount", JsonNumber(s.Amount, s.Single[kAmountColumn])},
+                        {"pack_size", JsonNumber(s.PackSize, s.Single[kPackSizeColumn])},
+                        {"pack_price", JsonNumber(s.PackPrice, s.Single[kPackPriceColumn])}};
 }
 
 }  // namespace
@@ -106,18 +114,19 @@ ordered_json BalanceJson(const Model& m, int design, const std::string& title) {
     ordered_json aux = ordered_json::object();
     for (int p = kBasal; p <= kTotal; ++p) {
         ordered_json part = ordered_json::object();
-        for (int x = kNR; x <= kDCPW; ++x) part[kAuxKeys[static_cast<std::size_t>(x)]] = JsonNumber(m.aux.at(p, x));
+        for (int x = kNR; x <= kDCPW; ++x)
+            part[kAuxKeys[static_cast<std::size_t>(x)]] = JsonNumber(m.aux.at(p, x), AuxiliaryIndices::single(p, x));
         aux[kPartKeys[static_cast<std::size_t>(p)]] = std::move(part);
     }
     out["auxiliary"] = std::move(aux);
 
     ordered_json summary = ordered_json::array();
-    for (double v : m.summary) summary.push_back(JsonNumber(v));
+    for (std::size_t i = 0; i < m.summary.size(); ++i) summary.push_back(JsonNumber(m.summary[i], SummarySingle(i)));
     out["summary"] = std::move(summary);
     ordered_json mix = ordered_json::array();
     for (float v : m.mix) mix.push_back(JsonNumber(v));
     out["mix"] = std::move(mix);
-    out["daily_cost"] = JsonNumber(m.summary[0]);
+    out["daily_cost"] = JsonNumber(m.summary[0], SummarySingle(0));
     return out;
 }
 

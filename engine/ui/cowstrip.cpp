@@ -216,42 +216,16 @@ CowStrip::CowStrip(Document& doc, QWidget* form) : QObject(form), doc_(doc) {
 
 CowStrip::~CowStrip() = default;
 
-double CowStrip::storedValue(int field) const {
-    const CowState& c = doc_.model().cow;
-    switch (field) {
-        case kBW:
-            return c.BW;
-        case kSanreki:
-            return c.San;
-        case kMilk:
-            return c.Milk;
-        case kFat:
-            return c.Fat;
-        default:
-            return c.Dafter;
-    }
-}
-
 namespace {
 
+// The cow's numbers of the fields before kAfter, in field order.
+constexpr CowNumber kFieldNumbers[] = {kCowBW, kCowSan, kCowMilk, kCowFat};
+
 void Store(CowState& c, int field, double value) {
-    switch (field) {
-        case 0:
-            c.BW = value;
-            break;
-        case 1:
-            c.San = value;
-            break;
-        case 2:
-            c.Milk = value;
-            break;
-        case 3:
-            c.Fat = value;
-            break;
-        default:
-            c.Dafter = RoundToInt16(value);
-            break;
-    }
+    if (field >= kCowNumberCount)
+        c.Dafter = RoundToInt16(value);
+    else
+        StoreTypedCowNumber(c, kFieldNumbers[field], value);
 }
 
 }  // namespace
@@ -268,7 +242,9 @@ void CowStrip::onDocumentChanged(unsigned what) {
 }
 
 void CowStrip::showStored(int field) {
-    txt_[static_cast<std::size_t>(field)]->setText(toQString(PlainDouble(storedValue(field))));
+    const CowState& c = doc_.model().cow;
+    const std::string text = field == kAfter ? PlainDouble(c.Dafter) : CowNumberText(c, kFieldNumbers[field]);
+    txt_[static_cast<std::size_t>(field)]->setText(toQString(text));
 }
 
 namespace {

@@ -67,7 +67,6 @@ private:
     void onEnter(int field);
     void onKeyTyped(int field);
     void onLeave(int field);
-    double storedValue(int field) const;
     void commit(const CowState& cow);
     void showStored(int field);
     void onDocumentChanged(unsigned what);

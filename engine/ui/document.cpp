@@ -49,7 +49,7 @@ void Document::announce(Changes what) {
     --announcing_;
 }
 
-bool Document::setAmount(int slot, double amount) {
+bool Document::setAmount(int slot, float amount) {
     return edit(Refresh::Recalculate, [&] { return SetAmount(m_, slot, amount); });
 }
 

@@ -68,7 +68,8 @@ public:
     // edit made by a listener while changed() is being emitted (a window
     // applying its rules as it shows the change) belongs to that change's
     // undo step.
-    bool setAmount(int slot, double amount);
+    // The grid's amount, held in single precision (SetAmount).
+    bool setAmount(int slot, float amount);
     bool putFeed(int feed, int slot);
     // The ration grids' deletion: the unit fields stay with the slot.
     bool removeFeed(int slot);

@@ -70,19 +70,12 @@ bool Stores(int field, double v, bool exactZero) {
     }
 }
 
-double StoredValue(const CowState& c, int field) {
-    switch (field) {
-        case 0:
-            return c.BW;
-        case 1:
-            return c.San;
-        case 2:
-            return c.Milk;
-        case 3:
-            return c.Fat;
-        default:
-            return c.Dafter;
-    }
+// The cow's numbers by field; a single read from a design shows as one.
+constexpr CowNumber kFieldNumbers[] = {kCowBW, kCowSan, kCowMilk, kCowFat};
+
+std::string StoredText(const CowState& c, int field) {
+    if (field >= 0 && field < 4) return CowNumberText(c, kFieldNumbers[field]);
+    return PlainDouble(c.Dafter);
 }
 
 QLabel* MakeLabel(QWidget* parent, const char* text, double left, double top, double height) {
@@ -180,11 +173,7 @@ FrmCowMvs::~FrmCowMvs() = default;
 
 void FrmCowMvs::load() {
     const CowState c = cow_;
-    TxtBw()->setText(toQString(PlainDouble(c.BW)));
-    TxtSan()->setText(toQString(PlainDouble(c.San)));
-    TxtMilk()->setText(toQString(PlainDouble(c.Milk)));
-    TxtFat()->setText(toQString(PlainDouble(c.Fat)));
-    txtAfter()->setText(toQString(PlainDouble(c.Dafter)));
+    for (int i = 0; i < kFieldCount; ++i) txt_[i]->setText(toQString(StoredText(c, i)));
     chkTMR_->setChecked(c.TMR == 1);
     cmbDairyStage_->setCurrentIndex(ListIndexOf(c.DairyStage, cmbDairyStage_->count()));
     cmbNinsin_->setCurrentIndex(ListIndexOf(c.Nin, cmbNinsin_->count()));
@@ -195,8 +184,8 @@ void FrmCowMvs::check(int field) {
     EntryBox* box = txt_[field];
     const QString text = box->text();
     const double v = NumericValue(toUtf8String(text));
-    const double shown = Passes(field, v, text == QLatin1String("0")) ? v : StoredValue(cow_, field);
-    box->setText(toQString(PlainDouble(shown)));
+    const std::string shown = Passes(field, v, text == QLatin1String("0")) ? PlainDouble(v) : StoredText(cow_, field);
+    box->setText(toQString(shown));
 }
 
 void FrmCowMvs::onStage(int position) {
@@ -279,23 +268,10 @@ void FrmCowMvs::onOk() {
         const QString text = txt_[i]->text();
         const double v = NumericValue(toUtf8String(text));
         if (!Stores(i, v, text == QLatin1String("0"))) continue;
-        switch (i) {
-            case kBw:
-                c.BW = v;
-                break;
-            case kSan:
-                c.San = v;
-                break;
-            case kMilk:
-                c.Milk = v;
-                break;
-            case kFat:
-                c.Fat = v;
-                break;
-            default:
-                c.Dafter = RoundToInt16(v);
-                break;
-        }
+        if (i == kAfter)
+            c.Dafter = RoundToInt16(v);
+        else
+            StoreTypedCowNumber(c, kFieldNumbers[i], v);
     }
     // A list without a selection (a code outside the list at opening) keeps
     // the code it had.

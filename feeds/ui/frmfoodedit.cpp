@@ -74,8 +74,10 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
         box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         // A free slot (no name, nothing in it) opens with empty boxes.
         const double v = scratch.Values[static_cast<std::size_t>(i)];
-        box->setText(scratch.used() || v != 0 ? toQString(FormatPattern(v, kFeedValuePattern)) : QString());
+        box->setText(scratch.used() || v != 0 ? toQString(FormatPattern(v, kFeedValuePattern, scratch.digits(i)))
+                                              : QString());
         value_[static_cast<std::size_t>(i)] = box;
+        opened_[static_cast<std::size_t>(i)] = box->text();
         connect(box, &EntryBox::enterPressed, this, [this, i] {
             if (i < kFeedValueCount)
                 value_[static_cast<std::size_t>(i + 1)]->setFocus(Qt::TabFocusReason);
@@ -178,11 +180,15 @@ void FrmFoodEdit::onChange() {
         name_->setFocus(Qt::OtherFocusReason);
         return;
     }
-    std::array<double, kFeedValueCount> values{};
-    for (int i = 1; i <= kFeedValueCount; ++i)
-        values[static_cast<std::size_t>(i - 1)] =
-            NumericValue(toUtf8String(value_[static_cast<std::size_t>(i)]->text()));
-    if (!StoreFeed(m_, number(), toUtf8String(name), values)) return;
+    // The boxes show two decimals: rewriting an untouched box from its text
+    // would round the stored value.
+    FeedEntry values;
+    for (int i = 1; i <= kFeedValueCount; ++i) {
+        const EntryBox* box = value_[static_cast<std::size_t>(i)];
+        if (box->isModified() || box->text() != opened_[static_cast<std::size_t>(i)])
+            values[static_cast<std::size_t>(i - 1)] = NumericValue(toUtf8String(box->text()));
+    }
+    if (!UpdateFeed(m_, number(), toUtf8String(name), values)) return;
     accept();
 }
 
@@ -217,8 +223,9 @@ FrmFoodShow::FrmFoodShow(const Model& m, QWidget* mainWindow)
         const bool left = i <= 6;
         const double top = RowTop(i, 690, 270);
         MakeLabel(this, toQString(kShowLabels[i]), left ? 120 : 1500, top, 480, 255);
-        QLabel* v = MakeLabel(this, toQString(FormatPattern(s.Values[static_cast<std::size_t>(i)], " ##0.0#")),
-                              left ? 600 : 1980, top, 735, 255);
+        QLabel* v =
+            MakeLabel(this, toQString(FormatPattern(s.Values[static_cast<std::size_t>(i)], " ##0.0#", s.digits(i))),
+                      left ? 600 : 1980, top, 735, 255);
         v->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         v->setObjectName(QStringLiteral("LblValue%1").arg(i));
         value_[static_cast<std::size_t>(i)] = v;

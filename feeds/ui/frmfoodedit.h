@@ -6,6 +6,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QString>
 #include <array>
 
 #include "engine/model.h"
@@ -55,6 +56,9 @@ private:
     QLabel* lblCode_ = nullptr;
     NameBox* name_ = nullptr;
     std::array<EntryBox*, kFeedValueCount + 1> value_{};  // [0] unused
+    // The texts the boxes opened with: a box still showing its own, and not
+    // edited, leaves the stored value as it is.
+    std::array<QString, kFeedValueCount + 1> opened_{};
     QPushButton* change_ = nullptr;
     QPushButton* deMe_ = nullptr;
     QPushButton* delete_ = nullptr;

@@ -101,8 +101,8 @@ FrmKakaku::FrmKakaku(Document& doc, QWidget* mainWindow)
         grid_->setTextMatrix(s, 0, s);
         grid_->setTextMatrix(s, 1, toQString(slot.Name));
         if (slotFed(s)) {
-            grid_->setTextMatrix(s, kSizeCol, slot.PackSize);
-            grid_->setTextMatrix(s, kPriceCol, slot.PackPrice);
+            grid_->setTextMatrix(s, kSizeCol, toQString(SlotNumberText(slot, kPackSizeColumn)));
+            grid_->setTextMatrix(s, kPriceCol, toQString(SlotNumberText(slot, kPackPriceColumn)));
         }
     }
     showTotals();
@@ -161,12 +161,13 @@ void FrmKakaku::onKeyPress(int& ch) {
 }
 
 void FrmKakaku::storeValue(int row, int col, double value) {
-    grid_->setTextMatrix(row, col, value);
     const RationSlot& slot = doc_.model().ration[row];
     if (col == kSizeCol)
         doc_.setPackFields(row, value, slot.PackPrice);
     else
         doc_.setPackFields(row, slot.PackSize, value);
+    const int column = col == kSizeCol ? kPackSizeColumn : kPackPriceColumn;
+    grid_->setTextMatrix(row, col, toQString(SlotNumberText(doc_.model().ration[row], column)));
 }
 
 void FrmKakaku::onEnter() {

@@ -26,7 +26,9 @@ constexpr int kAmountCol = 2;
 constexpr double kGridLeft[2] = {120, 4440};
 constexpr double kGridTop = 3360;
 
-QString AmountText(double amount) { return amount > 0 ? toQString(FormatPattern(amount, kAmountPattern)) : QString(); }
+QString AmountText(const RationSlot& s) {
+    return s.Amount > 0 ? toQString(FormatPattern(s.Amount, kAmountPattern, s.digits(kAmountColumn))) : QString();
+}
 
 // Nutritive ratio of a feed, one decimal, ties to even.
 double FeedNR(const FeedValues& v) {
@@ -56,6 +58,8 @@ RationGrids::RationGrids(Document& doc, QWidget* form) : QObject(form), doc_(doc
         g->setScrollBars(ScrollBars::None);
         g->setFont(FormFont(9));
         g->setTwipsPos(kGridLeft[i - 1], kGridTop);
+        // The popup menu acts on the current slot: it must be the one clicked.
+        g->setRightPressMovesCurrent(true);
         grid_[static_cast<std::size_t>(i - 1)] = g;
 
         connect(g, &Grid::mouseDown, this, [this, i](int button, Qt::KeyboardModifiers) { onMouseDown(i, button); });
@@ -143,7 +147,7 @@ void RationGrids::RefreshRationGrids() {
             name += toQString(slot.Name);
         }
         g.setTextMatrix(r, 1, name);
-        g.setTextMatrix(r, kAmountCol, AmountText(slot.Amount));
+        g.setTextMatrix(r, kAmountCol, AmountText(slot));
     }
     for (Grid* g : grid_) g->setCurrent(0, 0);
 }
@@ -181,8 +185,8 @@ void RationGrids::openEditor(Grid& g, int row, int col) {
     editCol_ = col;
     editCancelled_ = false;
     editing_ = true;
-    const double amount = doc_.model().ration[slotOf(editGrid_, row)].Amount;
-    const QString text = amount > 0 ? toQString(PlainSingle(static_cast<float>(amount))) : QString();
+    const RationSlot& slot = doc_.model().ration[slotOf(editGrid_, row)];
+    const QString text = slot.Amount > 0 ? toQString(SlotNumberText(slot, kAmountColumn)) : QString();
     const QChar first = pendingFirstKey_.isEmpty() ? QChar() : pendingFirstKey_.at(0);
     pendingFirstKey_.clear();
     editor_->openOver(g, row, col, g.RowHeight(0), text, first);
@@ -235,9 +239,12 @@ void RationGrids::commitEdit() {
         // The amount belongs to the cell that was edited, whatever slot was
         // acted on since.
         const float amount = static_cast<float>(NumericValue(toUtf8String(editor_->text())));
-        grdKyuyo(editGrid_)->setTextMatrix(editRow_, editCol_, AmountText(amount));
-        const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
-        doc_.setAmount(slotOf(editGrid_, editRow_), amount);
+        const int slot = slotOf(editGrid_, editRow_);
+        {
+            const QScopedValueRollback<int> own(ownEdits_, ownEdits_ + 1);
+            doc_.setAmount(slot, amount);
+        }
+        grdKyuyo(editGrid_)->setTextMatrix(editRow_, editCol_, AmountText(doc_.model().ration[slot]));
     } else {
         doc_.recalculate();
     }

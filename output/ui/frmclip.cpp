@@ -324,8 +324,8 @@ void FrmClip::saveClipFile() {
     spec.flags = kSaveFlags;
     const auto path = SaveFileDialog(this, spec);
     if (!path) return;
-    if (!WriteClipFile(QFile::encodeName(*path).toStdString(), clip_)) {
-        MessageBox(this, QStringLiteral("ファイル書込エラー"), QStringLiteral("File Error"), Buttons::Ok);
+    if (const IoResult r = WriteClipFile(QFile::encodeName(*path).toStdString(), clip_); !r) {
+        MessageBox(this, toQString(r.message), QStringLiteral("File Error"), Buttons::Ok);
         return;
     }
     setWindowTitle(toQString(ClipCaption(toUtf8String(*path))));
@@ -353,8 +353,8 @@ void FrmClip::openClipFile() {
 
 bool FrmClip::loadClipFile(const QString& path) {
     // The clip takes over the file's cells only when the whole file was read.
-    if (!ReadClipFile(QFile::encodeName(path).toStdString(), clip_)) {
-        MessageBox(this, QStringLiteral("ファイル読込エラー"), QStringLiteral("File Error"), Buttons::Ok);
+    if (const IoResult r = ReadClipFile(QFile::encodeName(path).toStdString(), clip_); !r) {
+        MessageBox(this, toQString(r.message), QStringLiteral("File Error"), Buttons::Ok);
         clearAll();
         return false;
     }

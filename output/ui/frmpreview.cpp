@@ -27,6 +27,7 @@ PreviewPlace g_place;
 constexpr double kStripHeight = 400;  // twips
 constexpr double kBorder = 100;       // dark border left of and above the picture
 constexpr double kOverscroll = 250;
+constexpr double kPageGap = 100;  // dark gap between two pages
 
 double Whole(double v) { return std::round(v); }
 
@@ -182,10 +183,11 @@ void FrmPreview::layOut() {
     strip_->setGeometry(TwipsRect(0, 0, W, kStripHeight));
     const double T = kStripHeight;
 
-    const QSizeF page = Printer().pageTwips();
-    const double pw = zoom_ * page.width();
-    const double ph = zoom_ * page.height();
-    picture_->resize(TwipsToPixelsX(pw), TwipsToPixelsY(ph));
+    const QSize pagePx = pagePixels();
+    const QSize picturePx(pagePx.width(), pageCount_ * pagePx.height() + (pageCount_ - 1) * pageGapPixels());
+    picture_->resize(picturePx);
+    const double pw = Whole(picturePx.width() * tx);
+    const double ph = Whole(picturePx.height() * ty);
 
     const double v = ph > H - T - kBorder ? s : 0;
     const double h = pw > W - kBorder ? s : 0;
@@ -232,23 +234,56 @@ void FrmPreview::placePicture() {
     picture_->move(TwipsToPixelsX(kBorder - hbar_->value()), TwipsToPixelsY(kBorder - vbar_->value()));
 }
 
+QSize FrmPreview::pagePixels() const {
+    const QSizeF page = Printer().pageTwips();
+    return QSize(TwipsToPixelsX(zoom_ * page.width()), TwipsToPixelsY(zoom_ * page.height())).expandedTo(QSize(1, 1));
+}
+
+int FrmPreview::pageGapPixels() const { return TwipsToPixelsY(kPageGap); }
+
 void FrmPreview::redraw() {
-    QImage image(picture_->size().expandedTo(QSize(1, 1)), QImage::Format_RGB32);
     // Point sizes at the screen's resolution, as on the window.
     const QScreen* screen = QGuiApplication::primaryScreen();
     const double dpiX = screen ? screen->logicalDotsPerInchX() : 96;
     const double dpiY = screen ? screen->logicalDotsPerInchY() : 96;
-    image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
-    image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
-    image.fill(Qt::white);
+    const QSize pagePx = pagePixels();
+    std::vector<QImage> pages;
+    auto blankPage = [&] {
+        QImage image(pagePx, QImage::Format_RGB32);
+        image.setDotsPerMeterX(static_cast<int>(std::lround(dpiX / 0.0254)));
+        image.setDotsPerMeterY(static_cast<int>(std::lround(dpiY / 0.0254)));
+        image.fill(Qt::white);
+        pages.push_back(std::move(image));
+    };
+    blankPage();
     {
-        QPainter painter(&image);
+        QPainter painter(&pages.back());
         painter.setRenderHint(QPainter::TextAntialiasing);
-        PainterSurface surface(painter);
+        // Each further page on a picture of its own.
+        PainterSurface surface(painter, QPointF(), QSizeF(pagePx), [&] {
+            painter.end();
+            blankPage();
+            painter.begin(&pages.back());
+            painter.setRenderHint(QPainter::TextAntialiasing);
+        });
         page_.draw(surface, {static_cast<float>(13 * zoom_), static_cast<float>(10 * zoom_)});
         drawn_ = surface.drawn();
     }
+
+    const int count = static_cast<int>(pages.size());
+    const int gap = pageGapPixels();
+    QImage image(pagePx.width(), count * pagePx.height() + (count - 1) * gap, QImage::Format_RGB32);
+    image.fill(QColor(64, 64, 64));
+    {
+        QPainter painter(&image);
+        for (int i = 0; i < count; ++i)
+            painter.drawImage(0, i * (pagePx.height() + gap), pages[static_cast<std::size_t>(i)]);
+    }
     picture_->image = std::move(image);
+    if (count != pageCount_) {
+        pageCount_ = count;
+        layOut();
+    }
     picture_->update();
 }
 

@@ -57,9 +57,11 @@ public:
     QWidget* picture() const;
     QScrollBar* verticalBar() const { return vbar_; }
     QScrollBar* horizontalBar() const { return hbar_; }
+    // The picture: the report's pages one under the other, a dark gap between.
     const QImage& image() const;
-    // What the last redraw drew.
+    // What the last redraw drew, and on how many pages.
     const std::vector<DrawnText>& drawn() const { return drawn_; }
+    int pageCount() const { return pageCount_; }
 
     void done(int result) override;
 
@@ -68,6 +70,9 @@ protected:
 
 private:
     void placePicture();
+    // One page at the zoom, and the gap between two pages, in pixels.
+    QSize pagePixels() const;
+    int pageGapPixels() const;
 
     ReportPage page_;
     double zoom_ = 0.6;
@@ -83,6 +88,7 @@ private:
     QScrollBar* vbar_ = nullptr;
     QScrollBar* hbar_ = nullptr;
     std::vector<DrawnText> drawn_;
+    int pageCount_ = 1;
     bool loaded_ = false;
 };
 

@@ -59,7 +59,7 @@ PrintSurface* SystemPrinter::beginDoc(QWidget* parent, const QString& title) {
         MessageBox(parent, QStringLiteral("印刷できませんでした。"), QString(), Buttons::Ok, Icon::Exclamation);
         return nullptr;
     }
-    surface_ = std::make_unique<PainterSurface>(painter_);
+    surface_ = std::make_unique<PainterSurface>(painter_, QPointF(), QSizeF(), [this] { printer_.newPage(); });
     return surface_.get();
 }
 

@@ -32,7 +32,8 @@ public:
     // The printer setup dialog; it may change printer, paper and orientation.
     virtual void setup(QWidget* parent) = 0;
     // Starts a document titled `title`; null when the user cancelled (the PDF
-    // file's name) or the device cannot start. The surface lives until endDoc.
+    // file's name) or the device cannot start. The surface lives until endDoc;
+    // its newPage turns to the next sheet of paper.
     virtual PrintSurface* beginDoc(QWidget* parent, const QString& title) = 0;
     // Ends the document: the page goes out.
     virtual void endDoc() = 0;

@@ -34,7 +34,7 @@ bool WriteReportPdf(const ReportPage& page, const QString& path, const QPageLayo
         if (error) *error = QStringLiteral("cannot write %1").arg(path);
         return false;
     }
-    PainterSurface surface(painter);
+    PainterSurface surface(painter, QPointF(), QSizeF(), [&writer] { writer.newPage(); });
     page.draw(surface, kPrinterFontSizes);
     const bool ok = painter.end();
     if (record) *record = surface.drawn();
@@ -53,7 +53,7 @@ QByteArray ReportPdfBytes(const ReportPage& page, const QPageLayout& layout, QSt
         QPainter painter;
         bool ok = painter.begin(&writer);
         if (ok) {
-            PainterSurface surface(painter);
+            PainterSurface surface(painter, QPointF(), QSizeF(), [&writer] { writer.newPage(); });
             page.draw(surface, kPrinterFontSizes);
             ok = painter.end();
         }

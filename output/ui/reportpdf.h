@@ -12,8 +12,8 @@
 
 namespace mavrel::ui {
 
-// Writes the report of m.ReportKind as a one-page PDF in the printer's font
-// sizes (title 13, body 9.75). False, with a reason, when the file cannot be
+// Writes the report of m.ReportKind as a PDF in the printer's font sizes
+// (title 13, body 9.75), on as many pages as it needs to fit. False, with a reason, when the file cannot be
 // written. Needs a QGuiApplication. When `record` is given it receives what
 // was drawn.
 bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QString* error,

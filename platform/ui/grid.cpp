@@ -477,10 +477,19 @@ void Grid::mousePressEvent(QMouseEvent* event) {
         button = 4;
     const QPointer<Grid> self(this);
     if (!hasFocus()) setFocus(Qt::MouseFocusReason);
+    if (!self) return;
+    const QPoint at = event->position().toPoint();
+    auto cellAt = [this, at]() -> QModelIndex {
+        const QModelIndex index = indexAt(at);
+        return index.isValid() && !isFixedCell(index.row(), index.column()) ? index : QModelIndex();
+    };
+    if (button == 2 && rightPressMovesCurrent_) {
+        if (const QModelIndex index = cellAt(); index.isValid()) setCurrent(index.row(), index.column());
+        if (!self) return;
+    }
     emit mouseDown(button, event->modifiers());
     if (!self || button != 1) return;
-    const QModelIndex index = indexAt(event->position().toPoint());
-    if (index.isValid() && !isFixedCell(index.row(), index.column())) setCurrent(index.row(), index.column());
+    if (const QModelIndex index = cellAt(); index.isValid()) setCurrent(index.row(), index.column());
 }
 
 void Grid::mouseMoveEvent(QMouseEvent* event) { event->accept(); }

@@ -81,6 +81,12 @@ public:
     bool HighLight() const { return highLight_; }
     void setHighLight(bool on);
 
+    // Whether a right-button press on a cell makes it current before
+    // mouseDown is raised (off by default): for a grid whose context menu
+    // acts on the current cell.
+    bool rightPressMovesCurrent() const { return rightPressMovesCurrent_; }
+    void setRightPressMovesCurrent(bool on) { rightPressMovesCurrent_ = on; }
+
     int RowHeight(int i) const;
     void setRowHeight(int i, int twips);
     int ColWidth(int i) const;
@@ -120,7 +126,8 @@ signals:
     void keyPress(int& ch);
     void keyUp(int key, Qt::KeyboardModifiers modifiers);
     // Button 1 left, 2 right; raised before the press changes the selection.
-    // The right button does not move the current cell.
+    // The right button does not move the current cell, unless
+    // rightPressMovesCurrent() (then it has moved when this is raised).
     void mouseDown(int button, Qt::KeyboardModifiers modifiers);
     // Focus arrived from another widget (not the window coming to the front).
     void gotFocus();
@@ -160,6 +167,7 @@ private:
     int topRow_ = 0;
     bool highLight_ = true;
     bool inputEnabled_ = true;
+    bool rightPressMovesCurrent_ = false;
     bool vScroll_ = false;
     bool syncing_ = false;
     std::vector<int> rowTwips_;

@@ -6,6 +6,7 @@
 #include <QPageSize>
 #include <QPainter>
 #include <cmath>
+#include <utility>
 
 namespace mavrel::ui {
 
@@ -23,17 +24,29 @@ QString PainterSurface::ResolveFamily(const QString& requested) {
     return requested;
 }
 
-PainterSurface::PainterSurface(QPainter& painter, QPointF origin)
-    : painter_(painter), origin_(origin), family_(ResolveFamily(toQString(kReportFontName))) {
+PainterSurface::PainterSurface(QPainter& painter, QPointF origin, QSizeF page, PageTurn turn)
+    : painter_(painter),
+      origin_(origin),
+      firstOrigin_(origin),
+      page_(page),
+      turn_(std::move(turn)),
+      family_(ResolveFamily(toQString(kReportFontName))) {
+    if (page_.isEmpty() && painter_.device() != nullptr)
+        page_ = QSizeF(painter_.device()->width() - origin.x(), painter_.device()->height() - origin.y());
     applyFont();
 }
 
+QFont PainterSurface::fontAt(float points) const {
+    QFont font(family_);
+    font.setStyleHint(QFont::TypeWriter);
+    font.setFixedPitch(true);
+    font.setKerning(false);
+    font.setPointSizeF(points > 0 ? points : 1);
+    return font;
+}
+
 void PainterSurface::applyFont() {
-    font_ = QFont(family_);
-    font_.setStyleHint(QFont::TypeWriter);
-    font_.setFixedPitch(true);
-    font_.setKerning(false);
-    font_.setPointSizeF(points_ > 0 ? points_ : 1);
+    font_ = fontAt(points_);
     font_.setBold(bold_);
     const QFontMetricsF fm(font_, painter_.device());
     cell_ = fm.horizontalAdvance(QLatin1Char('0'));
@@ -61,6 +74,7 @@ void PainterSurface::setFontBold(bool on) {
 void PainterSurface::printText(std::string_view utf8) {
     DrawnText d;
     d.text = std::string(utf8);
+    d.page = pageIndex_;
     d.line = line_;
     d.column = static_cast<int>(std::floor(x_ / cell_ + kEpsilon)) + 1;
     d.at = origin_ + QPointF(x_, y_);
@@ -97,21 +111,47 @@ void PainterSurface::tab(int column) {
 
 void PainterSurface::lineEnd() {
     x_ = 0;
-    y_ += lineHeight_;
+    y_ += lineHeight_ * step_;
     ++line_;
 }
 
-void PainterSurface::restart() {
+int PainterSurface::column() const { return static_cast<int>(std::floor(x_ / cell_ + kEpsilon)) + 1; }
+
+double PainterSurface::lineHeight(float points) const {
+    return QFontMetricsF(fontAt(points), painter_.device()).lineSpacing();
+}
+
+int PainterSurface::pageColumns() const { return static_cast<int>(std::floor(page_.width() / cell_ + kEpsilon)); }
+
+void PainterSurface::newPage() {
+    if (turn_) {
+        turn_();
+        // A picture begun afresh has lost the painter's font.
+        painter_.setFont(font_);
+    } else {
+        origin_.ry() += page_.height();
+    }
     x_ = 0;
     y_ = 0;
     line_ = 0;
+    ++pageIndex_;
+}
+
+void PainterSurface::restart() {
+    origin_ = firstOrigin_;
+    x_ = 0;
+    y_ = 0;
+    line_ = 0;
+    pageIndex_ = 0;
     drawn_.clear();
 }
 
 std::string PainterSurface::recordText() const {
     std::string out;
+    int page = 0;
     int line = 0;
     for (const DrawnText& d : drawn_) {
+        for (; page < d.page; ++page, line = 0) out += "\n\f\n";
         for (; line < d.line; ++line) out += '\n';
         out += d.text;
     }

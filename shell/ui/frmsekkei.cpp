@@ -188,6 +188,10 @@ void FrmSekkei::readDesign() {
         showFileError(d.message());
         return;
     }
+    if (m_.DesignUnsaved != 0 &&
+        MessageBox(this, QStringLiteral("設計内容を保存していません。読み込むと失われます。よろしいですか？"),
+                   QStringLiteral("確認"), Buttons::YesNo, Icon::Question) != Answer::Yes)
+        return;
     doc_.windows().ShownDesign = n;
     doc_.windows().ShownDesignFile = m_.ActiveDesignFile;
     doc_.readDesign(d->cow, d->ration);
@@ -307,7 +311,11 @@ bool FrmSekkei::eventFilter(QObject* watched, QEvent* e) {
             break;
         case QEvent::MouseButtonDblClick:
             if (watched == list_->viewport()) {
-                readDesign();
+                // Only an entry holding a design is read: an empty one would
+                // replace the cow and the ration with nothing.
+                const QPoint at = static_cast<QMouseEvent*>(e)->position().toPoint();
+                if (const QListWidgetItem* item = list_->itemAt(at); item && !TitleIsBlank(EntryTitle(item)))
+                    readDesign();
                 return true;
             }
             break;

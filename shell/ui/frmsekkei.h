@@ -54,6 +54,8 @@ public:
     // Index of the list's first visible entry.
     int firstVisibleEntry() const;
 
+    // Reads the design whose number is typed; over an unsaved design only
+    // after the user agreed.
     void readDesign();
     void writeDesign();
     void deleteDesign();
