@@ -20,6 +20,7 @@
 #include "engine/calc.h"
 #include "engine/ui/document.h"
 #include "engine/ui/frmcowmvs.h"
+#include "feeds/ui/frmfeedimport.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmfoodselect.h"
 #include "feeds/ui/frmkakaku.h"
@@ -183,6 +184,7 @@ TEST_F(TextsFit, Dialogs) {
         [&] { return new FrmFoodSelect(doc, main.get()); },
         [&] { return new FrmFoodEdit(m, main.get()); },
         [&] { return new FrmFoodShow(m, main.get()); },
+        [&] { return new FrmFeedImport(m.feeds, main.get()); },
         [&] { return new FrmKyuyo(doc, main.get()); },
         [&] { return new FrmKakaku(doc, main.get()); },
         [&] { return new FrmSekkei(doc, main.get()); },
