@@ -115,4 +115,9 @@ std::optional<QString> ScriptedResponder::saveFile(const ui::FileDialogSpec& spe
     return file(DialogKind::Save, spec);
 }
 
+std::optional<bool> ScriptedResponder::openDocument(const QString&) {
+    if (desktopOpensNothing_) return false;
+    return std::nullopt;
+}
+
 }  // namespace mavrel::test

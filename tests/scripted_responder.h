@@ -34,6 +34,13 @@ public:
     ScriptedResponder& expectOpen(const QString& match, std::optional<QString> path);
     ScriptedResponder& expectSave(const QString& match, std::optional<QString> path);
 
+    // The desktop opens no document from now on (no viewer installed);
+    // until then documents go to the desktop.
+    ScriptedResponder& desktopOpensNothing() {
+        desktopOpensNothing_ = true;
+        return *this;
+    }
+
     const std::vector<ShownDialog>& shown() const { return shown_; }
     // Descriptions of dialogs nobody expected (each also failed the test).
     const std::vector<QString>& unexpected() const { return unexpected_; }
@@ -42,6 +49,7 @@ public:
     ui::Answer message(const ui::MessageRequest& request) override;
     std::optional<QString> openFile(const ui::FileDialogSpec& spec) override;
     std::optional<QString> saveFile(const ui::FileDialogSpec& spec) override;
+    std::optional<bool> openDocument(const QString& path) override;
 
 private:
     struct Expectation {
@@ -58,6 +66,7 @@ private:
     std::vector<ShownDialog> shown_;
     std::vector<QString> unexpected_;
     bool failOnLeftover_;
+    bool desktopOpensNothing_ = false;
     ui::ScopedResponder install_;
 };
 

@@ -343,3 +343,22 @@ TEST_F(CowDialog, CancelLeavesTheCowAsItWas) {
     EXPECT_EQ(m.cow.Nin, kNoPregnancy);
     EXPECT_EQ(m.cow.TMR, 1);
 }
+
+TEST_F(CowDialog, EnterMarksTheFocusAsTabWould) {
+    open(MilkingCow());
+    dlg->cmbDairyStage()->setCurrentIndex(2);
+    dlg->cmbDairyStage()->setFocus();
+    ASSERT_FALSE(dlg->testAttribute(Qt::WA_KeyboardFocusChange));
+    QTest::keyClick(dlg->cmbDairyStage(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), dlg->chkTMR());
+    EXPECT_TRUE(dlg->testAttribute(Qt::WA_KeyboardFocusChange));  // the check box shows its focus frame
+}
+
+TEST_F(CowDialog, FieldsTellTheirRangeInATooltip) {
+    open(MilkingCow());
+    EXPECT_TRUE(dlg->TxtBw()->toolTip().contains(QStringLiteral("150-700")));
+    EXPECT_TRUE(dlg->TxtSan()->toolTip().contains(QStringLiteral("1-24")));
+    EXPECT_TRUE(dlg->TxtMilk()->toolTip().contains(QStringLiteral("0-70")));
+    EXPECT_TRUE(dlg->TxtFat()->toolTip().contains(QStringLiteral("0-5")));
+    EXPECT_FALSE(dlg->txtAfter()->toolTip().isEmpty());
+}

@@ -19,6 +19,7 @@
 #include "engine/rationedit.h"
 #include "engine/ui/document.h"
 #include "engine/ui/frmcowmvs.h"
+#include "feeds/ui/feedsearchbox.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmfoodselect.h"
 #include "platform/ui/entrybox.h"
@@ -754,6 +755,60 @@ TEST(DialogPlaces, OffsetsFromTheMainWindow) {
         const auto dialog = c.make();
         EXPECT_EQ(dialog->pos(), corner + QPoint(TwipsToPixelsX(c.right), TwipsToPixelsY(c.down))) << c.what;
     }
+}
+
+TEST_F(FeedSelection, OpensWithTheFeedListMarkedAsFocused) {
+    open();
+    EXPECT_TRUE(dlg->LstFood()->hasFocus());
+    EXPECT_TRUE(dlg->testAttribute(Qt::WA_KeyboardFocusChange));
+}
+
+TEST_F(FeedSelection, SearchFiltersTheFeedListAsTyped) {
+    open();
+    QListWidget* list = dlg->LstFood();
+    auto shown = [list] {
+        std::vector<int> codes;
+        for (int row = 0; row < list->count(); ++row)
+            if (!list->isRowHidden(row)) codes.push_back(row + 1);
+        return codes;
+    };
+    struct Case {
+        const char* typed;
+        std::vector<int> codes;
+    } const cases[] = {
+        {"ﾋﾞｰﾄ", {7}},      // half-width katakana
+        {"ちもしー", {1}},  // hiragana for katakana
+        {"粕", {6}},       {"の", {300}}, {"ＸＹＺ", {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        dlg->TxtSearch()->setText(U(c.typed));
+        EXPECT_EQ(shown(), c.codes);
+        // The current feed is one that is shown, and the code box follows it.
+        if (!c.codes.empty()) {
+            EXPECT_EQ(dlg->TxtCode()->text(), QString::number(c.codes.front()));
+        }
+    }
+    dlg->TxtSearch()->setFocus();
+    dlg->TxtSearch()->selectAll();
+    QTest::keyClick(dlg->TxtSearch(), Qt::Key_Backspace);
+    EXPECT_EQ(shown().size(), 300u);
+}
+
+TEST_F(FeedSelection, DoubleClickOnAFeedSelectsIt) {
+    open();
+    Retype(dlg->TxtNumber(), U("5"));
+    dlg->TxtSearch()->setText(U("ぱるぷ"));
+    QListWidget* list = dlg->LstFood();
+    QApplication::processEvents();  // the list lays out its shown rows
+    const QRect r = list->visualItemRect(list->item(6));
+    ASSERT_TRUE(r.isValid());
+    // A double click arrives as a click followed by the double click.
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, r.center());
+    EXPECT_EQ(m->ration[5].Name, "ビートパルプ");
+    EXPECT_EQ(rationEntry(5), U("05 ビートパルプ"));
+    EXPECT_TRUE(dlg->isVisible());  // stays open, as 選択 does
 }
 
 }  // namespace

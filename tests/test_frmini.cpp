@@ -442,3 +442,14 @@ TEST_F(SettingsDialog, EscCancels) {
     EXPECT_FALSE(dlg->isVisible());
     EXPECT_EQ(m.settings.UserName, "山田");
 }
+
+TEST_F(SettingsDialog, EnterMarksTheFocusAsTabWould) {
+    ScriptedResponder responder;
+    open(kMidLateLactation);
+    dlg->TxtUserName()->setFocus();
+    ASSERT_FALSE(dlg->testAttribute(Qt::WA_KeyboardFocusChange));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget()->objectName(), QStringLiteral("chkTMR"));
+    EXPECT_TRUE(dlg->testAttribute(Qt::WA_KeyboardFocusChange));  // the check box shows its focus frame
+}

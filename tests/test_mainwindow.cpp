@@ -11,6 +11,7 @@
 #include <QDesktopServices>
 #include <QDir>
 #include <QFile>
+#include <QHelpEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
@@ -22,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolTip>
 #include <QUrl>
 #include <deque>
 #include <functional>
@@ -32,6 +34,7 @@
 #include "feeds/ui/rationgrids.h"
 #include "modal_driver.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/screenplace.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
 #include "shell/feedfile.h"
@@ -711,6 +714,157 @@ TEST_F(MainWindow, CtrlXQuitsEvenFromACowField) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_X, Qt::ControlModifier);
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(bw->text(), before);  // not cut
+}
+
+// ------------------------------------------------------------------ habits
+
+TEST_F(MainWindow, CommandsSeeACowValueTypedButNotCommitted) {
+    startWithFeeds(1);
+    struct Way {
+        const char* name;
+        std::function<void(FrmMain&)> run;
+    };
+    const Way ways[] = {
+        {"shortcut", [](FrmMain&) { QTest::keyClick(QApplication::focusWidget(), Qt::Key_R, Qt::ControlModifier); }},
+        {"menu item", [](FrmMain& w) { w.action("MnuNR")->trigger(); }},
+    };
+    int milk = 31;
+    for (const Way& way : ways) {
+        SCOPED_TRACE(way.name);
+        main->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+        QLineEdit* box = main->cowStrip()->TxtMilk();
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::number(milk));
+        ASSERT_NE(m->cow.Milk, milk);
+        way.run(*main);
+        EXPECT_EQ(m->cow.Milk, milk);
+        EXPECT_TRUE(box->hasFocus());
+        ++milk;
+    }
+    // Switching to another window commits nothing.
+    QLineEdit* box = main->cowStrip()->TxtBW();
+    box->setFocus();
+    box->selectAll();
+    QTest::keyClicks(box, QStringLiteral("640"));
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    EXPECT_NE(m->cow.BW, 640);
+}
+
+TEST_F(MainWindow, HelpTheDesktopCannotOpenIsReportedByName) {
+    startWithFeeds(1);
+    QFile f(path("mavrel.html"));
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("<html></html>");
+    f.close();
+    ScriptedResponder r;
+    r.desktopOpensNothing().expectMessage(U("「") + path("mavrel.html") + U("」を開けませんでした"), Answer::Ok);
+    main->action("MnuHelp")->trigger();
+    EXPECT_EQ(r.pending(), 0u);
+}
+
+namespace {
+
+// Wholly on the area, or (larger than it) with its top left corner on it.
+bool OnArea(const QRect& frame, const QRect& area) {
+    if (frame.width() > area.width() || frame.height() > area.height()) return frame.topLeft() == area.topLeft();
+    return area.contains(frame);
+}
+
+}  // namespace
+
+TEST_F(MainWindow, PlacesStoredOffTheScreenComeBackOntoIt) {
+    Settings s = Defaults();
+    s.FoodFile = path("feeds.mvf").toStdString();
+    s.SekkeiFile = path("designs.mvp").toStdString();
+    s.Ml = 60000;  // a second monitor's place, far right
+    s.Mt = 30000;
+    s.Gl = -40000;
+    s.Gt = 500;
+    s.Kl = 90000;
+    s.Kt = 90000;
+    s.Cl = 1000;
+    s.Ct = -20000;
+    writeSettings(s);
+    writeFeeds(path("feeds.mvf"), 2);
+    ScriptedResponder r;
+    main = StartUp(*m, dir.path(), dir.path());
+    ASSERT_TRUE(main);
+    const QRect area = main->screen()->availableGeometry();
+    EXPECT_TRUE(OnArea(main->frameGeometry(), area)) << main->frameGeometry().x() << "," << main->frameGeometry().y();
+    for (const char* item : {"MnuGraph", "MnuHojo", "MnuClip"}) {
+        SCOPED_TRACE(item);
+        main->action(item)->trigger();
+        QWidget* w = main->toolWindow(item);
+        ASSERT_TRUE(w);
+        EXPECT_TRUE(OnArea(w->frameGeometry(), area)) << w->frameGeometry().x() << "," << w->frameGeometry().y();
+    }
+    // Quitting stores the places on the screen.
+    ASSERT_TRUE(main->quit());
+    EXPECT_LT(m->settings.Ml, 60000);
+    EXPECT_GE(m->settings.Ct, 0);
+}
+
+TEST_F(MainWindow, ToolWindowsFirstOpenBesideTheMainWindow) {
+    Settings s = Defaults();  // tool windows never placed
+    s.FoodFile = path("feeds.mvf").toStdString();
+    s.SekkeiFile = path("designs.mvp").toStdString();
+    s.Ml = s.Mt = 0;
+    writeSettings(s);
+    writeFeeds(path("feeds.mvf"), 1);
+    ScriptedResponder r;
+    main = StartUp(*m, dir.path(), dir.path());
+    ASSERT_TRUE(main);
+    const QRect area = main->screen()->availableGeometry();
+    int withRoom = 0;
+    for (const char* item : {"MnuGraph", "MnuHojo", "MnuClip"}) {
+        SCOPED_TRACE(item);
+        main->action(item)->trigger();
+        QWidget* w = main->toolWindow(item);
+        ASSERT_TRUE(w);
+        const QRect frame = w->frameGeometry();
+        EXPECT_TRUE(OnArea(frame, area));
+        // Over none of the main window where the screen leaves room beside it.
+        const QRect mf = main->frameGeometry();
+        const bool room = area.right() - mf.right() >= frame.width() || mf.left() - area.left() >= frame.width() ||
+                          area.bottom() - mf.bottom() >= frame.height();
+        if (!room) continue;
+        ++withRoom;
+        EXPECT_FALSE(frame.intersects(mf));
+    }
+    EXPECT_GT(withRoom, 0) << "the test screen is too small to tell";
+}
+
+TEST_F(MainWindow, TooltipsGiveRangesUnitsAndCutNames) {
+    startWithFeeds(1);
+    CowStrip* strip = main->cowStrip();
+    const std::pair<QLineEdit*, const char*> ranges[] = {{strip->TxtBW(), "150-700 kg"},
+                                                         {strip->TxtSanreki(), "1-24"},
+                                                         {strip->TxtMilk(), "0-70 kg"},
+                                                         {strip->TxtFat(), "0-5 %"},
+                                                         {strip->txtAfter(), "0-100 日"}};
+    for (const auto& [box, range] : ranges) EXPECT_TRUE(box->toolTip().contains(U(range))) << range;
+    Grid* summary = main->resultGrids()->GrdResult2();
+    EXPECT_EQ(summary->item(6, 1)->toolTip(), U("円/日"));
+
+    const std::string longName = "ルーサンヘイキューブ配合飼料特選ロールベールサイレージ二番草";
+    m->ration[1].Name = longName;
+    m->ration[1].Values[kDM] = 88;
+    main->refreshRationGrids();
+    Grid* g = main->rationGrids()->grdKyuyo(1);
+    ASSERT_FALSE(g->TextFits(0, 1)) << g->TextMatrix(0, 1).toStdString() << " " << g->TextPixels(0, 1) << " > "
+                                    << g->columnWidth(1);
+    main->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(main.get()));
+    const QPoint at = g->visualRect(g->model()->index(0, 1)).center();
+    QHelpEvent help(QEvent::ToolTip, at, g->viewport()->mapToGlobal(at));
+    QApplication::sendEvent(g->viewport(), &help);
+    EXPECT_EQ(QToolTip::text(), U(longName.c_str()));
+    QToolTip::hideText();
 }
 
 #include "test_mainwindow.moc"

@@ -4,6 +4,7 @@
 #include "platform/ui/celleditor.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
+#include "platform/ui/screenplace.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
 
@@ -506,6 +507,26 @@ TEST_F(GridTest, HighLightHeadingsAndAlignmentAsDrawn) {
     EXPECT_GT(heading.inkLeft, fixed / 2);
     g->setColAlignment(2, ui::kAlignLeft);
     EXPECT_LT(Paint(g, 4, 2).inkRight, narrow / 2);
+}
+
+TEST_F(GridTest, WithoutTheFocusTheCurrentCellIsMarkedWeaker) {
+    ui::Grid* g = rationGrid();
+    auto* other = new ui::Grid(&form);
+    other->setTwipsGeometry(120, 120, 1200, 600);
+    showActive();
+    g->setFocus();
+    g->setCurrent(3, 1);
+    const QColor base = g->palette().color(QPalette::Base);
+    const QColor highlight = g->palette().color(QPalette::Active, QPalette::Highlight);
+    ASSERT_TRUE(Near(Paint(g, 3, 1).middle, highlight));
+    other->setFocus();
+    ASSERT_FALSE(g->hasFocus());
+    const QColor weak = Paint(g, 3, 1).middle;
+    EXPECT_FALSE(Near(weak, highlight));
+    EXPECT_NE(weak, base);  // still marked
+    EXPECT_EQ(Paint(g, 4, 1).middle, base);
+    g->setFocus();
+    EXPECT_TRUE(Near(Paint(g, 3, 1).middle, highlight));
 }
 
 // ---------------------------------------------------------------- cell editor
@@ -1022,6 +1043,72 @@ TEST(AppSetUp, FormFontIsFixedPitchWithDoubleWidthKana) {
     }
     // A widget asking for the family by name gets the same font.
     EXPECT_EQ(QFontInfo(QFont(QString::fromUtf8(ui::kFormFontFamily))).family(), QStringLiteral("IPAGothic"));
+}
+
+// ------------------------------------------------------------------ screen places
+
+TEST(ScreenPlace, FramesOffTheAreaComeBackWhole) {
+    const QRect area(0, 30, 1280, 994);  // a panel at the top
+    struct Case {
+        QRect frame;
+        QPoint expected;
+    } const cases[] = {
+        {{100, 100, 600, 400}, {100, 100}},    // on the area: stays
+        {{3000, 2000, 600, 400}, {680, 624}},  // a second monitor's place
+        {{-900, -50, 600, 400}, {0, 30}},      // left of and above it
+        {{1000, 500, 600, 400}, {680, 500}},   // partly off the right edge
+        {{-10, 900, 600, 400}, {0, 624}},      // partly off two edges
+        {{500, 500, 1600, 1200}, {0, 30}},     // larger than the area
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ui::KeptWithin(c.frame, area), c.expected) << c.frame.x() << "," << c.frame.y();
+        if (c.frame.width() <= area.width() && c.frame.height() <= area.height()) {
+            EXPECT_TRUE(area.contains(QRect(ui::KeptWithin(c.frame, area), c.frame.size())));
+        }
+    }
+}
+
+TEST(ScreenPlace, AWindowIsSeenWhenItsTitleAndMostOfItAreOnTheArea) {
+    const QRect area(0, 30, 1280, 994);
+    struct Case {
+        QRect frame;
+        bool seen;
+    } const cases[] = {
+        {{100, 100, 600, 400}, true},    {{900, 100, 600, 400}, true},  // a little over the right edge
+        {{1100, 100, 600, 400}, false},                                 // mostly over it
+        {{100, 10, 600, 400}, false},                                   // title bar under the panel
+        {{100, 900, 600, 400}, false},                                  // mostly below the screen
+        {{3000, 2000, 600, 400}, false},                                // on another monitor
+        {{-250, 100, 600, 400}, true},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::SeenOnArea(c.frame, area), c.seen) << c.frame.x() << "," << c.frame.y();
+}
+
+TEST(ScreenPlace, BesideTheMainWindowWhereThereIsRoom) {
+    const QRect area(0, 0, 1280, 1024);
+    const QSize tool(300, 200);
+    struct Case {
+        QRect main;
+        QPoint expected;
+    } const cases[] = {
+        {{100, 100, 600, 450}, {700, 100}},  // right
+        {{900, 100, 350, 450}, {600, 100}},  // no room right: left
+        {{10, 50, 1200, 450}, {10, 500}},    // no room either side: below
+    };
+    for (const Case& c : cases) EXPECT_EQ(ui::BesideWindow(tool, c.main, area), c.expected);
+    // No side has room: on the area, over as little of the main window as can be.
+    const QRect big(20, 20, 1200, 900);
+    const QPoint p = ui::BesideWindow(tool, big, area);
+    EXPECT_TRUE(area.contains(QRect(p, tool)));
+    // Pushed up from below it covers 96 rows of it; pushed left from its
+    // right, 240 columns.
+    EXPECT_EQ(p, QPoint(20, 824));
+}
+
+TEST(AppSetUp, QtsOwnDialogsSpeakJapanese) {
+    // File dialog columns and the print dialog come from Qt's translations.
+    EXPECT_EQ(QCoreApplication::translate("QFileSystemModel", "Name"), QStringLiteral("名前"));
+    EXPECT_NE(QCoreApplication::translate("QPrintDialog", "Print"), QStringLiteral("Print"));
 }
 
 }  // namespace

@@ -23,6 +23,7 @@
 #include "engine/calc.h"
 #include "engine/numtext.h"
 #include "engine/ui/document.h"
+#include "feeds/ui/feedsearchbox.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "feeds/ui/frmkakaku.h"
 #include "feeds/ui/frmkyuyo.h"
@@ -879,6 +880,21 @@ TEST_F(RationWindowsOnMain, HomeMixFromTheFileMenu) {
     main->action("MnuTMR")->trigger();
     EXPECT_EQ(driver.seen(), 1);
     EXPECT_EQ(m.FeedTableModified, 0);
+}
+
+TEST_F(Picker, SearchFiltersTheListAndEnterChoosesTheFeedFound) {
+    auto d = open();
+    d->TxtSearch()->setFocus();
+    d->TxtSearch()->setText(U("ﾋﾞｰﾄﾊﾟﾙﾌﾟ"));
+    QListWidget* l = d->LstFood();
+    int shown = 0;
+    for (int row = 0; row < l->count(); ++row) shown += l->isRowHidden(row) ? 0 : 1;
+    EXPECT_EQ(shown, 1);
+    EXPECT_FALSE(l->isRowHidden(8));
+    EXPECT_EQ(d->selectedFeed(), 9);
+    QTest::keyClick(d->TxtSearch(), Qt::Key_Return);
+    EXPECT_EQ(h.m.ration[5].Name, "ビートパルプ");
+    EXPECT_EQ(d->result(), QDialog::Accepted);
 }
 
 }  // namespace

@@ -56,6 +56,10 @@ constexpr const char* kHelp[5][2] = {
     {"乳脂率(%)", "0-5 %"},     {"分娩後", "0-10 週"},
 };
 
+// Tooltips of the fields: the values every way of entering keeps.
+constexpr const char* kRangeTips[5] = {"体重 150-700 kg", "産歴 1-24 産", "乳量 0-70 kg", "乳脂率 0-5 %",
+                                       "分娩後 0-100 日"};
+
 QLabel* MakeLabel(QWidget* form, const LabelLayout& l) {
     auto* label = new QLabel(toQString(l.text), form);
     if (l.centred) label->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
@@ -179,6 +183,7 @@ CowStrip::CowStrip(Document& doc, QWidget* form) : QObject(form), doc_(doc) {
         if (f.maxLength > 0) t->setMaxLength(f.maxLength);
         if (f.rightAligned) t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setFont(bold);
+        t->setToolTip(toQString(kRangeTips[i]));
         txt_[static_cast<std::size_t>(i)] = t;
     }
     txt_[kAfter]->setText(QStringLiteral("0"));
@@ -304,6 +309,14 @@ void CowStrip::onLeave(int field) {
     commit(c);
     // Milk and fat always show the stored value in its plain form ("07" -> "7").
     if (!pass || field == kMilk || field == kFat) showStored(field);
+}
+
+void CowStrip::commitPendingEntry() {
+    // The window's focus child, not the application's: a menu popup holds
+    // the keyboard while its command runs.
+    const QWidget* focused = txt_[0]->window()->focusWidget();
+    for (int f = kBW; f <= kAfter; ++f)
+        if (focused == txt_[static_cast<std::size_t>(f)] && focused->isVisible()) onLeave(f);
 }
 
 void CowStrip::ShowCowState() {

@@ -40,6 +40,11 @@ public:
     // or tick that changes runs its handler, exactly as a user's choice does.
     void ShowCowState();
 
+    // Commits the field that holds its window's focus, as leaving it would:
+    // a menu command or shortcut is about to run and must see what the user
+    // typed. Nothing when no field of the strip holds the focus.
+    void commitPendingEntry();
+
     // The controls, for the main window's focus order and for tests.
     QLineEdit* TxtBW() const { return txt_[0]; }
     QLineEdit* TxtSanreki() const { return txt_[1]; }

@@ -38,6 +38,9 @@ constexpr FieldLayout kFields[] = {
     {"txtAfter", 1080, 1560, 495, 285, 0, false, "分 娩 後", 120, "日", 1635},
 };
 
+// Tooltips of the fields: what OK stores.
+constexpr const char* kRangeTips[] = {"150-700 kg", "1-24 産", "0-70 kg", "0-5 %", "0-10 日"};
+
 // A text passes the field check on leaving or Enter...
 bool Passes(int field, double v, bool exactZero) {
     switch (field) {
@@ -122,6 +125,7 @@ FrmCowMvs::FrmCowMvs(Document& doc, QWidget* mainWindow)
         t->setObjectName(f.name);
         t->setGeometry(TwipsRect(f.left, f.top, f.width, f.height));
         t->setFont(bold);
+        t->setToolTip(toQString(kRangeTips[i]));
         txt_[i] = t;
         MakeLabel(this, f.label, f.labelLeft, f.top, f.height);
         MakeLabel(this, f.unit, f.unitLeft, f.top, f.height);
@@ -212,7 +216,7 @@ void FrmCowMvs::onNinsin(int position) {
 }
 
 void FrmCowMvs::onEnter(QObject* from) {
-    auto moveTo = [](QWidget* w) { w->setFocus(Qt::TabFocusReason); };
+    auto moveTo = [](QWidget* w) { FocusByKey(w); };
     const int stage = cmbDairyStage_->currentIndex();
     if (from == TxtBw()) {
         check(kBw);

@@ -49,6 +49,8 @@ void ResultGrids::SetUpGrdResult2() {
     g.setTwipsSize(1650 + 3 * TwipsPerPixelX(), 7 * g.RowHeight(0) + 8 * TwipsPerPixelY());
     for (int r = 0; r < kSummaryRows; ++r)
         g.setTextMatrix(r, 0, toQString(kSummaryRowLabels[static_cast<std::size_t>(r)]));
+    // The last row is the cost of the ration per day.
+    for (int c = 0; c < 2; ++c) g.setCellToolTip(kSummaryRows - 1, c, QStringLiteral("円/日"));
     g.setCol(1);
 }
 

@@ -55,7 +55,7 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
     name_->setMaxLength(34);
     name_->setGeometry(TwipsRect(720, 120, 3225, 300));
     name_->setText(toQString(TrimTrailingBlanks(scratch.Name)));
-    connect(name_, &NameBox::enterPressed, this, [this] { value_[1]->setFocus(Qt::TabFocusReason); });
+    connect(name_, &NameBox::enterPressed, this, [this] { FocusByKey(value_[1]); });
 
     const QFont regular = FormFont(9.75);
     for (int i = 1; i <= kFeedValueCount; ++i) {
@@ -80,9 +80,9 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
         opened_[static_cast<std::size_t>(i)] = box->text();
         connect(box, &EntryBox::enterPressed, this, [this, i] {
             if (i < kFeedValueCount)
-                value_[static_cast<std::size_t>(i + 1)]->setFocus(Qt::TabFocusReason);
+                FocusByKey(value_[static_cast<std::size_t>(i + 1)]);
             else
-                name_->setFocus(Qt::TabFocusReason);
+                FocusByKey(name_);
         });
         if (i != kPrice) connect(box, &EntryBox::left, this, [this, i] { onValueLeft(i); });
     }

@@ -5,10 +5,12 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTimer>
 
 #include "engine/feedops.h"
 #include "engine/numtext.h"
 #include "engine/ui/document.h"
+#include "feeds/ui/feedsearchbox.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
@@ -56,10 +58,14 @@ FrmFoodSelect::FrmFoodSelect(Document& doc, QWidget* mainWindow)
 
     lblFoodname_ = new QLabel(QStringLiteral("飼料リスト"), this);
     lblFoodname_->setObjectName("LblFoodname");
-    lblFoodname_->setGeometry(TwipsRect(120, 60, 3800, 285));
+    lblFoodname_->setGeometry(TwipsRect(120, 60, 1260, 285));
     lstFood_ = new QListWidget(this);
     lstFood_->setObjectName("LstFood");
     lstFood_->setGeometry(TwipsRect(120, 360, 3800, 3660));
+    // Beside the heading, over the list it filters.
+    txtSearch_ = new FeedSearchBox(*lstFood_, m_.feeds, this);
+    txtSearch_->setGeometry(TwipsRect(1440, 30, 2480, 300));
+    setTabOrder(txtSearch_, lstFood_);
     lblSisou_ = new QLabel(QStringLiteral("給与飼料"), this);
     lblSisou_->setObjectName("LblSisou");
     lblSisou_->setGeometry(TwipsRect(5055, 60, 3495, 285));
@@ -100,6 +106,7 @@ FrmFoodSelect::FrmFoodSelect(Document& doc, QWidget* mainWindow)
     connect(lstFood_, &QListWidget::currentRowChanged, this, &FrmFoodSelect::onFeedRow);
     connect(lstKyuyo_, &QListWidget::currentRowChanged, this, &FrmFoodSelect::onRationRow);
     connect(lstKyuyo_, &QListWidget::itemDoubleClicked, this, [this] { onSelect(); });
+    connect(lstFood_, &QListWidget::itemDoubleClicked, this, [this] { onSelect(); });
     connect(txtCode_, &QLineEdit::textChanged, this, &FrmFoodSelect::setButtons);
     connect(txtNumber_, &QLineEdit::textChanged, this, &FrmFoodSelect::setButtons);
     connect(txtCode_, &EntryBox::left, this, &FrmFoodSelect::onCodeLeft);
@@ -123,6 +130,10 @@ FrmFoodSelect::FrmFoodSelect(Document& doc, QWidget* mainWindow)
     setButtons();
     lstFood_->setFocus();
     showListFocus(lstFood_);
+    // Marked as focused once shown: showing the window would take the mark.
+    QTimer::singleShot(0, this, [this] {
+        if (lstFood_->hasFocus()) FocusByKey(lstFood_);
+    });
 }
 
 FrmFoodSelect::~FrmFoodSelect() = default;
@@ -220,6 +231,7 @@ void FrmFoodSelect::onMove(int direction) {
     lstFood_->item(k - 1)->setText(feedEntry(k));
     lstFood_->item(other - 1)->setText(feedEntry(other));
     lstFood_->setCurrentRow(other - 1);
+    txtSearch_->refilter();
 }
 
 void FrmFoodSelect::onEdit() {
@@ -228,6 +240,7 @@ void FrmFoodSelect::onEdit() {
     EditFeed(m_, c, this);
     lstFood_->item(c - 1)->setText(feedEntry(c));
     lstFood_->setCurrentRow(c - 1);
+    txtSearch_->refilter();
     setButtons();
 }
 

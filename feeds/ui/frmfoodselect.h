@@ -17,6 +17,7 @@ namespace mavrel::ui {
 
 class Document;
 class EntryBox;
+class FeedSearchBox;
 
 class FrmFoodSelect : public QDialog {
     Q_OBJECT
@@ -36,6 +37,8 @@ public:
     QListWidget* LstKyuyo() const { return lstKyuyo_; }
     QLabel* LblFoodname() const { return lblFoodname_; }
     QLabel* LblSisou() const { return lblSisou_; }
+    // Filters the feed list as the user types a part of a name.
+    FeedSearchBox* TxtSearch() const { return txtSearch_; }
     EntryBox* TxtCode() const { return txtCode_; }
     EntryBox* TxtNumber() const { return txtNumber_; }
     QPushButton* CmdEdit() const { return cmdEdit_; }
@@ -76,6 +79,7 @@ private:
     QLabel* lblSisou_ = nullptr;
     QListWidget* lstFood_ = nullptr;
     QListWidget* lstKyuyo_ = nullptr;
+    FeedSearchBox* txtSearch_ = nullptr;
     EntryBox* txtCode_ = nullptr;
     EntryBox* txtNumber_ = nullptr;
     QPushButton* cmdEdit_ = nullptr;

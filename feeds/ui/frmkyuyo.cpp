@@ -1,19 +1,23 @@
 #include "feeds/ui/frmkyuyo.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QCursor>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <algorithm>
 
 #include "engine/feedops.h"
 #include "engine/numtext.h"
 #include "engine/ui/document.h"
+#include "feeds/ui/feedsearchbox.h"
 #include "feeds/ui/frmfoodedit.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/screenplace.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -25,6 +29,7 @@ constexpr double kDefaultDown = 200;
 constexpr double kDefaultRight = 2500;
 constexpr double kDefaultWidth = 3960;
 constexpr double kDefaultHeight = 5640;
+constexpr double kSearchHeight = 300;
 
 bool IsEnter(const QKeyEvent* k) { return k->key() == Qt::Key_Return || k->key() == Qt::Key_Enter; }
 
@@ -35,6 +40,26 @@ void RunPopup(QMenu& menu) { menu.exec(QCursor::pos()); }
 PickerWindowPlace& PickerPlace() {
     static PickerWindowPlace place;
     return place;
+}
+
+void FeedPickerList::setHead(QWidget* head) {
+    head_ = head;
+    head_->setParent(this);
+    placeHead();
+    head_->show();
+}
+
+void FeedPickerList::resizeEvent(QResizeEvent* e) {
+    QListWidget::resizeEvent(e);
+    placeHead();
+}
+
+void FeedPickerList::placeHead() {
+    if (!head_) return;
+    const int fw = frameWidth();
+    const int h = std::max(TwipsToPixelsY(kSearchHeight), head_->sizeHint().height());
+    setViewportMargins(0, h, 0, 0);
+    head_->setGeometry(fw, fw, width() - 2 * fw, h);
 }
 
 void FeedPickerList::mousePressEvent(QMouseEvent* e) {
@@ -61,6 +86,9 @@ FrmKyuyo::FrmKyuyo(Document& doc, QWidget* mainWindow)
     lstFood_->installEventFilter(this);
     connect(lstFood_, &FeedPickerList::mouseDown, this, &FrmKyuyo::onMouseDown);
     connect(lstFood_, &QListWidget::itemDoubleClicked, this, [this] { choose(); });
+    txtSearch_ = new FeedSearchBox(*lstFood_, m_.feeds, this);
+    txtSearch_->installEventFilter(this);
+    lstFood_->setHead(txtSearch_);
 
     mnuRight_ = new QMenu(QStringLiteral("右クリックメニュー"), this);
     mnuRight_->setObjectName("MnuRight");
@@ -79,6 +107,7 @@ FrmKyuyo::FrmKyuyo(Document& doc, QWidget* mainWindow)
         QDialog::move(place.Left > 0 ? TwipsToPixelsX(place.Left) : p.x(),
                       place.Top > 0 ? TwipsToPixelsY(place.Top) : p.y());
     }
+    KeepOnScreen(*this);
     lstFood_->setGeometry(0, 0, width(), height());
 
     setWindowTitle(QStringLiteral("給与飼料操作") + toQString(FormatPattern(doc_.windows().CurrentRationSlot, "(00)")));
@@ -151,6 +180,7 @@ void FrmKyuyo::editComposition() {
     EditFeed(m_, k, this);
     rewriteEntry(k);
     lstFood_->setCurrentRow(k - 1, QItemSelectionModel::ClearAndSelect);
+    txtSearch_->refilter();
 }
 
 void FrmKyuyo::moveFeed(int direction) {
@@ -162,9 +192,23 @@ void FrmKyuyo::moveFeed(int direction) {
     // The selection goes with the moved feed.
     lstFood_->setCurrentRow(other - 1, QItemSelectionModel::ClearAndSelect);
     lstFood_->scrollToItem(lstFood_->item(other - 1));
+    txtSearch_->refilter();
 }
 
 bool FrmKyuyo::eventFilter(QObject* watched, QEvent* e) {
+    if (watched == txtSearch_ && e->type() == QEvent::KeyPress) {
+        auto* k = static_cast<QKeyEvent*>(e);
+        if (IsEnter(k)) {
+            choose();
+            return true;
+        }
+        const bool move = k->key() == Qt::Key_Up || k->key() == Qt::Key_Down || k->key() == Qt::Key_PageUp ||
+                          k->key() == Qt::Key_PageDown;
+        if (move && k->modifiers() == Qt::NoModifier) {
+            QCoreApplication::sendEvent(lstFood_, e);
+            return true;
+        }
+    }
     if (watched == lstFood_ && e->type() == QEvent::KeyPress) {
         auto* k = static_cast<QKeyEvent*>(e);
         if (IsEnter(k)) {

@@ -17,6 +17,7 @@ class QMenu;
 namespace mavrel::ui {
 
 class Document;
+class FeedSearchBox;
 
 // Where the picker stood when it last closed (twips) and the first entry it
 // showed (0 = feed 1). Held while the program runs; a place or size of 0 has
@@ -31,18 +32,26 @@ struct PickerWindowPlace {
 PickerWindowPlace& PickerPlace();
 
 // The feed list reports a mouse press after it has moved its selection to
-// the pressed entry.
+// the pressed entry. A head (the search box) may stand inside its frame above
+// the entries.
 class FeedPickerList : public QListWidget {
     Q_OBJECT
     Q_DISABLE_COPY_MOVE(FeedPickerList)
 public:
     using QListWidget::QListWidget;
+    // The list takes `head` as its child, at its own height above the entries.
+    void setHead(QWidget* head);
 
 signals:
     void mouseDown(Qt::MouseButton button, Qt::KeyboardModifiers modifiers);
 
 protected:
     void mousePressEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+
+private:
+    void placeHead();
+    QWidget* head_ = nullptr;
 };
 
 class FrmKyuyo : public QDialog {
@@ -55,6 +64,9 @@ public:
     ~FrmKyuyo() override;
 
     FeedPickerList* LstFood() const { return lstFood_; }
+    // Above the list: filters it as the user types a part of a name (Enter
+    // chooses the selected feed, the arrow keys move in the list).
+    FeedSearchBox* TxtSearch() const { return txtSearch_; }
     QMenu* MnuRight() const { return mnuRight_; }
     QAction* MnuSelect() const { return mnuSelect_; }
     QAction* MnuSeibun() const { return mnuSeibun_; }
@@ -88,6 +100,7 @@ private:
     Document& doc_;
     Model& m_;  // the feed list is edited here directly
     FeedPickerList* lstFood_ = nullptr;
+    FeedSearchBox* txtSearch_ = nullptr;
     QMenu* mnuRight_ = nullptr;
     QAction* mnuSelect_ = nullptr;
     QAction* mnuSeibun_ = nullptr;

@@ -121,6 +121,7 @@ void RationGrids::SetUpLayout(int index) {
     g.setColWidth(1, 3200);
     g.setColWidth(2, 600);
     g.setColAlignment(kAmountCol, kAlignRight);
+    g.setColKeepsWidth(1, true);  // a long name is cut; its tooltip shows it whole
     g.setTwipsGeometry(kGridLeft[index - 1], kGridTop, 4108 + 4 * TwipsPerPixelX(),
                        10 * g.RowHeight(0) + 11 * TwipsPerPixelY() + 8);
     for (int r = 0; r < kRows; ++r) g.setTextMatrix(r, 0, toQString(FormatPattern(slotOf(index, r), "00")));

@@ -20,6 +20,7 @@
 #include "platform/ui/dialogs.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/textfit.h"
 #include "platform/ui/twips.h"
 
 namespace mavrel::ui {
@@ -184,6 +185,7 @@ FrmClip::FrmClip(Model& model, QWidget* mainWindow) : QMainWindow(mainWindow, Qt
     }
 
     grdClip_ = new Grid(central_);
+    grdClip_->setGrowToText(false);  // layOut widens both grids alike
     grdClip_->setRows(kClipRows);
     grdClip_->setCols(kClipSlots + 1);
     grdClip_->setFixedRows(1);
@@ -192,6 +194,7 @@ FrmClip::FrmClip(Model& model, QWidget* mainWindow) : QMainWindow(mainWindow, Qt
     grdClip_->setInputEnabled(false);
 
     grdClip2_ = new Grid(central_);
+    grdClip2_->setGrowToText(false);
     grdClip2_->setRows(kSlotCount);
     grdClip2_->setCols(kClipSlots + 1);
     grdClip2_->setFixedRows(0);
@@ -239,6 +242,10 @@ void FrmClip::buildTools(QWidget* strip) {
 
 void FrmClip::layOut() {
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
+    static const char* const labels[] = {"DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "価格"};
+    for (int r = 1; r < kClipRows; ++r) grdClip_->setTextMatrix(r, 0, toQString(labels[r - 1]));
+    grdClip_->setCellToolTip(kClipRows - 1, 0, QStringLiteral("円/日"));
+
     for (Grid* g : {grdClip_, grdClip2_}) {
         for (int c = 1; c <= kClipSlots; ++c) {
             g->setColAlignment(c, kAlignRight);
@@ -246,7 +253,17 @@ void FrmClip::layOut() {
         }
         g->setColWidth(0, 1440);
     }
-    const double upperWidth = 6240 + 9 * tx;
+    // The laid-out widths are minimums: a column widens to its texts, alike
+    // in both grids so that they stay under the slot buttons.
+    double columns = 0;
+    for (int c = 0; c <= kClipSlots; ++c) {
+        QStringList texts;
+        for (Grid* g : {grdClip_, grdClip2_})
+            for (int r = 0; r < g->Rows(); ++r) texts << g->TextMatrix(r, c);
+        for (Grid* g : {grdClip_, grdClip2_}) g->FitColWidth(c, texts);
+        columns += grdClip_->ColWidth(c);
+    }
+    const double upperWidth = columns + 9 * tx;
     const double upperHeight = 10 * grdClip_->RowHeight(0) + 11 * ty;
     grdClip_->setTwipsGeometry(kGridLeft, kUpperTop, upperWidth, upperHeight);
     const double lowerWidth = upperWidth + VerticalScrollBarWidth() * tx + tx + 15;
@@ -258,17 +275,19 @@ void FrmClip::layOut() {
 
     strip_->setGeometry(TwipsRect(0, 0, width, kStripHeight));
     hint_->setGeometry(TwipsRect(kToolLeft + kToolStep * 5, 90, 780, 270));
+    for (const ToolImage* t : tools_)
+        hint_->setMinimumWidth(std::max(hint_->minimumWidth(), hint_->fontMetrics().horizontalAdvance(t->hint()) + 4));
+    hint_->resize(std::max(hint_->width(), hint_->minimumWidth()), hint_->height());
     cboClip_->setGeometry(TwipsRect(2880, 60, 1080, 315));
     chkClip_->setGeometry(TwipsRect(4050, 75, width - 4050 - 60, 300));
     shiftLabel_->setGeometry(TwipsRect(kGridLeft, kSlotTop + 60, 1440, 240));
 
-    static const char* const labels[] = {"DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "価格"};
-    for (int r = 1; r < kClipRows; ++r) grdClip_->setTextMatrix(r, 0, toQString(labels[r - 1]));
     for (int n = 1; n <= kClipSlots; ++n)
         slotButton(n)->setGeometry(
             TwipsRect(grdClip_->Left() + grdClip_->ColPos(n) + 50, kSlotTop, kSlotWidth, kSlotHeight));
 
     central_->setFixedSize(TwipsToPixelsX(width), TwipsToPixelsY(height));
+    FitTexts(*central_);  // the places above are minimums
     if (layout()) layout()->setSizeConstraint(QLayout::SetFixedSize);
 }
 
@@ -277,6 +296,7 @@ void FrmClip::refresh() {
         for (int c = 1; c <= kClipSlots; ++c) grdClip_->setTextMatrix(r, c, toQString(clip_.upperText(r, c)));
     for (int r = 0; r < kSlotCount; ++r)
         for (int c = 0; c <= kClipSlots; ++c) grdClip2_->setTextMatrix(r, c, toQString(clip_.lowerText(r, c)));
+    layOut();  // the columns widen to new texts
 }
 
 void FrmClip::storeSlot(int n) {

@@ -7,7 +7,9 @@ class QWidget;
 
 namespace mavrel::ui {
 
-// Moves a top-level window so that its frame stands at left, top (twips).
+// Moves a top-level window so that its frame stands at left, top (twips),
+// brought back onto the screen when that place is off it. A window never
+// placed (0, 0) opens beside its main window instead.
 void PlaceAtTwips(QWidget& window, float left, float top);
 // The frame's left and top in twips.
 void StoreTwipsPlace(const QWidget& window, float& left, float& top);

@@ -1,5 +1,6 @@
 #include "platform/ui/appsetup.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/textfit.h"
 
 #include <QApplication>
 #include <QFile>
@@ -38,6 +39,7 @@ void SetUpApplication(QApplication& app) {
     RegisterSubstituteFont();
     QFont::insertSubstitution(toQString(kFormFontFamily), QString::fromLatin1(kSubstituteFamily));
     LoadTranslation(app, QStringLiteral("qtbase_ja"));
+    FitTextsOfEveryWindow();
 }
 
 QIcon ProgramIcon() {

@@ -1,10 +1,12 @@
 #include "platform/ui/dialogs.h"
 
 #include <QApplication>
+#include <QDesktopServices>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QUrl>
 
 namespace mavrel::ui {
 
@@ -184,5 +186,11 @@ ScopedResponder::ScopedResponder(DialogResponder& responder) : previous_(g_respo
 ScopedResponder::~ScopedResponder() { g_responder = previous_; }
 
 DialogResponder* CurrentResponder() { return g_responder; }
+
+bool OpenDocument(const QString& path) {
+    if (g_responder)
+        if (std::optional<bool> answer = g_responder->openDocument(path)) return *answer;
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace mavrel::ui

@@ -51,6 +51,11 @@ Answer MessageBox(QWidget* parent, const QString& text, const QString& title = Q
 std::optional<QString> OpenFileDialog(QWidget* parent, const FileDialogSpec& spec);
 std::optional<QString> SaveFileDialog(QWidget* parent, const FileDialogSpec& spec);
 
+// Opens a local file with the desktop's viewer for its type, never through a
+// shell. False when the desktop could not (no viewer, no desktop at all): the
+// caller says so.
+bool OpenDocument(const QString& path);
+
 // Helpers of the file dialogs.
 // "A(X)|*.x;*.y|B|*.*|" -> {"A(X) (*.x *.y)", "B (*)"}.
 QStringList QtNameFilters(const QString& windowsFilter);
@@ -64,6 +69,11 @@ public:
     virtual Answer message(const MessageRequest& request) = 0;
     virtual std::optional<QString> openFile(const FileDialogSpec& spec) = 0;
     virtual std::optional<QString> saveFile(const FileDialogSpec& spec) = 0;
+    // Whether a document could be opened; nothing leaves it to the desktop.
+    virtual std::optional<bool> openDocument(const QString& path) {
+        (void)path;
+        return std::nullopt;
+    }
 };
 
 // Installs a responder for its lifetime; nests (the previous one returns).

@@ -186,4 +186,10 @@ void NameBox::dropEvent(QDropEvent* e) {
     QLineEdit::dropEvent(e);
 }
 
+void FocusByKey(QWidget* w) {
+    if (!w) return;
+    w->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+    w->setFocus(Qt::TabFocusReason);
+}
+
 }  // namespace mavrel::ui

@@ -6,6 +6,11 @@
 
 namespace mavrel::ui {
 
+// Moves the focus as a dialog's Enter chain does, marked as Tab would mark
+// it: the style frames a focused list, check box or button only after a
+// keyboard focus change of its window.
+void FocusByKey(QWidget* w);
+
 // A box for a number typed by the user. Only the digits (and "." where
 // decimals are allowed) and Backspace get through as typed; a paste or drop
 // of anything else is ignored. Enter is swallowed and reported; the whole

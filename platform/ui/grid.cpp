@@ -6,13 +6,16 @@
 
 #include <QApplication>
 #include <QFocusEvent>
+#include <QFontMetrics>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
+#include <QToolTip>
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
@@ -72,6 +75,19 @@ protected:
         }
         if (!showsSelection(index)) option->state &= ~QStyle::State_Selected;
         if (!grid_->inputEnabled_) option->state &= ~QStyle::State_HasFocus;
+        if ((option->state & QStyle::State_Selected) && !grid_->hasFocus()) {
+            // Without the focus the current cell stays marked, but weaker, so
+            // that the grid that takes the keys is plain to see.
+            const QColor strong = option->palette.color(QPalette::Active, QPalette::Highlight);
+            const QColor base = option->palette.color(QPalette::Active, QPalette::Base);
+            const QColor weak((strong.red() + 2 * base.red()) / 3, (strong.green() + 2 * base.green()) / 3,
+                              (strong.blue() + 2 * base.blue()) / 3);
+            const QColor text = option->palette.color(QPalette::Active, QPalette::Text);
+            for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive}) {
+                option->palette.setColor(g, QPalette::Highlight, weak);
+                option->palette.setColor(g, QPalette::HighlightedText, text);
+            }
+        }
     }
 
 private:
@@ -227,7 +243,46 @@ QString Grid::TextMatrix(int r, int c) const {
 }
 
 void Grid::setTextMatrix(int r, int c, const QString& text) {
-    if (QTableWidgetItem* it = item(r, c)) it->setText(text);
+    QTableWidgetItem* it = item(r, c);
+    if (!it) return;
+    it->setText(text);
+    const bool keeps = c < static_cast<int>(colKeepsWidth_.size()) && colKeepsWidth_[static_cast<std::size_t>(c)];
+    if (growToText_ && !keeps && !TextFits(r, c)) growColumn(c, TextPixels(r, c) + (showGrid() ? 1 : 0));
+}
+
+void Grid::setColKeepsWidth(int c, bool keep) {
+    if (c < 0 || c >= columnCount()) return;
+    colKeepsWidth_.resize(static_cast<std::size_t>(columnCount()), false);
+    colKeepsWidth_[static_cast<std::size_t>(c)] = keep;
+}
+
+void Grid::growColumn(int c, int pixels) {
+    const int delta = pixels - columnWidth(c);
+    if (delta <= 0) return;
+    setColWidth(c, static_cast<int>(std::ceil(PixelsToTwipsX(pixels))));
+    const int grown = columnWidth(c) - (pixels - delta);
+    const QRect before = geometry();
+    resize(width() + grown, height());
+    if (QWidget* parent = parentWidget(); parent && !isWindow()) {
+        for (QObject* o : parent->children()) {
+            auto* w = qobject_cast<QWidget*>(o);
+            if (!w || w == this || w->isWindow()) continue;
+            const QRect g = w->geometry();
+            // Only a widget the grid now runs into moves, keeping its gap.
+            const bool onRows = g.top() <= before.bottom() && g.bottom() >= before.top();
+            if (onRows && g.left() > before.right() && g.left() <= geometry().right()) w->move(g.x() + grown, g.y());
+        }
+        QRect need(QPoint(0, 0), parent->size());
+        for (QObject* o : parent->children())
+            if (auto* w = qobject_cast<QWidget*>(o); w && !w->isWindow() && !w->isHidden()) need |= w->geometry();
+        if (need.width() > parent->width()) {
+            if (parent->minimumSize() == parent->maximumSize())
+                parent->setFixedSize(need.right() + 1, parent->height());
+            else
+                parent->resize(need.right() + 1, parent->height());
+        }
+    }
+    emit columnsGrew();
 }
 
 void Grid::setTextMatrix(int r, int c, double value) { setTextMatrix(r, c, toQString(PlainDouble(value))); }
@@ -516,6 +571,57 @@ void Grid::focusInEvent(QFocusEvent* event) {
     QWidget::focusInEvent(event);
     viewport()->update();
     if (event->reason() != Qt::ActiveWindowFocusReason && event->reason() != Qt::PopupFocusReason) emit gotFocus();
+}
+
+namespace {
+
+// The item delegate's margin on each side of a cell's text.
+int TextMargin(const QWidget* w) { return w->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1; }
+
+}  // namespace
+
+void Grid::setCellToolTip(int r, int c, const QString& tip) {
+    if (QTableWidgetItem* it = item(r, c)) it->setToolTip(tip);
+}
+
+int Grid::TextPixels(int r, int c) const {
+    const QTableWidgetItem* it = item(r, c);
+    if (!it || it->text().isEmpty()) return 0;
+    const QFontMetrics fm(it->data(Qt::FontRole).isValid() ? it->font() : font());
+    return fm.horizontalAdvance(it->text()) + 2 * TextMargin(this);
+}
+
+bool Grid::TextFits(int r, int c) const { return TextPixels(r, c) <= columnWidth(c) - (showGrid() ? 1 : 0); }
+
+int Grid::FitColWidth(int c, const QStringList& texts) {
+    const QFontMetrics fm(font());
+    int need = 0;
+    for (const QString& t : texts) need = std::max(need, fm.horizontalAdvance(t) + 2 * TextMargin(this));
+    need += showGrid() ? 1 : 0;
+    if (need > colPixels(c)) setColWidth(c, static_cast<int>(std::ceil(PixelsToTwipsX(need))));
+    return ColWidth(c);
+}
+
+bool Grid::viewportEvent(QEvent* event) {
+    if (event->type() == QEvent::ToolTip) {
+        auto* help = static_cast<QHelpEvent*>(event);
+        const QModelIndex at = indexAt(help->pos());
+        const QTableWidgetItem* it = at.isValid() ? item(at.row(), at.column()) : nullptr;
+        if (it && it->toolTip().isEmpty()) {
+            // A cut text (a long feed name) shows whole.
+            if (!TextFits(at.row(), at.column()))
+                QToolTip::showText(help->globalPos(), it->text(), viewport(), visualRect(at));
+            else
+                QToolTip::hideText();
+            return true;
+        }
+    }
+    return QTableWidget::viewportEvent(event);
+}
+
+void Grid::focusOutEvent(QFocusEvent* event) {
+    QTableWidget::focusOutEvent(event);
+    viewport()->update();  // the current cell turns weaker
 }
 
 void Grid::resizeEvent(QResizeEvent* event) {

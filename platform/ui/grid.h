@@ -8,6 +8,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QTableWidget>
 #include <vector>
 
@@ -67,6 +68,27 @@ public:
     void setTextMatrix(int r, int c, float value);
     void setTextMatrix(int r, int c, int value);
 
+    // A tooltip of its own for a cell (the unit of a figure, say).
+    void setCellToolTip(int r, int c, const QString& tip);
+
+    // Pixels a cell's text needs as drawn, its margins included, and whether
+    // its column gives them. A text that does not fit shows whole in the
+    // cell's tooltip.
+    int TextPixels(int r, int c) const;
+    bool TextFits(int r, int c) const;
+    // Widens column c (never narrows it) so that the given texts fit,
+    // drawn in the grid's font; returns its width in twips.
+    int FitColWidth(int c, const QStringList& texts);
+    // With growing on, a column grows as a text is set that it cannot show
+    // whole (the widths laid out are minimums): the grid widens with it,
+    // pushes a widget right of it on its rows that it would now cover aside
+    // by as much, and a parent too small for them grows (a fixed-size one stays fixed at its
+    // new size). On by default.
+    void setGrowToText(bool on) { growToText_ = on; }
+    // A column that keeps its width whatever its texts (names, which are cut
+    // and show whole in their tooltip).
+    void setColKeepsWidth(int c, bool keep);
+
     // Reduce the selection to the current cell.
     void ReduceSelection();
 
@@ -77,7 +99,8 @@ public:
     // Scrollable rows that fit wholly in the view below the fixed rows.
     int VisibleRows() const;
 
-    // Whether the selected cells are drawn highlighted (on by default).
+    // Whether the selected cells are drawn highlighted (on by default); a
+    // grid without the focus draws them in a weaker colour.
     bool HighLight() const { return highLight_; }
     void setHighLight(bool on);
 
@@ -115,6 +138,8 @@ public:
 
 signals:
     void selChange();
+    // Columns grew to show their texts (setGrowToText).
+    void columnsGrew();
     void dblClick();
     // The grid consumes every key it is given (a form that sees keys first
     // uses an event filter). Key codes are Qt::Key values; raised before the
@@ -141,6 +166,8 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void wheelEvent(QWheelEvent* event) override;
     void focusInEvent(QFocusEvent* event) override;
+    void focusOutEvent(QFocusEvent* event) override;
+    bool viewportEvent(QEvent* event) override;
     void resizeEvent(QResizeEvent* event) override;
     void updateGeometries() override;
 
@@ -159,6 +186,7 @@ private:
     int colPixels(int i) const;
     void navigate(int key, Qt::KeyboardModifiers modifiers);
     void ensureRowVisible(int r);
+    void growColumn(int c, int pixels);
 
     int fixedRows_ = 0;
     int fixedCols_ = 0;
@@ -170,9 +198,11 @@ private:
     bool rightPressMovesCurrent_ = false;
     bool vScroll_ = false;
     bool syncing_ = false;
+    bool growToText_ = true;
     std::vector<int> rowTwips_;
     std::vector<int> colTwips_;
     std::vector<int> colAlign_;
+    std::vector<bool> colKeepsWidth_;
     std::vector<int> fixedAlign_;
     QScrollBar* bar_ = nullptr;
 

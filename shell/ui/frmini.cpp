@@ -147,6 +147,12 @@ FrmIni::FrmIni(Model& m, FeedListKeeper& feeds, QWidget* mainWindow)
     MakeLabel(cow, "乳脂率", 3240, 1320);
     fat_ = MakeNumberBox(cow, "TxtFat", EntryBox::Chars::Decimal, 5, 1305);
     MakeLabel(cow, "%", 4680, 1335);
+    // What OK stores.
+    after_->setToolTip(QStringLiteral("0-100 日"));
+    bw_->setToolTip(QStringLiteral("150-700 kg"));
+    san_->setToolTip(QStringLiteral("1-24 産"));
+    milk_->setToolTip(QStringLiteral("0-70 kg"));
+    fat_->setToolTip(QStringLiteral("0-5 %"));
 
     QGroupBox* files = MakeFrame(this, "FrameFile", "ファイル", 2520, 975);
     MakeLabel(files, "飼料成分ファイル", 120, 270);
@@ -275,7 +281,7 @@ void FrmIni::moveAlongChain(QObject* from) {
     for (int step = 0; step < count; ++step) {
         at = at == count - 1 ? 1 : at + 1;
         if (chain[at]->isEnabled()) {
-            chain[at]->setFocus(Qt::TabFocusReason);
+            FocusByKey(chain[at]);
             return;
         }
     }

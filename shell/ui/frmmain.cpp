@@ -2,7 +2,6 @@
 
 #include <QAction>
 #include <QCloseEvent>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFileInfo>
 #include <QFrame>
@@ -26,6 +25,7 @@
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
+#include "platform/ui/screenplace.h"
 #include "platform/ui/twips.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/dialogwiring.h"
@@ -111,6 +111,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     for (QWidget* w : form_->findChildren<QWidget*>()) w->installEventFilter(this);
 
     auto* f1 = new QShortcut(QKeySequence(Qt::Key_F1), this);
+    connect(f1, &QShortcut::activated, strip_, &CowStrip::commitPendingEntry);
     connect(f1, &QShortcut::activated, this, &FrmMain::showContextHelp);
 }
 
@@ -121,6 +122,9 @@ QAction* FrmMain::addItem(QMenu* menu, const char* name, const char* caption, co
     a->setObjectName(name);
     if (!key.isEmpty()) a->setShortcut(key);
     a->setEnabled(enabled);
+    // Connected before any command: the command sees a value typed but not
+    // yet committed.
+    connect(a, &QAction::triggered, strip_, &CowStrip::commitPendingEntry);
     actions_.insert(QString::fromLatin1(name), a);
     return a;
 }
@@ -226,7 +230,13 @@ void FrmMain::load() {
     document_->windows().GridSelectPending = 0;
 
     move(TwipsToPixelsX(m_.settings.Ml), TwipsToPixelsY(m_.settings.Mt));
+    // A place stored on a larger or a second monitor comes back onto this
+    // screen (again once shown, when the frame is known).
+    layout()->activate();
+    const bool lost = !SeenOnArea(frameGeometry(), AvailableAreaFor(frameGeometry()));
+    if (lost) BringOnScreen(*this);
     show();
+    if (lost) BringOnScreen(*this);
 
     m_.DesignerName = m_.settings.UserName;
     m_.ActiveFeedFile = m_.settings.FoodFile;
@@ -518,7 +528,12 @@ bool FrmMain::openHelpDocument(const QString& path) {
                    toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
         return false;
     }
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath()));
+    if (OpenDocument(QFileInfo(path).absoluteFilePath())) return true;
+    MessageBox(this,
+               QStringLiteral("ヘルプファイル「") + path +
+                   QStringLiteral("」を開けませんでした。\nこのファイルを表示できるプログラムが見つかりません。"),
+               toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    return false;
 }
 
 void FrmMain::showHelp() { openHelpDocument(helpFile()); }
