@@ -11,7 +11,6 @@
 #include <QMenuBar>
 #include <QShortcut>
 #include <QToolBar>
-#include <QUrl>
 #include <QWindowStateChangeEvent>
 #include <utility>
 
