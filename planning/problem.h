@@ -58,6 +58,11 @@ struct Problem {
 // The problem of the model's cow and ration under the given limits.
 Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots);
 
+// The same ration, candidates and limits for another cow: the cow and its
+// requirement replaced as makeProblem takes them (the steps of a milk-yield
+// sweep).
+Problem problemForCow(const Problem& p, const CowState& cow);
+
 // Slots of a part (kBasal 1..10, kProduction 11..20) that hold no feed, in
 // order: where feeds of the feed list join as candidates (amount 0).
 std::vector<int> emptySlots(const RationTable& ration, RationPart part);
