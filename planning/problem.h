@@ -15,6 +15,11 @@
 #include "engine/model.h"
 #include "engine/rationlimits.h"
 
+// The records name their slot limits `slots`, which Qt defines as a macro
+// in the windows that include them.
+#pragma push_macro("slots")
+#undef slots
+
 namespace mavrel::planning {
 
 // 自由: the solver chooses the amount; 固定: it stays as it is; 除外: 0.
@@ -97,3 +102,5 @@ std::string limitUnit(LimitKind kind, int index);
 std::string slotLabel(const Problem& p, int slot);
 
 }  // namespace mavrel::planning
+
+#pragma pop_macro("slots")

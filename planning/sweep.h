@@ -27,6 +27,11 @@
 #include "planning/leastcost.h"
 #include "planning/problem.h"
 
+// The records name their slot limits `slots`, which Qt defines as a macro
+// in the windows that include them.
+#pragma push_macro("slots")
+#undef slots
+
 namespace mavrel::planning {
 
 // Yields in kg of milk per day.
@@ -123,3 +128,5 @@ std::string_view sweepStatusText(SweepStatus status);
 std::string sweepPointNote(const SweepPoint& point);
 
 }  // namespace mavrel::planning
+
+#pragma pop_macro("slots")
