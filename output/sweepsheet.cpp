@@ -111,6 +111,24 @@ ExportSheet SweepSheet(const Sweep& sweep, const RationTable& ration) {
     return sheet;
 }
 
+std::string SweepPointText(const Sweep& sweep, std::size_t index) {
+    if (index >= sweep.points.size()) return {};
+    const SweepPoint& p = sweep.points[index];
+    std::string out = PlainDouble(p.milk) + " kg/日" + (p.milk == sweep.currentMilk ? " (現在)" : "");
+    out += "  充足率";
+    for (int n = nDM; n <= nP; ++n)
+        out += " " + std::string(kNutrients[static_cast<std::size_t>(n)]) + " " +
+               FormatPattern(p.sufficiency[static_cast<std::size_t>(n)], sufficiencyPattern(n)) + "%";
+    if (p.status != SweepStatus::kOptimal)
+        return out + "  最小費用の飼料: " + std::string(planning::sweepStatusText(p.status)) + " (" +
+               planning::sweepPointNote(p) + ")";
+    out += "  最小飼料費 " + FormatPattern(p.cost, costPattern()) + " 円/日";
+    if (p.costPerKgMilk) out += "  乳量1kgあたり " + number(p.costPerKgMilk, kPerKgMilkPattern) + " 円/kg";
+    if (p.incomeOverFeedCost) out += "  乳代－飼料費 " + number(p.incomeOverFeedCost, costPattern()) + " 円/日";
+    if (p.marginalCostPerKgMilk) out += "  限界飼料費 " + number(p.marginalCostPerKgMilk, kMarginalPattern) + " 円/kg";
+    return out;
+}
+
 void PrintSweepBody(const Sweep& sweep, PrintSurface& s) {
     s.tab(3);
     s.printText(sweep.milkPrice ? "乳価 " + priceText(*sweep.milkPrice) : std::string("乳価 なし"));

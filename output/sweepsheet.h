@@ -31,6 +31,11 @@ enum SweepColumn : int {
 // reason in the note. The income heading names the milk price.
 ExportSheet SweepSheet(const planning::Sweep& sweep, const RationTable& ration);
 
+// One yield in a line, for the window's hover: "30 kg/日  DM 102.4%  CP
+// 95.2% ... 最小飼料費 1048.9 円/日  34.96 円/kg ..." in the sheet's formats,
+// or the reason when there is no least-cost ration.
+std::string SweepPointText(const planning::Sweep& sweep, std::size_t index);
+
 // The printed page: the head of the reports (date, owner, designer from
 // m.printHeader and m.DesignerName) in m.ReportFontSizes, the title
 // "乳量シミュレーション", then the body.
