@@ -186,9 +186,9 @@ void PrintSweepBody(const Sweep& sweep, PrintSurface& s) {
     }
 }
 
-void PrintSweep(const Model& m, const Sweep& sweep, PrintSurface& s) {
-    report::PrintPageHead(m, s, 40, "乳量シミュレーション");
-    s.setFontSize(m.ReportFontSizes[1]);
+void PrintSweep(const Model& m, const Sweep& sweep, PrintSurface& s, const ReportFontSizes& sizes) {
+    report::PrintPageHead(m, s, sizes, 40, "乳量シミュレーション");
+    s.setFontSize(sizes[1]);
     PrintSweepBody(sweep, s);
 }
 

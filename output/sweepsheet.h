@@ -6,6 +6,7 @@
 
 #include "engine/model.h"
 #include "output/exportsheet.h"
+#include "output/resultreport.h"
 #include "planning/sweep.h"
 #include "platform/printsurface.h"
 
@@ -37,9 +38,9 @@ ExportSheet SweepSheet(const planning::Sweep& sweep, const RationTable& ration);
 std::string SweepPointText(const planning::Sweep& sweep, std::size_t index);
 
 // The printed page: the head of the reports (date, owner, designer from
-// m.printHeader and m.DesignerName) in m.ReportFontSizes, the title
+// m.printHeader and m.DesignerName) in `sizes`, the title
 // "乳量シミュレーション", then the body.
-void PrintSweep(const Model& m, const planning::Sweep& sweep, PrintSurface& s);
+void PrintSweep(const Model& m, const planning::Sweep& sweep, PrintSurface& s, const ReportFontSizes& sizes);
 
 // The body alone: the milk price and the cow's own yield, the table (the
 // cow's own yield marked "*"), and the reasons for the yields without a

@@ -25,6 +25,7 @@
 #include <memory>
 
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "output/exportsheet.h"
 #include "output/sweepsheet.h"
 #include "output/ui/printerport.h"
@@ -88,6 +89,7 @@ public:
 // 10 to 50 kg has yields with and without a ration.
 struct MilkSweepWindow : ::testing::Test {
     std::unique_ptr<Model> m = std::make_unique<Model>(planning::fixture::fullModel());
+    ui::Document doc{*m};
     QTemporaryDir dir;
 
     void SetUp() override {
@@ -106,7 +108,7 @@ struct MilkSweepWindow : ::testing::Test {
 
 TEST_F(MilkSweepWindow, SweepsOnAWorkerAndShowsWhatTheCoreComputes) {
     const RationTable before = m->ration;
-    FrmMilkSweep w(*m, nullptr);
+    FrmMilkSweep w(doc, nullptr);
     w.show();
     EXPECT_EQ(w.windowTitle(), "乳量シミュレーション");
     EXPECT_EQ(w.fromBox()->text(), "10");
@@ -197,7 +199,7 @@ TEST_F(MilkSweepWindow, SweepsOnAWorkerAndShowsWhatTheCoreComputes) {
 
 // A wrong box: a message naming it, the box selected, no chart and no table.
 TEST_F(MilkSweepWindow, BadBoxesAreRefusedNamingTheBox) {
-    FrmMilkSweep w(*m, nullptr);
+    FrmMilkSweep w(doc, nullptr);
     w.show();
     Swept(w);
     struct Case {
@@ -246,7 +248,7 @@ TEST_F(MilkSweepWindow, BadBoxesAreRefusedNamingTheBox) {
 // shown by the next window; an empty box is no price and no income figure.
 TEST_F(MilkSweepWindow, MilkPriceIsKeptInTheSettings) {
     {
-        FrmMilkSweep w(*m, nullptr);
+        FrmMilkSweep w(doc, nullptr);
         EXPECT_EQ(w.priceBox()->text(), "");
         w.priceBox()->setText("98.5");
         Swept(w);
@@ -258,7 +260,7 @@ TEST_F(MilkSweepWindow, MilkPriceIsKeptInTheSettings) {
         EXPECT_EQ(w.table()->item(20, kSweepIncome)->text().toStdString(),
                   FormatPattern(*at30.incomeOverFeedCost, "0.0"));
     }
-    FrmMilkSweep again(*m, nullptr);
+    FrmMilkSweep again(doc, nullptr);
     EXPECT_EQ(again.priceBox()->text(), "98.5");
     again.priceBox()->clear();
     Swept(again);
@@ -270,7 +272,7 @@ TEST_F(MilkSweepWindow, MilkPriceIsKeptInTheSettings) {
 TEST_F(MilkSweepWindow, ExportsAndPrint) {
     m->DesignerName = "山田";
     m->printHeader.Owner = "佐藤";
-    FrmMilkSweep w(*m, nullptr);
+    FrmMilkSweep w(doc, nullptr);
     w.show();
     w.priceBox()->setText("100");
     Swept(w);
@@ -344,6 +346,15 @@ TEST(MilkSweepMenu, OpensFromTheMainWindowAndFollowsIt) {
     ASSERT_TRUE(shown.wait(20000));
     EXPECT_EQ(w->sweep()->currentMilk, 25);
     EXPECT_EQ(m->DesignUnsaved, 0);
+
+    // An edit through the document: the sufficiencies follow the new amount.
+    int fed = 1;
+    while (fed <= kSlotCount && !(m->ration[fed].Amount > 0)) ++fed;
+    ASSERT_LE(fed, kSlotCount);
+    const double before = w->sweep()->points[0].sufficiency[nDM];
+    ASSERT_TRUE(main->document().setAmount(fed, m->ration[fed].Amount * 2));
+    ASSERT_TRUE(shown.wait(20000));
+    EXPECT_GT(w->sweep()->points[0].sufficiency[nDM], before);
 }
 
 }  // namespace

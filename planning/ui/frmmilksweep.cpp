@@ -20,8 +20,10 @@
 #include <cmath>
 
 #include "engine/numtext.h"
+#include "engine/ui/document.h"
 #include "output/exportformat.h"
 #include "output/exportsheet.h"
+#include "output/resultreport.h"
 #include "output/sweepsheet.h"
 #include "output/ui/printerport.h"
 #include "planning/ui/sweepcharts.h"
@@ -70,7 +72,7 @@ std::string pathOf(const QString& path) { return QFile::encodeName(path).toStdSt
 
 }  // namespace
 
-FrmMilkSweep::FrmMilkSweep(Model& model, QWidget* mainWindow) : QWidget(mainWindow, Qt::Window), m_(model) {
+FrmMilkSweep::FrmMilkSweep(Document& doc, QWidget* mainWindow) : QWidget(mainWindow, Qt::Window), m_(doc.model()) {
     setObjectName(QStringLiteral("FrmMilkSweep"));
     setWindowTitle(toQString(kTitle));
     setFont(FormFont());
@@ -144,6 +146,13 @@ FrmMilkSweep::FrmMilkSweep(Model& model, QWidget* mainWindow) : QWidget(mainWind
     connect(close, &QPushButton::clicked, this, &QWidget::close);
     clearResults(QString());
     resize(1040, 900);
+
+    // Only what the sweep reads: the cow, the ration and its prices.
+    connect(&doc, &Document::changed, this, [this](Document::Changes what) {
+        if (what.testAnyFlags(Document::Change::Cow | Document::Change::Feeds | Document::Change::Prices |
+                              Document::Change::Results))
+            refresh();
+    });
 }
 
 FrmMilkSweep::~FrmMilkSweep() {
@@ -350,8 +359,8 @@ bool FrmMilkSweep::exportPng() {
                    Icon::Exclamation);
         return false;
     }
-    if (const IoResult r = ReplaceFile(pathOf(*path), std::string_view(bytes.constData(), bytes.size())); !r) {
-        MessageBox(this, toQString(r.message), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
+    if (const Status r = SaveFile(pathOf(*path), std::string_view(bytes.constData(), bytes.size())); !r) {
+        MessageBox(this, toQString(r.message()), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         return false;
     }
     return true;
@@ -368,8 +377,8 @@ bool FrmMilkSweep::exportCsv() {
     spec.flags = kSaveFlags;
     const std::optional<QString> path = SaveFileDialog(this, spec);
     if (!path) return false;
-    if (const IoResult r = ReplaceFile(pathOf(*path), FormatExportCsv(SweepSheet(*shown_, shownRation_))); !r) {
-        MessageBox(this, toQString(r.message), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
+    if (const Status r = SaveFile(pathOf(*path), FormatExportCsv(SweepSheet(*shown_, shownRation_))); !r) {
+        MessageBox(this, toQString(r.message()), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         return false;
     }
     return true;
@@ -389,8 +398,7 @@ bool FrmMilkSweep::print() {
     page->printHeader.Month = toUtf8String(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
     page->printHeader.Day = toUtf8String(QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
     page->DesignerName = m_.DesignerName;
-    page->ReportFontSizes = {13.0f, 9.75f};
-    PrintSweep(*page, *shown_, *surface);
+    PrintSweep(*page, *shown_, *surface, kPrinterFontSizes);
     printer.endDoc();
     return true;
 }

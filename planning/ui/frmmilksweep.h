@@ -1,8 +1,10 @@
 // The window "乳量シミュレーション": the milk-yield sweep of the current cow
 // and ration (planning/sweep.h) as two charts and a table, with the yields
-// and the milk price typed in boxes. It reads the model (cow, ration, the
-// least-cost limits of the settings) and writes nothing of it but the milk
-// price it keeps in the settings; the ration is never changed.
+// and the milk price typed in boxes. It reads the document's model (cow,
+// ration, the least-cost limits of the settings) and writes nothing of it but
+// the milk price it keeps in the settings; it makes no edit, so the ration is
+// never changed. It sweeps again whenever the document says the design or
+// its results changed.
 //
 // The sweep runs on a worker thread over a copy of what it needs, so the
 // window answers while it runs. One sweep runs at a time: a newer request
@@ -29,6 +31,7 @@ class QTableWidget;
 
 namespace mavrel::ui {
 
+class Document;
 class EntryBox;
 
 // What a worker hands back; default-constructible for QFuture.
@@ -39,8 +42,8 @@ struct SweepOutcome {
 class FrmMilkSweep : public QWidget {
     Q_OBJECT
 public:
-    // A window of its own over `mainWindow`; model outlives it.
-    FrmMilkSweep(Model& model, QWidget* mainWindow);
+    // A window of its own over `mainWindow`; the document outlives it.
+    FrmMilkSweep(Document& doc, QWidget* mainWindow);
     ~FrmMilkSweep() override;
     Q_DISABLE_COPY_MOVE(FrmMilkSweep)
 
@@ -48,8 +51,8 @@ public:
     // after the message naming the box at fault, when a box is wrong: the
     // charts and the table are then emptied.
     bool run();
-    // The model changed (a recalculation on the main window): sweep again
-    // with the boxes as they are, silently unless they are wrong.
+    // The design changed: sweep again with the boxes as they are, silently
+    // when they are wrong.
     void refresh();
 
     // The sweep shown, if any.

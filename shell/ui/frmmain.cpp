@@ -97,7 +97,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     InstallToolWindows(*this, m_);
     InstallPrintMenu(*this, m_);
     InstallImportExportMenu(*this, m_);
-    InstallMilkSweepWindow(*this, m_);
+    InstallMilkSweepWindow(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Menu shortcuts win over the editing keys of the form's fields (Ctrl+X

@@ -8,7 +8,7 @@
 
 namespace mavrel::ui {
 
-void InstallMilkSweepWindow(FrmMain& main, Model& m) {
+void InstallMilkSweepWindow(FrmMain& main) {
     // Once per main window: a second connection would open two windows.
     static const char* const kInstalled = "mavrelMilkSweepInstalled";
     if (main.property(kInstalled).toBool()) return;
@@ -16,19 +16,16 @@ void InstallMilkSweepWindow(FrmMain& main, Model& m) {
     QAction* item = main.action("MnuMilkSweep");
     if (!item) return;
     FrmMain* window = &main;
-    QObject::connect(item, &QAction::triggered, window, [window, &m] {
+    QObject::connect(item, &QAction::triggered, window, [window] {
         FrmMilkSweep* sweep = MilkSweepWindow(*window);
         if (sweep == nullptr) {
-            sweep = new FrmMilkSweep(m, window);
+            sweep = new FrmMilkSweep(window->document(), window);
             sweep->setAttribute(Qt::WA_DeleteOnClose);
             sweep->show();
             sweep->run();
         }
         sweep->raise();
         sweep->activateWindow();
-    });
-    main.addRefreshHook([window] {
-        if (FrmMilkSweep* sweep = MilkSweepWindow(*window); sweep && sweep->isVisible()) sweep->refresh();
     });
     item->setEnabled(true);
 }

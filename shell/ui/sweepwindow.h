@@ -2,18 +2,15 @@
 // View menu (planning/ui/frmmilksweep.h).
 #pragma once
 
-#include "engine/model.h"
-
 namespace mavrel::ui {
 
 class FrmMain;
 class FrmMilkSweep;
 
 // Connects and enables "乳量シミュレーション" (MnuMilkSweep): it opens the
-// window and sweeps, or brings the open one to the front. The open window
-// sweeps again after each calculation of the main window. Installing again
-// on the same main window does nothing.
-void InstallMilkSweepWindow(FrmMain& main, Model& m);
+// window over the main window's document and sweeps, or brings the open one
+// to the front. Installing again on the same main window does nothing.
+void InstallMilkSweepWindow(FrmMain& main);
 
 // The open window, or null.
 FrmMilkSweep* MilkSweepWindow(const FrmMain& main);
