@@ -267,6 +267,14 @@ TEST_F(MilkSweepWindow, MilkPriceIsKeptInTheSettings) {
     EXPECT_FALSE(m->settings.MilkPrice);
     EXPECT_FALSE(again.sweep()->points[20].incomeOverFeedCost);
     EXPECT_EQ(again.table()->item(20, kSweepIncome)->text(), "");
+
+    // A sweep after an edit of the design uses the price typed, and keeps it.
+    again.priceBox()->setText("101");
+    QSignalSpy shown(&again, &FrmMilkSweep::sweepShown);
+    doc.recalculate();
+    ASSERT_TRUE(shown.wait(20000));
+    EXPECT_EQ(again.sweep()->milkPrice, 101);
+    EXPECT_EQ(m->settings.MilkPrice, 101);
 }
 
 TEST_F(MilkSweepWindow, ExportsAndPrint) {
