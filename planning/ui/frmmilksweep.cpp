@@ -97,20 +97,24 @@ FrmMilkSweep::FrmMilkSweep(Document& doc, QWidget* mainWindow) : QWidget(mainWin
     addBox("乳価", price_, "円/kg");
     runButton_ = button(this, "cmdRun", "計算(&C)");
     inputs->addWidget(runButton_);
-    inputs->addSpacing(12);
+    inputs->addStretch(1);
+    layout->addLayout(inputs);
+    // A line of its own: the count of yields without a ration is long.
     status_ = new QLabel(this);
     status_->setObjectName(QStringLiteral("lblStatus"));
-    inputs->addWidget(status_, 1);
-    layout->addLayout(inputs);
+    status_->setWordWrap(true);
+    layout->addWidget(status_);
 
     charts_ = new QWidget(this);
-    auto* chartLayout = new QVBoxLayout(charts_);
+    // Side by side, so that each chart is tall enough for the titles of
+    // its value axes.
+    auto* chartLayout = new QHBoxLayout(charts_);
     chartLayout->setContentsMargins(0, 0, 0, 0);
     sufficiencyView_ = new QChartView(charts_);
     costView_ = new QChartView(charts_);
     for (QChartView* view : {sufficiencyView_, costView_}) {
         view->setRenderHint(QPainter::Antialiasing);
-        view->setMinimumHeight(260);
+        view->setMinimumSize(420, 420);
         chartLayout->addWidget(view);
     }
     layout->addWidget(charts_, 3);

@@ -31,6 +31,8 @@ const char* const kNoRationSeriesName = "解なし";
 
 namespace {
 
+constexpr double kSufficiencyCeiling = 200;  // %
+
 constexpr const char* kNutrientNames[] = {"", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P"};
 
 using Figure = std::function<std::optional<double>(const SweepPoint&)>;
@@ -131,12 +133,20 @@ std::pair<double, double> extent(const Sweep& sweep, std::initializer_list<Figur
     return {std::min(low, 0.0), any ? high : 1.0};
 }
 
+// The legend cuts long names short in a narrow chart; the whole name shows
+// under the pointer.
+QChart* newChart() {
+    auto* chart = new QChart;
+    chart->legend()->setShowToolTips(true);
+    return chart;
+}
+
 }  // namespace
 
 QString sweepNutrientSeriesName(int nutrient) { return QString::fromLatin1(kNutrientNames[nutrient]); }
 
 QChart* makeSufficiencyChart(const Sweep& sweep) {
-    auto* chart = new QChart;
+    auto* chart = newChart();
     chart->setTitle(QStringLiteral("現在の給与飼料の充足率"));
     if (sweep.points.empty()) return chart;
     QValueAxis* x = milkAxis(sweep);
@@ -148,7 +158,10 @@ QChart* makeSufficiencyChart(const Sweep& sweep) {
         }
     auto* y = new QValueAxis;
     y->setTitleText(QStringLiteral("充足率 (%)"));
-    y->setRange(std::floor(std::max(low, 0.0) / 10) * 10, std::ceil(high / 10) * 10);
+    // Cut at 200 % as the main window's graph is: a mineral far above its
+    // requirement would squeeze the 100 % line into the floor (the table and
+    // the hover give its figure).
+    y->setRange(std::floor(std::max(low, 0.0) / 10) * 10, std::ceil(std::min(high, kSufficiencyCeiling) / 10) * 10);
     y->setLabelFormat(QStringLiteral("%.0f"));
     setNiceTicks(y, y->min(), y->max());
     chart->addAxis(x, Qt::AlignBottom);
@@ -171,7 +184,7 @@ QChart* makeSufficiencyChart(const Sweep& sweep) {
 }
 
 QChart* makeCostChart(const Sweep& sweep) {
-    auto* chart = new QChart;
+    auto* chart = newChart();
     const bool anyRation = std::any_of(sweep.points.begin(), sweep.points.end(),
                                        [](const SweepPoint& p) { return p.status == SweepStatus::kOptimal; });
     chart->setTitle(anyRation ? QStringLiteral("最小費用の飼料")

@@ -1,6 +1,6 @@
 // The two charts of the milk-yield sweep window, built afresh from a sweep:
 // the sufficiency of each nutrient of the current ration against the 100 %
-// line, and the least-cost ration's daily cost and income over feed cost (yen
+// line (the axis ending at 200 % at most), and the least-cost ration's daily cost and income over feed cost (yen
 // per day, left axis) with its feed cost per kg of milk and marginal cost
 // (yen per kg, right axis). Both mark the cow's own yield; yields without a
 // least-cost ration break the cost lines and are marked "解なし" on the axis.
