@@ -15,6 +15,7 @@
 
 #include "engine/model.h"
 #include "engine/numtext.h"
+#include "output/exportformat.h"
 #include "output/exportsheet.h"
 #include "output/sweepsheet.h"
 #include "planning/limitsfile.h"
@@ -145,7 +146,7 @@ int runSweep(const SweepOptions& o) {
     } else {
         TextSurface surface;
         PrintSweepBody(s, surface);
-        out = DesignTitle(d->number, Printable(d->title)) + "\n\n" + surface.text();
+        out = ExportDesignTitle(d->number, Printable(d->title)) + "\n\n" + surface.text();
     }
     if (const int rc = Emit(out); rc != kExitOk) return rc;
     bool infeasible = false, failed = false;
