@@ -7,6 +7,7 @@
 #include <array>
 #include <bitset>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -180,6 +181,8 @@ struct Settings {
     float Ct = 0, Cl = 0;  // clip
     std::int16_t SekkeiTop = 0;
     RationLimits LeastCost;  // limits of the least-cost window, own section
+    // Milk price of the milk-yield sweep window, yen per kg; own section.
+    std::optional<double> MilkPrice;
 };
 
 struct PrintHeader {

@@ -10,6 +10,7 @@
 #include <chrono>
 #include <cmath>
 #include <limits>
+#include <memory>
 
 #include "planning/lpsolver.h"
 
@@ -56,15 +57,15 @@ Loaded load(const LpProblem& p) {
     return l;
 }
 
-LpSolution solveLinear(const LpProblem& p) {
+void loadInto(ClpSimplex& model, const LpProblem& p) {
     const Loaded l = load(p);
-    ClpSimplex model;
     model.setLogLevel(0);
     model.loadProblem(l.matrix, l.colLower.data(), l.colUpper.data(), p.cost.data(), l.rowLower.data(),
                       l.rowUpper.data());
-    model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
-    model.initialSolve();
+}
 
+// The outcome of the model's last solve.
+LpSolution collect(ClpSimplex& model, const LpProblem& p) {
     LpSolution s;
     switch (model.status()) {
         case 0:
@@ -103,6 +104,18 @@ LpSolution solveLinear(const LpProblem& p) {
         for (double& v : s.costDecrease) v = fromCoin(v);
     }
     return s;
+}
+
+LpSolution solveLinear(const LpProblem& p) {
+    ClpSimplex model;
+    loadInto(model, p);
+    model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
+    model.initialSolve();
+    return collect(model, p);
+}
+
+bool isInteger(const LpProblem& p) {
+    return std::any_of(p.integer.begin(), p.integer.end(), [](bool b) { return b; });
 }
 
 LpSolution solveInteger(const LpProblem& p) {
@@ -146,8 +159,58 @@ LpSolution solveInteger(const LpProblem& p) {
 }  // namespace
 
 LpSolution solveLp(const LpProblem& problem) {
-    const bool integer = std::any_of(problem.integer.begin(), problem.integer.end(), [](bool b) { return b; });
-    return integer ? solveInteger(problem) : solveLinear(problem);
+    return isInteger(problem) ? solveInteger(problem) : solveLinear(problem);
+}
+
+// The loaded model and what of the program it was loaded from must stay the
+// same for a warm start: costs and the terms of every row.
+struct LpSequence::State {
+    ClpSimplex model;
+    std::vector<double> cost;
+    std::vector<std::vector<std::pair<int, double>>> terms;
+
+    bool sameMatrix(const LpProblem& p) const {
+        if (p.cost != cost || p.rows.size() != terms.size()) return false;
+        for (std::size_t i = 0; i < terms.size(); ++i)
+            if (p.rows[i].terms != terms[i]) return false;
+        return true;
+    }
+    void remember(const LpProblem& p) {
+        cost = p.cost;
+        terms.clear();
+        for (const LpProblem::Row& r : p.rows) terms.push_back(r.terms);
+    }
+};
+
+LpSequence::LpSequence() = default;
+LpSequence::~LpSequence() = default;
+
+LpSolution LpSequence::solve(const LpProblem& p) {
+    if (isInteger(p)) {
+        state_.reset();
+        return solveInteger(p);
+    }
+    if (state_ && state_->sameMatrix(p)) {
+        ClpSimplex& model = state_->model;
+        for (std::size_t i = 0; i < p.rows.size(); ++i)
+            model.setRowBounds(static_cast<int>(i), toCoin(p.rows[i].lower), toCoin(p.rows[i].upper));
+        for (std::size_t j = 0; j < p.cost.size(); ++j)
+            model.setColumnBounds(static_cast<int>(j), toCoin(p.colLower[j]), toCoin(p.colUpper[j]));
+        model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
+        // The costs are those of the last basis, which stays dual feasible:
+        // the dual simplex goes on from it.
+        model.dual();
+        ++warmStarts_;
+        LpSolution s = collect(model, p);
+        if (s.status == LpStatus::kOptimal || s.status == LpStatus::kTimeOut) return s;
+        // Anything but an optimum is confirmed from scratch below.
+    }
+    state_ = std::make_unique<State>();
+    loadInto(state_->model, p);
+    state_->remember(p);
+    state_->model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
+    state_->model.initialSolve();
+    return collect(state_->model, p);
 }
 
 }  // namespace mavrel::planning

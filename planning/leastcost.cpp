@@ -268,7 +268,17 @@ std::vector<int> unusedCandidates(const Problem& p, const Solution& s) {
     return out;
 }
 
-Result<Solution> solveLeastCost(const Problem& p) {
+namespace {
+
+// What a solve does beyond the least cost itself, and the solver state it
+// may start from.
+struct Stages {
+    bool explain = true;
+    bool round = true;
+    LpSequence* sequence = nullptr;
+};
+
+Result<Solution> solve(const Problem& p, const Stages& stages) {
     std::vector<Finding> findings = checkProblem(p);
     if (hasErrors(findings)) {
         std::string message;
@@ -287,16 +297,16 @@ Result<Solution> solveLeastCost(const Problem& p) {
     s.warnings = std::move(findings);
 
     Built hard = build(f, f.lower, f.upper, false, integer);
-    hard.lp.ranging = !integer;
+    hard.lp.ranging = !integer && stages.explain;
     hard.lp.timeLimitSeconds = deadline.left();
-    const LpSolution first = solveLp(hard.lp);
+    const LpSolution first = stages.sequence ? stages.sequence->solve(hard.lp) : solveLp(hard.lp);
 
     std::vector<double> x;
     std::vector<double> lower = f.lower, upper = f.upper;
     if (first.status == LpStatus::kOptimal) {
         x = head(first.x, f.columns());
         if (!integer) {
-            explainCost(f, hard, first, x, s);
+            if (stages.explain) explainCost(f, hard, first, x, s);
         } else {
             // The figures of the linear problem with the chosen feeds fixed:
             // a fed feed keeps at least its minimum if used, the others 0.
@@ -308,13 +318,15 @@ Result<Solution> solveLeastCost(const Problem& p) {
                     upper[jj] = 0;
             }
             Built fixed = build(f, lower, upper, false, false);
-            fixed.lp.ranging = true;
+            fixed.lp.ranging = stages.explain;
             fixed.lp.timeLimitSeconds = deadline.left();
             const LpSolution linear = solveLp(fixed.lp);
             if (linear.status != LpStatus::kOptimal) return solverError(linear.status, p.timeLimitSeconds);
             x = head(linear.x, f.columns());
-            explainCost(f, fixed, linear, x, s);
-            s.sensitivityWithChoiceFixed = true;
+            if (stages.explain) {
+                explainCost(f, fixed, linear, x, s);
+                s.sensitivityWithChoiceFixed = true;
+            }
         }
     } else if (first.status == LpStatus::kInfeasible) {
         Result<std::vector<double>> near = nearest(f, integer, deadline, p.timeLimitSeconds);
@@ -328,12 +340,31 @@ Result<Solution> solveLeastCost(const Problem& p) {
     // The solver's answer lies within its tolerance of the bounds.
     for (std::size_t j = 0; j < x.size(); ++j) x[j] = std::clamp(x[j], lower[j], std::max(lower[j], upper[j]));
     s.amounts = bySlot(p, f, x);
-    s.applied = bySlot(p, f, roundToGrid(f, x, lower, upper, s.outcome == Outcome::kOptimal, deadline.left()));
     s.cost = rationCost(p, s.amounts);
-    s.appliedCost = rationCost(p, s.applied);
     s.violations = findViolations(p, s.amounts);
-    s.appliedViolations = findViolations(p, s.applied);
+    if (stages.round) {
+        s.applied = bySlot(p, f, roundToGrid(f, x, lower, upper, s.outcome == Outcome::kOptimal, deadline.left()));
+        s.appliedCost = rationCost(p, s.applied);
+        s.appliedViolations = findViolations(p, s.applied);
+    } else {
+        s.applied = s.amounts;
+        s.appliedCost = s.cost;
+        s.appliedViolations = s.violations;
+    }
     return s;
 }
+
+}  // namespace
+
+Result<Solution> solveLeastCost(const Problem& p) { return solve(p, {}); }
+
+LeastCostSeries::LeastCostSeries() : sequence_(std::make_unique<LpSequence>()) {}
+LeastCostSeries::~LeastCostSeries() = default;
+
+Result<Solution> LeastCostSeries::solve(const Problem& p) {
+    return planning::solve(p, {.explain = false, .round = false, .sequence = sequence_.get()});
+}
+
+int LeastCostSeries::warmStarts() const { return sequence_->warmStarts(); }
 
 }  // namespace mavrel::planning

@@ -14,6 +14,7 @@
 #pragma once
 
 #include <array>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -86,6 +87,31 @@ struct Solution {
 };
 
 Result<Solution> solveLeastCost(const Problem& p);
+
+class LpSequence;
+
+// The least cost of one ration for a run of cows that differ only in their
+// requirement (a milk-yield sweep), solved one after another: each solve
+// starts from where the last one ended instead of from nothing. A result is
+// the one solveLeastCost gives for the same problem, its amounts and cost
+// (equal within the solver's tolerance), its outcome, violations and
+// warnings, but without the figures of why it costs what it costs, and with
+// `applied` holding the amounts unrounded. Owns solver state: one series per
+// thread.
+class LeastCostSeries {
+public:
+    LeastCostSeries();
+    ~LeastCostSeries();
+    LeastCostSeries(const LeastCostSeries&) = delete;
+    LeastCostSeries& operator=(const LeastCostSeries&) = delete;
+
+    Result<Solution> solve(const Problem& p);
+    // Solves that started from the last one (for the tests).
+    int warmStarts() const;
+
+private:
+    std::unique_ptr<LpSequence> sequence_;
+};
 
 // Every nutrient and ratio limit that `amounts` miss, measured by
 // Recalculate on the problem's cow and ration with these amounts.

@@ -21,6 +21,11 @@
 #include "planning/problem.h"
 #include "platform/fileformat.h"
 
+// The records name their slot limits `slots`, which Qt defines as a macro
+// in the windows that include them.
+#pragma push_macro("slots")
+#undef slots
+
 namespace mavrel::planning {
 
 struct LimitsFile {
@@ -46,3 +51,5 @@ Result<LimitsFile> readLimitsFile(const std::string& path);
 Status writeLimitsFile(const std::string& path, const LimitsFile& limits);
 
 }  // namespace mavrel::planning
+
+#pragma pop_macro("slots")

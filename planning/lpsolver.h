@@ -1,9 +1,11 @@
 // The one place that talks to a solver library: a linear or mixed-integer
 // program in, its solution out. planning/leastcost.cpp builds the programs;
-// swapping the solver means rewriting only the implementation of solveLp
-// (planning/clpsolver.cpp: COIN-OR CLP, and CBC when a column is integer).
+// swapping the solver means rewriting only the implementation of solveLp and
+// LpSequence (planning/clpsolver.cpp: COIN-OR CLP, and CBC when a column is
+// integer).
 #pragma once
 
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -37,5 +39,29 @@ struct LpSolution {
 };
 
 LpSolution solveLp(const LpProblem& problem);
+
+// Solves linear programs one after another, each from where the last one
+// ended when only the bounds of rows and columns changed in between (the
+// programs of a sweep over the cow's requirement): a program whose matrix,
+// costs or size differ, or one with an integer column, is solved afresh as
+// solveLp solves it. The solution is one solveLp could give; a start from
+// the last basis only gets there in fewer steps. Owns its solver state; not
+// to be shared between threads.
+class LpSequence {
+public:
+    LpSequence();
+    ~LpSequence();
+    LpSequence(const LpSequence&) = delete;
+    LpSequence& operator=(const LpSequence&) = delete;
+
+    LpSolution solve(const LpProblem& problem);
+    // How many solves started from the last basis (for the tests).
+    int warmStarts() const { return warmStarts_; }
+
+private:
+    struct State;
+    std::unique_ptr<State> state_;
+    int warmStarts_ = 0;
+};
 
 }  // namespace mavrel::planning

@@ -16,15 +16,22 @@ double Problem::keptAmount(int slot) const {
     return ration[slot].Amount;
 }
 
-Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots) {
-    Problem p;
-    p.cow = m.cow;
-    p.ration = m.ration;
-    p.limits = limits;
+namespace {
 
+void setCow(Problem& p, const CowState& cow) {
+    p.cow = cow;
     // The requirement exactly as Recalculate stores it (none for a cow it
     // cannot use).
-    if (cowIsUsable(m.cow)) p.requirement = cowRequirement(m.cow);
+    p.requirement = cowIsUsable(cow) ? cowRequirement(cow) : NutrientAmounts{};
+}
+
+}  // namespace
+
+Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots) {
+    Problem p;
+    setCow(p, m.cow);
+    p.ration = m.ration;
+    p.limits = limits;
 
     for (int i = 1; i <= kSlotCount; ++i) {
         const RationSlot& s = m.ration[i];
@@ -37,6 +44,12 @@ Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits
         c.perKg = feedSupply(s.Values, 1);
     }
     return p;
+}
+
+Problem problemForCow(const Problem& p, const CowState& cow) {
+    Problem q = p;
+    setCow(q, cow);
+    return q;
 }
 
 std::vector<int> emptySlots(const RationTable& ration, RationPart part) {

@@ -15,6 +15,11 @@
 #include "engine/model.h"
 #include "engine/rationlimits.h"
 
+// The records name their slot limits `slots`, which Qt defines as a macro
+// in the windows that include them.
+#pragma push_macro("slots")
+#undef slots
+
 namespace mavrel::planning {
 
 // 自由: the solver chooses the amount; 固定: it stays as it is; 除外: 0.
@@ -58,6 +63,11 @@ struct Problem {
 // The problem of the model's cow and ration under the given limits.
 Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots);
 
+// The same ration, candidates and limits for another cow: the cow and its
+// requirement replaced as makeProblem takes them (the steps of a milk-yield
+// sweep).
+Problem problemForCow(const Problem& p, const CowState& cow);
+
 // Slots of a part (kBasal 1..10, kProduction 11..20) that hold no feed, in
 // order: where feeds of the feed list join as candidates (amount 0).
 std::vector<int> emptySlots(const RationTable& ration, RationPart part);
@@ -92,3 +102,5 @@ std::string limitUnit(LimitKind kind, int index);
 std::string slotLabel(const Problem& p, int slot);
 
 }  // namespace mavrel::planning
+
+#pragma pop_macro("slots")

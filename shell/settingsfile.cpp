@@ -15,6 +15,7 @@
 #include "shell/designfile.h"
 #include "shell/fileerror.h"
 #include "shell/leastcostsection.h"
+#include "shell/sweepsection.h"
 
 namespace mavrel {
 
@@ -212,6 +213,7 @@ std::string FormatSettings(const Settings& s) {
     out += Line("Cl", PlainSingle(s.Cl));
     out += Line("SekkeiTop", Int(s.SekkeiTop));
     out += formatLeastCostSection(s.LeastCost);
+    out += formatSweepSection(s.MilkPrice);
     return out;
 }
 
@@ -228,6 +230,7 @@ void ParseSettings(std::string_view bytes, Settings& s) {
 
         if (line.empty() || line.front() == '[') continue;
         if (parseLeastCostLine(line, s.LeastCost)) continue;
+        if (parseSweepLine(line, s.MilkPrice)) continue;
         for (const char* key : kKeys) {
             const std::string_view name(key);
             if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == '=') {

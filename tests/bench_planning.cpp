@@ -6,6 +6,7 @@
 #include "planning/leastcost.h"
 #include "planning/mixer.h"
 #include "planning/mixertable.h"
+#include "planning/sweep.h"
 #include "planning_fixture.h"
 
 namespace {
@@ -58,5 +59,39 @@ void BM_MixerSheet(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MixerSheet)->Unit(benchmark::kMicrosecond);
+
+// The milk-yield sweep of the window and `mavrel-calc sweep`: 41 yields (10
+// to 50 kg by 1) of the same problem, each with its sufficiencies and a
+// least-cost solve; 11 of them have no ration and get the nearest one.
+void BM_MilkYieldSweep(benchmark::State& state) {
+    const Model m = fixture::fullModel();
+    SweepRequest request;
+    request.cow = m.cow;
+    request.ration = m.ration;
+    request.limits = fixture::fullLimits();
+    request.milkPrice = 100;
+    for (auto _ : state) {
+        const Result<Sweep> r = sweepMilkYield(request);
+        if (!r || r->points.size() != 41) state.SkipWithError("no sweep");
+        benchmark::DoNotOptimize(r->points.data());
+    }
+}
+BENCHMARK(BM_MilkYieldSweep)->Unit(benchmark::kMillisecond);
+
+// The same 41 solves one by one from nothing, with their explanations and
+// rounding: what the sweep saves by going on from the last solve.
+void BM_MilkYieldSweepSolvedApart(benchmark::State& state) {
+    Model m = fixture::fullModel();
+    const RationLimits limits = fixture::fullLimits();
+    for (auto _ : state) {
+        for (int milk = 10; milk <= 50; ++milk) {
+            m.cow.Milk = milk;
+            const Result<Solution> r = solveLeastCost(makeProblem(m, limits, {}));
+            if (!r) state.SkipWithError("no solution");
+            benchmark::DoNotOptimize(r->amounts.data());
+        }
+    }
+}
+BENCHMARK(BM_MilkYieldSweepSolvedApart)->Unit(benchmark::kMillisecond);
 
 }  // namespace

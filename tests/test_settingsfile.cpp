@@ -415,5 +415,61 @@ TEST(SettingsLeastCost, KeyLines) {
     EXPECT_EQ(s.LeastCost.nutrients[nDM], (LimitRange{92.0, std::nullopt}));
 }
 
+// ---------------------------------------------------------------- milk price
+
+// The milk price of the sweep window comes after the least-cost section, in
+// a section of its own, only once a price was entered; older files read as
+// no price and write back unchanged.
+TEST(SettingsMilkPrice, SectionAfterEverythingElse) {
+    Settings s;
+    ApplyFirstRunValues(s);
+    s.MilkPrice = 105.5;
+    EXPECT_EQ(FormatSettings(s), kFirstRunFile + "\r\n[Milk sweep]\r\nSwMilkPrice=105.5\r\n");
+    s.LeastCost = SomeLimits();
+    const std::string both = FormatSettings(s);
+    Settings limitsOnly = s;
+    limitsOnly.MilkPrice.reset();
+    EXPECT_EQ(both, FormatSettings(limitsOnly) + "\r\n[Milk sweep]\r\nSwMilkPrice=105.5\r\n");
+    Settings back;
+    ParseSettings(both, back);
+    ExpectSameSettings(back, s);
+    EXPECT_EQ(back.MilkPrice, s.MilkPrice);
+    EXPECT_EQ(back.LeastCost, s.LeastCost);
+
+    Settings old;
+    ParseSettings(kFirstRunFile, old);
+    EXPECT_FALSE(old.MilkPrice);
+    EXPECT_EQ(FormatSettings(old), kFirstRunFile);
+}
+
+TEST(SettingsMilkPrice, KeyLines) {
+    struct Case {
+        const char* lines;
+        std::optional<double> price;  // held before: 100
+    };
+    const Case cases[] = {
+        {"SwMilkPrice=120\r\n", 120.0},
+        {"SwMilkPrice=0\r\n", 0.0},
+        {"SwMilkPrice=\r\n", std::nullopt},
+        {"SwMilkPrice=-5\r\n", 100.0},
+        {"SwMilkPrice=abc\r\n", 100.0},
+        {"SwMilkPrice=1e999\r\n", 100.0},
+        {"swmilkprice=1\r\nSwMilkPrice =1\r\nMilkPrice=1\r\n", 100.0},
+        {"[Cow states]\r\nSwMilkPrice=98\r\nMilk=25\r\n", 98.0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.lines);
+        Settings s;
+        s.MilkPrice = 100.0;
+        ParseSettings(c.lines, s);
+        EXPECT_EQ(s.MilkPrice, c.price);
+    }
+    // The price key does not disturb the cow's milk yield, nor the reverse.
+    Settings s;
+    ParseSettings("Milk=25\r\nSwMilkPrice=98\r\n", s);
+    EXPECT_EQ(s.Cow.Milk, 25);
+    EXPECT_EQ(s.MilkPrice, 98.0);
+}
+
 }  // namespace
 }  // namespace mavrel

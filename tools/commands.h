@@ -46,9 +46,10 @@ namespace mavrel::cli {
 constexpr int kExitOk = 0;
 constexpr int kExitFileError = 1;    // missing, unreadable or unwritable file
 constexpr int kExitUsage = 2;        // bad command line
-constexpr int kExitInfeasible = 3;   // optimise: no ration meets every limit; the nearest is printed
+constexpr int kExitInfeasible = 3;   // optimise: no ration meets every limit; the nearest is printed;
+                                     // sweep: a yield has none
 constexpr int kExitAllRejected = 4;  // import-feeds: every row was refused
-constexpr int kExitNoResult = 5;     // optimise: the solver failed or ran out of time
+constexpr int kExitNoResult = 5;     // optimise (sweep: at a yield): the solver failed or ran out of time
 
 // ---- registering ------------------------------------------------------------
 
@@ -65,6 +66,7 @@ void AddOptimiseCommand(CLI::App& app);
 void AddReportCommand(CLI::App& app);
 void AddBatchCommand(CLI::App& app);
 void AddAllowableCommand(CLI::App& app);
+void AddSweepCommand(CLI::App& app);
 
 // ---- output -----------------------------------------------------------------
 

@@ -18,8 +18,8 @@ namespace {
 
 // Every command, in the order --help lists them.
 constexpr void (*kCommands[])(CLI::App&) = {
-    AddDesignsCommand,  AddBalanceCommand, AddFeedsCommand, AddImportFeedsCommand, AddExportCommand,
-    AddOptimiseCommand, AddReportCommand,  AddBatchCommand, AddAllowableCommand,
+    AddDesignsCommand,  AddBalanceCommand, AddFeedsCommand,  AddImportFeedsCommand, AddExportCommand,
+    AddOptimiseCommand, AddSweepCommand,   AddReportCommand, AddBatchCommand,       AddAllowableCommand,
 };
 
 // CLI11 starts the message of an error about one option with its name:
@@ -76,8 +76,8 @@ int Run(int argc, char** argv) {
     // Commands take the footer that is set when they are added.
     const std::string exitStatus =
         "Exit status: 0 success, 1 file error, 2 bad command line, 3 optimise found no ration that meets every\n"
-        "limit (the nearest is printed), 4 import-feeds refused every row, 5 optimise got no result from the\n"
-        "solver. Errors are one line on stderr.";
+        "limit (the nearest is printed) or sweep none at a yield, 4 import-feeds refused every row, 5 optimise\n"
+        "(or sweep, at a yield) got no result from the solver. Errors are one line on stderr.";
     app.footer(exitStatus);
     for (auto add : kCommands) add(app);
     app.footer("Run mavrel-calc COMMAND --help for the arguments of a command.\n" + exitStatus);

@@ -36,6 +36,7 @@
 #include "shell/ui/mixerwindow.h"
 #include "shell/ui/printmenu.h"
 #include "shell/ui/rationmenu.h"
+#include "shell/ui/sweepwindow.h"
 #include "shell/ui/toolwindows.h"
 
 namespace mavrel::ui {
@@ -103,6 +104,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     InstallPrintMenu(*this, m_);
     InstallImportExportMenu(*this, m_);
     InstallMixerWindow(*this);
+    InstallMilkSweepWindow(*this);
     layout()->setSizeConstraint(QLayout::SetFixedSize);
 
     // Menu shortcuts win over the editing keys of the form's fields (Ctrl+X
@@ -181,6 +183,7 @@ void FrmMain::buildMenus() {
     addItem(view, "MnuHojo", "補助表(&H)", QKeySequence(Qt::CTRL | Qt::Key_H), false)->setCheckable(true);
     addItem(view, "MnuGraph", "グラフ(&G)", QKeySequence(Qt::CTRL | Qt::Key_G), false)->setCheckable(true);
     addItem(view, "MnuClip", "クリップ(&L)", QKeySequence(Qt::CTRL | Qt::Key_L), false)->setCheckable(true);
+    addItem(view, "MnuMilkSweep", "乳量シミュレーション(&M)", {}, false);
     QAction* nr = addItem(view, "MnuNR", "N &R", QKeySequence(Qt::CTRL | Qt::Key_R));
     nr->setCheckable(true);
     view->addSeparator()->setObjectName("MnuViewBar");
