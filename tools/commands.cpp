@@ -143,4 +143,11 @@ Result<LoadedDesign> LoadDesign(const std::string& path, std::string_view number
     return d;
 }
 
+Result<planning::LimitsFile> LoadLimits(const std::string& path) {
+    if (path.empty()) return planning::LimitsFile{};
+    Result<planning::LimitsFile> read = planning::readLimitsFile(path);
+    if (!read && read.kind() == ErrorKind::kBadFormat) return Error{ErrorKind::kBadInput, read.message()};
+    return read;
+}
+
 }  // namespace mavrel::cli

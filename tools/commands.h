@@ -36,6 +36,7 @@
 
 #include "engine/model.h"
 #include "engine/result.h"
+#include "planning/limitsfile.h"
 
 namespace CLI {
 class App;
@@ -118,6 +119,10 @@ struct LoadedDesign {
 // is read all the same. Fails with kBadInput for a bad number, with a file
 // kind when the file is missing or unreadable.
 Result<LoadedDesign> LoadDesign(const std::string& path, std::string_view numberText);
+
+// The limits of --limits FILE: the defaults when no file is named. A file that
+// says something it may not is a bad input (exit 2), like a bad option.
+Result<planning::LimitsFile> LoadLimits(const std::string& path);
 
 // ---- JSON -------------------------------------------------------------------
 

@@ -113,14 +113,9 @@ int runSweep(const SweepOptions& o) {
     if (!d) return Fail(d.error());
     const Model& m = d->model;
 
-    LimitsFile limits;
-    if (!o.limitsFile.empty()) {
-        Result<LimitsFile> read = readLimitsFile(o.limitsFile);
-        // A limits file that says something it may not is a bad input, like a bad option.
-        if (!read)
-            return Fail(read.kind() == ErrorKind::kBadFormat ? ErrorKind::kBadInput : read.kind(), read.message());
-        limits = std::move(*read);
-    }
+    Result<LimitsFile> read = LoadLimits(o.limitsFile);
+    if (!read) return Fail(read.error());
+    const LimitsFile& limits = *read;
 
     SweepRequest request;
     request.cow = m.cow;
