@@ -113,7 +113,11 @@ bool MoveRationFeed(Model& m, int from, int to) {
     return true;
 }
 
-void SetCow(Model& m, const CowState& cow) { m.cow = cow; }
+void SetCow(Model& m, const CowState& cow) {
+    if (m.cow == cow) return;
+    m.cow = cow;
+    m.DesignUnsaved = 1;
+}
 
 void ApplyRation(Model& m, const RationTable& ration) {
     EditRation(m, false, [&] {

@@ -9,8 +9,12 @@
 // its unit size and price while the slot holds a feed (DM above 0). So
 // removing a feed or lowering an amount marks it as adding one does, while
 // tidying that changes nothing fed (unit fields of slots without a feed, the
-// price per kg that follows the unit fields) leaves it alone. Edits of the cow
-// never set it. Reading a design and writing one clear it.
+// price per kg that follows the unit fields) leaves it alone. An edit of the
+// cow marks it when the cow changes (a cow typed in is work to lose as much
+// as a ration); one that leaves the cow as it was does not, since every cow
+// entry event ends in an edit. Reading a design and writing one clear it;
+// undo and redo set it by whether they reach the state last read or written
+// (engine/edithistory.h).
 #pragma once
 
 #include <array>
@@ -50,7 +54,7 @@ void EmptyRation(Model& m);
 // nothing changed, for a slot number out of range.
 bool MoveRationFeed(Model& m, int from, int to);
 
-// The whole cow. Never touches DesignUnsaved.
+// The whole cow; marks the design unsaved when it differs from the cow held.
 void SetCow(Model& m, const CowState& cow);
 
 // Slots 1..20 take those of `ration` at once (an importer's result); slot 0

@@ -48,9 +48,10 @@ void BM_UndoRedo(benchmark::State& state) {
     mavrel::EditHistory history;
     history.record(mavrel::TakeSnapshot(*m));
     mavrel::SetAmount(*m, 3, 9);
+    mavrel::DesignOrigin shown;
     for (auto _ : state) {
-        history.undo(*m);
-        history.redo(*m);
+        history.undo(*m, shown);
+        history.redo(*m, shown);
         benchmark::DoNotOptimize(m->ration[3].Amount);
     }
 }

@@ -76,6 +76,7 @@ protected:
         m.ActiveDesignFile = dir.filePath("designs.mvp").toStdString();
         ASSERT_TRUE(CreateEmptyDesignFile(m.ActiveDesignFile).ok());
         mainWindow.setWindowTitle(U("乳牛飼料計算"));
+        FollowDesignCaption(doc, mainWindow);
     }
 
     // Stores design n straight into the file, behind the window's back.

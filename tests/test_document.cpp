@@ -5,6 +5,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
 #include <QPushButton>
@@ -27,6 +28,7 @@
 #include "shell/feedfile.h"
 #include "shell/fileio.h"
 #include "shell/settingsfile.h"
+#include "shell/ui/frmend.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsekkei.h"
 #include "shell/ui/startup.h"
@@ -51,6 +53,7 @@ using namespace mavrel;
 using namespace mavrel::ui;
 using Change = Document::Change;
 using Changes = Document::Changes;
+using mavrel::test::ScriptedResponder;
 
 namespace {
 
@@ -123,13 +126,13 @@ TEST_F(DocumentTest, EachEditEmitsExactlyOneChangeSayingWhatChanged) {
              c.Milk = 35;
              d.setCow(c);
          },
-         Change::Cow | Change::Results, 0},
+         Change::Cow | Change::Unsaved | Change::Results, 1},
         {"design read over an unsaved design", 1,
          [](Document& d) {
              const auto design = sample::Designs()[2];
-             d.readDesign(design.cow, RationOf(design));
+             d.readDesign(design.cow, RationOf(design), {3, "三番", "book.mvp"});
          },
-         Change::Cow | feeds | Change::Unsaved | Change::Results, 0},
+         Change::Cow | feeds | Change::Unsaved | Change::Results | Change::Origin, 0},
         {"whole ration", 0,
          [](Document& d) {
              RationTable r = d.model().ration;
@@ -154,7 +157,12 @@ TEST_F(DocumentTest, EachEditEmitsExactlyOneChangeSayingWhatChanged) {
              d.takeOverPrices();
          },
          Change::Prices | Change::Results, 1},
-        {"design written", 1, [](Document& d) { d.designWritten(); }, Change::Unsaved, 0},
+        {"design written", 1,
+         [](Document& d) {
+             d.designWritten({4, "四番", "book.mvp"});
+         },
+         Change::Unsaved | Change::Origin, 0},
+        {"design written as the one shown", 1, [](Document& d) { d.designWritten(d.origin()); }, Change::Unsaved, 0},
         {"recalculation alone", 1, [](Document& d) { d.recalculate(); }, Change::Results, 1},
     };
     for (const Case& c : cases) {
@@ -209,8 +217,9 @@ TEST_F(DocumentTest, EditsAndADesignReadUndoneAndRedone) {
     doc.setAmount(4, 0);  // changes nothing: no step
     const DesignSnapshot edited = TakeSnapshot(*m);
     const auto design = sample::Designs()[1];  // a dry cow
-    doc.readDesign(design.cow, RationOf(design));
+    doc.readDesign(design.cow, RationOf(design), {2, "乾乳", "book.mvp"});
     ASSERT_EQ(m->DesignUnsaved, 0);
+    ASSERT_EQ(doc.windows().ShownDesign, 2);
     doc.removeFeed(1);
     ASSERT_EQ(m->DesignUnsaved, 1);
     EXPECT_TRUE(doc.canUndo());
@@ -226,10 +235,12 @@ TEST_F(DocumentTest, EditsAndADesignReadUndoneAndRedone) {
     EXPECT_EQ(m->DesignUnsaved, 1);
     EXPECT_TRUE(last().testFlag(Change::Cow));
     EXPECT_DOUBLE_EQ(m->balance.at(nTDN, kSupply), FreshSupply(*m, nTDN)) << "recalculated";
+    EXPECT_TRUE(last().testFlag(Change::Origin));
+    EXPECT_EQ(doc.windows().ShownDesign, 0);
     ASSERT_TRUE(doc.undo());
     ASSERT_TRUE(doc.undo());
-    EXPECT_EQ(DifferingParts(start, *m), 0u);
-    EXPECT_EQ(m->DesignUnsaved, 0);
+    EXPECT_EQ(DifferingParts(start, *m), unsigned{kUnsavedPart});
+    EXPECT_EQ(m->DesignUnsaved, 1) << "the start is not the design read last";
     EXPECT_FALSE(doc.canUndo());
     EXPECT_FALSE(doc.undo());
     EXPECT_EQ(seen.size(), 4u) << "one change per undo";
@@ -241,6 +252,7 @@ TEST_F(DocumentTest, EditsAndADesignReadUndoneAndRedone) {
     EXPECT_EQ(m->cow.DairyStage, kDry);
     EXPECT_EQ(m->ration[12].Name, "");
     EXPECT_EQ(m->DesignUnsaved, 0);
+    EXPECT_EQ(doc.windows().ShownDesign, 2);
     EXPECT_TRUE(doc.canRedo());
 
     // A new edit drops what could be redone.
@@ -301,8 +313,9 @@ TEST(DocumentWithTheCowStrip, RulesAppliedWhileShowingAReadDesignBelongToTheRead
     CowState stored = sample::Designs()[0].cow;
     stored.Nin = 2;
     stored.Fetus = 1;
-    doc.readDesign(stored, RationTable{});
+    doc.readDesign(stored, RationTable{}, {1, "一番", "book.mvp"});
     EXPECT_EQ(m->cow.Nin, 0) << "the stage rules ran as the strip showed the cow";
+    EXPECT_EQ(m->DesignUnsaved, 0) << "and they are not the user's work";
     EXPECT_EQ(m->cow.Fetus, 0);
     EXPECT_EQ(strip->cmbDairyStage()->currentIndex(), kMidLateLactation);
     EXPECT_EQ(strip->TxtMilk()->text(), "30");
@@ -335,10 +348,12 @@ protected:
         ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(src.feeds)).ok);
         src.ActiveDesignFile = s.SekkeiFile;
         ASSERT_TRUE(CreateEmptyDesignFile(src.ActiveDesignFile).ok());
-        const auto design = sample::Designs()[2];
-        src.cow = design.cow;
-        src.ration = RationOf(design);
-        ASSERT_TRUE(WriteDesign(src, 3, "三番").ok());
+        for (const auto& [n, title] : {std::pair{3, "三番"}, std::pair{1, "一番"}}) {
+            const auto design = sample::Designs()[static_cast<std::size_t>(n - 1)];
+            src.cow = design.cow;
+            src.ration = RationOf(design);
+            ASSERT_TRUE(WriteDesign(src, n, title).ok());
+        }
 
         main = StartUp(m, dir.path(), dir.path());
         ASSERT_TRUE(main);
@@ -350,6 +365,39 @@ protected:
     QAction* undo() const { return main->action("MnuUndo"); }
     QAction* redo() const { return main->action("MnuRedo"); }
     Grid& grid(int i) const { return *main->rationGrids()->grdKyuyo(i); }
+    QString caption() const { return main->windowTitle(); }
+
+    // 読込 (write false) or 書込 of design n in the design book opened from
+    // the File menu; the book is closed afterwards whatever the answer.
+    void useBook(int n, bool write, const char* title = "") {
+        mavrel::test::ModalActions actions;
+        actions.then([n, write, title](QDialog& d) {
+            auto& book = dynamic_cast<FrmSekkei&>(d);
+            book.TxtNumber()->setText(QString::number(n));
+            book.TxtName()->setText(QString::fromUtf8(title));
+            (write ? book.CmdWright() : book.CmdRead())->click();
+            if (book.isVisible()) book.CmdCancel()->click();
+        });
+        main->action("MnuSekkei")->trigger();
+    }
+    // Quitting asks about the unsaved design; Cancel keeps the program.
+    void quitAndCancel() {
+        mavrel::test::ModalActions actions;
+        actions.then([](QDialog& d) {
+            auto* end = qobject_cast<FrmEnd*>(&d);
+            ASSERT_TRUE(end) << d.objectName().toStdString();
+            EXPECT_EQ(end->lblEnd()->text(), QStringLiteral("設計内容を保存していません。"));
+            d.reject();
+        });
+        EXPECT_FALSE(main->quit());
+    }
+    // Types text into a field of the cow strip and commits it with Enter.
+    void typeCow(QLineEdit* box, const char* text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, QString::fromUtf8(text));
+        QTest::keyClick(box, Qt::Key_Return);
+    }
 
     QTemporaryDir dir;
     Model m;
@@ -440,4 +488,104 @@ TEST_F(EditMenu, ADesignReadFromTheBookIsTakenBackFromACowField) {
     EXPECT_EQ(m.cow.Milk, 35);
     EXPECT_EQ(main->cowStrip()->TxtMilk()->text(), "35");
     EXPECT_TRUE(grid(2).TextMatrix(1, 1).startsWith(QStringLiteral("大豆粕")));
+}
+
+// The unsaved mark follows the history: a step taken back after a write shows
+// a design that is in no file; stepping forward again reaches the one written.
+TEST_F(EditMenu, UndoAfterAWriteLeavesTheDesignUnsaved) {
+    ScriptedResponder responder;
+    useBook(3, false);
+    ASSERT_EQ(m.DesignUnsaved, 0);
+    ASSERT_TRUE(main->document().setAmount(12, 3.5f));
+    ASSERT_EQ(m.DesignUnsaved, 1);
+    responder.expectMessage(QStringLiteral("更新してもいいですか？"), Answer::Ok);
+    useBook(3, true, "三番");
+    ASSERT_EQ(m.DesignUnsaved, 0);
+
+    undo()->trigger();
+    EXPECT_NE(m.ration[12].Amount, 3.5f);
+    EXPECT_EQ(m.DesignUnsaved, 1) << "the design as read is not what design 3 holds now";
+    quitAndCancel();
+    redo()->trigger();
+    EXPECT_EQ(m.ration[12].Amount, 3.5f);
+    EXPECT_EQ(m.DesignUnsaved, 0) << "back at the design as written";
+
+    // Edits off the design as read take the written one out of reach: the
+    // step at its place in the history is another design.
+    undo()->trigger();
+    ASSERT_TRUE(main->document().setAmount(1, 2));
+    ASSERT_TRUE(main->document().setAmount(1, 3));
+    EXPECT_FALSE(main->document().canRedo());
+    undo()->trigger();
+    EXPECT_EQ(m.ration[1].Amount, 2);
+    EXPECT_EQ(m.DesignUnsaved, 1);
+}
+
+// A cow typed in counts as much as a ration: reading another design asks
+// first, quitting warns, and taking the typing back leaves the design saved.
+TEST_F(EditMenu, ACowTypedInMarksTheDesignUnsaved) {
+    ScriptedResponder responder;
+    useBook(3, false);
+    ASSERT_EQ(m.DesignUnsaved, 0);
+    ASSERT_TRUE(mavrel::test::ShowActive(*main));
+    CowStrip& strip = *main->cowStrip();
+    typeCow(strip.TxtBW(), "640");
+    typeCow(strip.TxtMilk(), "41");
+    ASSERT_EQ(m.cow.BW, 640);
+    ASSERT_EQ(m.cow.Milk, 41);
+    EXPECT_EQ(m.DesignUnsaved, 1);
+
+    responder.expectMessage(QStringLiteral("設計内容を保存していません。読み込むと失われます。"), Answer::No);
+    useBook(1, false);
+    EXPECT_EQ(responder.pending(), 0u);
+    EXPECT_EQ(m.cow.BW, 640) << "No keeps the cow typed in";
+    quitAndCancel();
+
+    responder.expectMessage(QStringLiteral("設計内容を保存していません。"), Answer::Yes);
+    useBook(1, false);
+    EXPECT_EQ(m.cow.BW, sample::Designs()[0].cow.BW);
+    EXPECT_EQ(m.DesignUnsaved, 0);
+    undo()->trigger();
+    undo()->trigger();
+    undo()->trigger();
+    EXPECT_EQ(m.cow.BW, sample::Designs()[2].cow.BW);
+    EXPECT_EQ(m.DesignUnsaved, 1) << "design 3 as read, but design 1 was read last";
+}
+
+// The design a state came from goes with it through undo and redo: the
+// caption, and the number the exports and the loading sheet go by.
+TEST_F(EditMenu, UndoOfADesignReadBringsBackItsCaption) {
+    ScriptedResponder responder;
+    const QString start = caption();
+    useBook(3, false);
+    const QString three = DesignCaption(3, "三番");
+    ASSERT_EQ(caption(), three);
+    ASSERT_TRUE(main->document().setAmount(12, 3.5f));
+    responder.expectMessage(QStringLiteral("設計内容を保存していません。"), Answer::Yes);
+    useBook(1, false);
+    ASSERT_EQ(caption(), DesignCaption(1, "一番"));
+
+    undo()->trigger();
+    EXPECT_EQ(m.ration[12].Amount, 3.5f);
+    EXPECT_EQ(caption(), three);
+    EXPECT_EQ(main->document().windows().ShownDesign, 3);
+    EXPECT_EQ(TrimTrailingBlanks(main->document().windows().ShownDesignTitle), "三番");
+    redo()->trigger();
+    EXPECT_EQ(caption(), DesignCaption(1, "一番"));
+    EXPECT_EQ(main->document().windows().ShownDesign, 1);
+
+    // A write names the design at once, and what was read before it stays
+    // with its own step.
+    ASSERT_TRUE(main->document().setAmount(2, 1.5f));
+    useBook(7, true, "七番");
+    EXPECT_EQ(caption(), DesignCaption(7, "七番"));
+    undo()->trigger();
+    EXPECT_EQ(caption(), DesignCaption(1, "一番"));
+    redo()->trigger();
+    EXPECT_EQ(caption(), DesignCaption(7, "七番"));
+    EXPECT_EQ(main->document().windows().ShownDesign, 7);
+
+    while (main->document().canUndo()) undo()->trigger();
+    EXPECT_EQ(caption(), start);
+    EXPECT_EQ(main->document().windows().ShownDesign, 0);
 }

@@ -72,6 +72,14 @@ TEST(RationEdit, EachEditSetsTheUnsavedFlagByTheOneRule) {
              c.Milk = 35;
              SetCow(m, c);
          },
+         1},
+        {"cow committed as it was (a box left untouched)", [](Model& m) { SetCow(m, CowState(m.cow)); }, 0},
+        {"cow typed as the text it shows",
+         [](Model& m) {
+             CowState c = m.cow;
+             StoreTypedCowNumber(c, kCowMilk, std::stod(CowNumberText(c, kCowMilk)));
+             SetCow(m, c);
+         },
          0},
         {"whole ration applied",
          [](Model& m) {
@@ -213,8 +221,9 @@ TEST(EditHistory, SnapshotsTellWhichPartsDiffer) {
 TEST(EditHistory, EditsAndADesignReadUndoneAndRedone) {
     auto m = WorkedExample();
     EditHistory h;
+    DesignOrigin shown;  // what the caller shows beside the model
     auto step = [&](const std::function<void(Model&)>& edit) {
-        DesignSnapshot before = TakeSnapshot(*m);
+        DesignSnapshot before = TakeSnapshot(*m, shown);
         edit(*m);
         h.record(std::move(before));
     };
@@ -225,39 +234,100 @@ TEST(EditHistory, EditsAndADesignReadUndoneAndRedone) {
     const auto design = sample::Designs()[1];  // a dry cow
     RationTable r;
     for (const auto& [slot, contents] : design.slots) r[slot] = contents;
-    step([&](Model& m) { ApplyDesign(m, design.cow, r); });
+    const DesignOrigin two{2, "乾乳牛", "book.mvp"};
+    step([&](Model& m) {
+        ApplyDesign(m, design.cow, r);
+        shown = two;
+    });
+    h.markSaved();
     ASSERT_EQ(m->DesignUnsaved, 0);
     step([](Model& m) { RemoveFeed(m, 1); });
     ASSERT_EQ(h.undoSteps(), 4u);
 
-    ASSERT_TRUE(h.undo(*m));  // the removal
+    ASSERT_TRUE(h.undo(*m, shown));  // the removal
     EXPECT_EQ(m->ration[1].Name, "チモシー乾草");
     EXPECT_EQ(m->DesignUnsaved, 0) << "back to the design as read: saved";
-    ASSERT_TRUE(h.undo(*m));  // the read
+    EXPECT_EQ(shown, two);
+    ASSERT_TRUE(h.undo(*m, shown));  // the read
     EXPECT_EQ(DifferingParts(edited, *m), 0u);
     EXPECT_EQ(m->DesignUnsaved, 1) << "the edits before the read were unsaved";
+    EXPECT_EQ(shown, DesignOrigin{}) << "and came from no stored design";
     EXPECT_EQ(m->cow.Milk, 30);
     EXPECT_EQ(m->ration[12].Name, "大豆粕");
-    ASSERT_TRUE(h.undo(*m));
-    ASSERT_TRUE(h.undo(*m));
-    EXPECT_EQ(DifferingParts(start, *m), 0u);
+    ASSERT_TRUE(h.undo(*m, shown));
+    ASSERT_TRUE(h.undo(*m, shown));
+    EXPECT_EQ(DifferingParts(start, *m), unsigned{kUnsavedPart}) << "the start is not the design read last";
     EXPECT_FALSE(h.canUndo());
-    EXPECT_FALSE(h.undo(*m));
+    EXPECT_FALSE(h.undo(*m, shown));
     EXPECT_EQ(h.redoSteps(), 4u);
 
-    ASSERT_TRUE(h.redo(*m));
-    ASSERT_TRUE(h.redo(*m));
+    ASSERT_TRUE(h.redo(*m, shown));
+    ASSERT_TRUE(h.redo(*m, shown));
     EXPECT_EQ(DifferingParts(edited, *m), 0u);
-    ASSERT_TRUE(h.redo(*m));  // the read again
+    ASSERT_TRUE(h.redo(*m, shown));  // the read again
     EXPECT_EQ(m->cow.Milk, 0);
     EXPECT_EQ(m->cow.DairyStage, kDry);
     EXPECT_EQ(m->DesignUnsaved, 0);
+    EXPECT_EQ(shown, two);
 
     // A new edit drops what could be redone.
     step([](Model& m) { SetAmount(m, 2, 1); });
     EXPECT_FALSE(h.canRedo());
-    EXPECT_FALSE(h.redo(*m));
+    EXPECT_FALSE(h.redo(*m, shown));
     EXPECT_EQ(h.undoSteps(), 4u);
+}
+
+// The state last read or written is a place in the history: undo and redo
+// mark the design unsaved everywhere else, and a place out of reach (in
+// redo steps dropped by a new edit, or forgotten) is never found again.
+TEST(EditHistory, TheSavedStateIsAPlaceInTheHistory) {
+    auto m = WorkedExample();
+    EditHistory h;
+    DesignOrigin shown;
+    auto amount = [&](float kg) {
+        DesignSnapshot before = TakeSnapshot(*m, shown);
+        SetAmount(*m, 2, kg);
+        h.record(std::move(before));
+    };
+    EXPECT_TRUE(h.atSaved()) << "a history starts saved";
+    amount(1);
+    amount(2);
+    MarkDesignSaved(*m);  // written here
+    h.markSaved();
+    amount(3);
+    struct Move {
+        bool undo;
+        float amount;
+        int unsaved;
+    };
+    const Move moves[] = {{true, 2, 0}, {true, 1, 1}, {true, 20, 1}, {false, 1, 1}, {false, 2, 0}, {false, 3, 1}};
+    for (const Move& mv : moves) {
+        ASSERT_TRUE(mv.undo ? h.undo(*m, shown) : h.redo(*m, shown));
+        EXPECT_EQ(m->ration[2].Amount, mv.amount);
+        EXPECT_EQ(m->DesignUnsaved, mv.unsaved) << "at amount " << mv.amount;
+    }
+
+    // Back before the saved state, a new edit takes its place in the history.
+    ASSERT_TRUE(h.undo(*m, shown));
+    ASSERT_TRUE(h.undo(*m, shown));
+    amount(5);
+    amount(6);
+    ASSERT_TRUE(h.undo(*m, shown));
+    EXPECT_EQ(m->ration[2].Amount, 5);
+    EXPECT_EQ(m->DesignUnsaved, 1);
+
+    // Saved, then forgotten behind a hundred newer steps.
+    h.markSaved();
+    for (int i = 0; i < 101; ++i) amount(static_cast<float>(10 + i));
+    while (h.undo(*m, shown)) EXPECT_EQ(m->DesignUnsaved, 1);
+    while (h.redo(*m, shown)) EXPECT_EQ(m->DesignUnsaved, 1);
+
+    // Forgetting the steps keeps the current state saved only if it was.
+    h.clear();
+    EXPECT_FALSE(h.atSaved());
+    h.markSaved();
+    h.clear();
+    EXPECT_TRUE(h.atSaved());
 }
 
 // Which numbers hold a single decides their text (3.8, not 3.79999995231628):
@@ -292,13 +362,14 @@ TEST(EditHistory, SingleMarksFollowTheEditsAndTheirUndo) {
     EXPECT_EQ(SlotNumberText(m->ration[1], kPackPriceColumn), "36.3");
     EXPECT_EQ(m->ration[1].PackPrice, 36.3f) << "the single kept, not replaced by the typed double";
     EXPECT_EQ(SlotNumberText(m->ration[12], kCP), "0.7");
-    ASSERT_TRUE(h.undo(*m));
-    ASSERT_TRUE(h.undo(*m));
+    DesignOrigin shown;
+    ASSERT_TRUE(h.undo(*m, shown));
+    ASSERT_TRUE(h.undo(*m, shown));
     EXPECT_EQ(CowNumberText(m->cow, kCowFat), "3.8");
     EXPECT_EQ(SlotNumberText(m->ration[2], kAmountColumn), "0.1");
-    ASSERT_TRUE(h.undo(*m));
+    ASSERT_TRUE(h.undo(*m, shown));
     EXPECT_FALSE(m->ration[12].used());
-    ASSERT_TRUE(h.redo(*m));
+    ASSERT_TRUE(h.redo(*m, shown));
     EXPECT_EQ(SlotNumberText(m->ration[12], kCP), "0.7");
 }
 
@@ -312,7 +383,8 @@ TEST(EditHistory, KeepsTheLatestHundredSteps) {
     }
     EXPECT_EQ(h.undoSteps(), EditHistory::kSteps);
     int undone = 0;
-    while (h.undo(*m)) ++undone;
+    DesignOrigin shown;
+    while (h.undo(*m, shown)) ++undone;
     EXPECT_EQ(undone, 100);
     EXPECT_EQ(m->ration[1].Amount, 30) << "the state before edit 31, the oldest kept";
     h.clear();

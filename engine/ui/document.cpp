@@ -1,5 +1,7 @@
 #include "engine/ui/document.h"
 
+#include <utility>
+
 #include "engine/calc.h"
 #include "engine/rationedit.h"
 
@@ -9,16 +11,30 @@ Document::Document(Model& model, QObject* parent) : QObject(parent), m_(model) {
 
 Document::~Document() = default;
 
+DesignOrigin Document::origin() const {
+    return {windows_.ShownDesign, windows_.ShownDesignTitle, windows_.ShownDesignFile};
+}
+
+void Document::setOrigin(DesignOrigin origin) {
+    windows_.ShownDesign = origin.number;
+    windows_.ShownDesignTitle = std::move(origin.title);
+    windows_.ShownDesignFile = std::move(origin.file);
+}
+
 template <class Edit>
-bool Document::edit(Refresh refresh, Edit&& coreEdit) {
-    const DesignSnapshot before = TakeSnapshot(m_);
+bool Document::edit(Refresh refresh, Edit&& coreEdit, Saves saves) {
+    const DesignSnapshot before = snapshot();
     if (!coreEdit()) return false;
-    finish(before, refresh, true);
+    // The rules a window applies as it shows a change are none of the
+    // user's work: the change being shown decides whether the design is
+    // unsaved (a design read stays saved).
+    if (announcing_ > 0) m_.DesignUnsaved = before.DesignUnsaved;
+    finish(before, refresh, true, saves);
     return true;
 }
 
-void Document::finish(const DesignSnapshot& before, Refresh refresh, bool record) {
-    const unsigned parts = DifferingParts(before, m_);
+void Document::finish(const DesignSnapshot& before, Refresh refresh, bool record, Saves saves) {
+    const unsigned parts = DifferingParts(before, m_, origin());
     // An edit made while the listeners refresh (a window applying its rules
     // as it shows the new state) belongs to the change being shown, and
     // inside a step the outermost step records.
@@ -26,6 +42,7 @@ void Document::finish(const DesignSnapshot& before, Refresh refresh, bool record
         history_.record(before);
         emit historyChanged();
     }
+    if (saves == Saves::Yes) history_.markSaved();
     Changes what = Changes::fromInt(parts);
     switch (refresh) {
         case Refresh::Recalculate:
@@ -97,11 +114,15 @@ void Document::setCow(const CowState& cow) {
     });
 }
 
-void Document::readDesign(const CowState& cow, const RationTable& ration) {
-    edit(Refresh::Recalculate, [&] {
-        ApplyDesign(m_, cow, ration);
-        return true;
-    });
+void Document::readDesign(const CowState& cow, const RationTable& ration, const DesignOrigin& origin) {
+    edit(
+        Refresh::Recalculate,
+        [&] {
+            ApplyDesign(m_, cow, ration);
+            setOrigin(origin);
+            return true;
+        },
+        Saves::Yes);
 }
 
 void Document::applyRation(const RationTable& ration) {
@@ -136,9 +157,12 @@ void Document::takeOverPrices() {
     });
 }
 
-void Document::designWritten() {
+void Document::designWritten(const DesignOrigin& origin) {
+    const bool another = !(origin == this->origin());
     MarkDesignSaved(m_);
-    announce(Change::Unsaved);
+    setOrigin(origin);
+    history_.markSaved();
+    announce(another ? Change::Unsaved | Change::Origin : Changes(Change::Unsaved));
 }
 
 bool Document::copySlotToScratch(int slot) { return CopySlotToScratch(m_, slot); }
@@ -152,8 +176,10 @@ void Document::recalculate() {
 
 bool Document::undo() {
     if (stepDepth_ > 0 || announcing_ > 0) return false;
-    const DesignSnapshot before = TakeSnapshot(m_);
-    if (!history_.undo(m_)) return false;
+    const DesignSnapshot before = snapshot();
+    DesignOrigin shown = origin();
+    if (!history_.undo(m_, shown)) return false;
+    setOrigin(std::move(shown));
     emit historyChanged();
     finish(before, Refresh::Recalculate, false);
     return true;
@@ -161,25 +187,29 @@ bool Document::undo() {
 
 bool Document::redo() {
     if (stepDepth_ > 0 || announcing_ > 0) return false;
-    const DesignSnapshot before = TakeSnapshot(m_);
-    if (!history_.redo(m_)) return false;
+    const DesignSnapshot before = snapshot();
+    DesignOrigin shown = origin();
+    if (!history_.redo(m_, shown)) return false;
+    setOrigin(std::move(shown));
     emit historyChanged();
     finish(before, Refresh::Recalculate, false);
     return true;
 }
 
 void Document::clearHistory() {
+    MarkDesignSaved(m_);
     history_.clear();
+    history_.markSaved();
     emit historyChanged();
 }
 
 void Document::beginStep() {
-    if (stepDepth_++ == 0) stepStart_ = TakeSnapshot(m_);
+    if (stepDepth_++ == 0) stepStart_ = snapshot();
 }
 
 void Document::endStep() {
     if (stepDepth_ == 0 || --stepDepth_ > 0) return;
-    if (DifferingParts(stepStart_, m_) == 0) return;
+    if (DifferingParts(stepStart_, m_, origin()) == 0) return;
     history_.record(stepStart_);
     emit historyChanged();
 }

@@ -28,7 +28,8 @@ namespace mavrel::ui {
 // popup menu and not yet consumed; and the design the ration was last read
 // from or written to in the design book (0 for none), which titles the
 // exports of the design and by which the windows that keep settings per
-// design (the mixer loading sheet) find theirs.
+// design (the mixer loading sheet) find theirs. The design shown belongs to
+// the undo step: only the document changes it (Document::origin).
 struct WindowState {
     std::int16_t CurrentRationSlot = 1;
     std::int16_t GridSelectPending = 0;
@@ -48,6 +49,7 @@ public:
         Prices = kPricePart,     // unit sizes, unit prices, prices per kg
         Unsaved = kUnsavedPart,  // DesignUnsaved
         Results = 1u << 4,       // results to be shown afresh
+        Origin = kOriginPart,    // the design shown (WindowState::ShownDesign...)
     };
     Q_DECLARE_FLAGS(Changes, Change)
     Q_FLAG(Changes)
@@ -61,6 +63,10 @@ public:
     // through the edits.
     Model& model() { return m_; }
     WindowState& windows() { return windows_; }
+    const WindowState& windows() const { return windows_; }
+    // The stored design shown, as WindowState holds it; it changes only
+    // through readDesign, designWritten, undo and redo.
+    DesignOrigin origin() const;
 
     // ---- edits. Each recalculates (unless it says otherwise) and emits
     // changed() once, even when it left the design as it was (then only
@@ -80,8 +86,10 @@ public:
     void emptyRation();
     bool moveFeed(int fromSlot, int toSlot);
     void setCow(const CowState& cow);
-    // A design read from the design file; the design is saved afterwards.
-    void readDesign(const CowState& cow, const RationTable& ration);
+    // A design read from the design file as `origin`; the design is saved
+    // afterwards, at this step of the history (not to be called inside a
+    // step).
+    void readDesign(const CowState& cow, const RationTable& ration, const DesignOrigin& origin);
     // Slots 1..20, or their amounts, at once as one undo step: the entries of
     // every command that rewrites the ration (the importers, the optimiser's
     // 適用).
@@ -99,9 +107,10 @@ public:
     // recalculation.
     void takeOverPrices();
 
-    // The design was written to the design file (which cleared
-    // DesignUnsaved): no undo step; emits Unsaved.
-    void designWritten();
+    // The design was written to the design file as `origin`: saved at the
+    // current step, no undo step of its own; emits Unsaved, and Origin when
+    // the design shown is another.
+    void designWritten(const DesignOrigin& origin);
 
     // Scratch slot 0 takes a copy of slot `slot` for the feed display: not
     // an edit, no signal.
@@ -115,14 +124,18 @@ public:
     // cancelled command, a model written by hand).
     void recalculate();
 
-    // ---- undo. The design as it was before each of the latest 100 edits.
+    // ---- undo. The design as it was before each of the latest 100 edits,
+    // with the stored design it came from.
     bool canUndo() const { return history_.canUndo(); }
     bool canRedo() const { return history_.canRedo(); }
-    // Each puts the design back, recalculates and emits changed() once.
-    // False, with nothing done, when there is nothing to take back or a step
-    // or a change is under way.
+    // Each puts the design back, recalculates and emits changed() once. The
+    // design is unsaved afterwards unless the state reached is the one last
+    // read or written. False, with nothing done, when there is nothing to
+    // take back or a step or a change is under way.
     bool undo();
     bool redo();
+    // The start, once the windows show the design: every step is forgotten
+    // and the design as it stands counts as saved (nothing typed yet).
     void clearHistory();
 
     // Several edits as one undo step (a window's session, such as the prices
@@ -137,9 +150,13 @@ signals:
 
 private:
     enum class Refresh { Recalculate, Price, PriceAndShow };
+    // Whether the edit leaves the design as stored (a read).
+    enum class Saves { No, Yes };
     template <class Edit>
-    bool edit(Refresh refresh, Edit&& coreEdit);
-    void finish(const DesignSnapshot& before, Refresh refresh, bool record);
+    bool edit(Refresh refresh, Edit&& coreEdit, Saves saves = Saves::No);
+    void finish(const DesignSnapshot& before, Refresh refresh, bool record, Saves saves = Saves::No);
+    void setOrigin(DesignOrigin origin);
+    DesignSnapshot snapshot() const { return TakeSnapshot(m_, origin()); }
     void announce(Changes what);
 
     Model& m_;

@@ -61,7 +61,7 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
       helpFolders_{toUtf8String(programDir)},
       feeds_(m) {
     setObjectName("FrmMain");
-    setWindowTitle(QStringLiteral("乳牛飼料計算"));
+    setWindowTitle(DesignCaption(0, {}));
     setWindowIcon(ProgramIcon());
     setFont(FormFont());
 

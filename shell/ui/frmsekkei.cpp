@@ -68,7 +68,9 @@ QString DesignListEntry(int n, std::string_view title) {
 }
 
 QString DesignCaption(int n, std::string_view title) {
-    return QStringLiteral("乳牛飼料計算     ( ") + QString::number(n) + QStringLiteral(") ") +
+    const QString program = QStringLiteral("乳牛飼料計算");
+    if (n <= 0) return program;
+    return program + QStringLiteral("     ( ") + QString::number(n) + QStringLiteral(") ") +
            toQString(TrimTrailingBlanks(title));
 }
 
@@ -174,12 +176,6 @@ void FrmSekkei::reloadEntry(int n) {
         list_->item(n - 1)->setText(DesignListEntry(n, titles[static_cast<std::size_t>(n - 1)]));
 }
 
-void FrmSekkei::showDesign(int n, const std::string& title) {
-    mainWindow_->window()->setWindowTitle(DesignCaption(n, title));
-    doc_.windows().ShownDesign = n;
-    doc_.windows().ShownDesignTitle = title;
-}
-
 void FrmSekkei::readDesign() {
     const int n = checkedNumber("設計書NOが不適切です。");
     if (n == 0) return;
@@ -192,10 +188,7 @@ void FrmSekkei::readDesign() {
         MessageBox(this, QStringLiteral("設計内容を保存していません。読み込むと失われます。よろしいですか？"),
                    QStringLiteral("確認"), Buttons::YesNo, Icon::Question) != Answer::Yes)
         return;
-    doc_.windows().ShownDesign = n;
-    doc_.windows().ShownDesignFile = m_.ActiveDesignFile;
-    doc_.readDesign(d->cow, d->ration);
-    showDesign(n, d->title);
+    doc_.readDesign(d->cow, d->ration, {n, d->title, m_.ActiveDesignFile});
     accept();
 }
 
@@ -215,12 +208,9 @@ void FrmSekkei::writeDesign() {
         reloadEntry(n);
         return;
     }
-    doc_.windows().ShownDesign = n;
-    doc_.windows().ShownDesignFile = m_.ActiveDesignFile;
-    doc_.designWritten();
     // The entry and the caption show the title as the file keeps it.
     const std::string stored = StoredDesignTitle(typed);
-    showDesign(n, stored);
+    doc_.designWritten({n, stored, m_.ActiveDesignFile});
     list_->item(n - 1)->setText(DesignListEntry(n, stored));
 }
 
@@ -358,7 +348,16 @@ void ChangeDesignFile(QWidget* parent, Model& m) {
     m.ActiveDesignFile = toUtf8String(*path);
 }
 
+void FollowDesignCaption(Document& doc, QWidget& mainWindow) {
+    QObject::connect(&doc, &Document::changed, &mainWindow, [&doc, &mainWindow](Document::Changes what) {
+        if (!what.testFlag(Document::Change::Origin)) return;
+        const WindowState& shown = doc.windows();
+        mainWindow.setWindowTitle(DesignCaption(shown.ShownDesign, shown.ShownDesignTitle));
+    });
+}
+
 void ConnectDesignBook(FrmMain& main) {
+    FollowDesignCaption(main.document(), main);
     Model& m = main.document().model();
     auto hook = [&main](const char* name, auto run) {
         QAction* item = main.action(name);

@@ -24,7 +24,8 @@ class NameBox;
 // "007 乳牛A": the number as "000", a blank and the title without its
 // trailing blanks.
 QString DesignListEntry(int n, std::string_view title);
-// "乳牛飼料計算     ( 5) 乳牛A": the main window's caption naming design n.
+// "乳牛飼料計算     ( 5) 乳牛A": the main window's caption naming design n;
+// "乳牛飼料計算" alone for n 0 (no design).
 QString DesignCaption(int n, std::string_view title);
 // The title as the design file keeps it: cut to the bytes of the record,
 // trailing blanks removed.
@@ -35,9 +36,9 @@ class FrmSekkei : public QDialog {
     Q_DISABLE_COPY_MOVE(FrmSekkei)
 public:
     // Lists the designs of ActiveDesignFile; placed 550 twips below and 300
-    // right of mainWindow's corner. mainWindow's caption names the design
-    // read or written. A design read goes to the document as one edit. The
-    // document must outlive the dialog.
+    // right of mainWindow's corner. A design read goes to the document as one
+    // edit, a design written as the design shown; the caption follows the
+    // document (FollowDesignCaption). The document must outlive the dialog.
     FrmSekkei(Document& doc, QWidget* mainWindow);
     ~FrmSekkei() override;
 
@@ -72,8 +73,6 @@ private:
     int checkedNumber(const char* message);
     void copyFromList(bool number, bool title);
     void setUnderlines(bool number, bool title);
-    // The main window's caption, and the exports' title, name design n.
-    void showDesign(int n, const std::string& title);
     void showFileError(const std::string& message);
     // Puts the file's own title of design n back into its entry (after a
     // failure, when nobody knows what reached the disk).
@@ -101,7 +100,11 @@ void ShowDesignBook(FrmMain& main);
 // Cancel in the file dialog ends either silently.
 void NewDesignFile(QWidget* parent, Model& m);
 void ChangeDesignFile(QWidget* parent, Model& m);
-// Enables and connects MnuSekkei, MnuNewSekkeiFile and MnuChangeSekkeiFile.
+// mainWindow's caption names the design shown (DesignCaption), or the program
+// alone, after every change of it: a read, a write, undo and redo.
+void FollowDesignCaption(Document& doc, QWidget& mainWindow);
+// Enables and connects MnuSekkei, MnuNewSekkeiFile and MnuChangeSekkeiFile;
+// the main window's caption follows the design shown.
 void ConnectDesignBook(FrmMain& main);
 
 }  // namespace mavrel::ui
