@@ -35,6 +35,16 @@ int loadCount(double batchKg, const std::optional<double>& capacityKg) {
 
 }  // namespace
 
+bool MixerSheet::anyApart() const {
+    return std::any_of(rows.begin(), rows.end(), [](const MixerRow& r) { return r.apart; });
+}
+
+int nonZeroDecimals(double value, int least) {
+    int decimals = least;
+    while (decimals < 9 && value > 0 && RoundHalfAway(value, decimals) == 0) ++decimals;
+    return decimals;
+}
+
 Status checkMixerSettings(const MixerSettings& s) {
     using R = Status;
     if (s.cows.has_value() == s.batchKg.has_value())
@@ -156,16 +166,23 @@ Result<MixerSheet> buildMixerSheet(const Model& m, const MixerSettings& settings
         return bad("積込回数が99回を超えます" + count + "。ミキサー容量か頭数・バッチ重量を見直してください。");
     }
 
-    const double cowsPerLoad = sheet.cows / sheet.loads;
+    const double cowsPerLoad = sheet.cowsPerLoad();
     const int decimals = sheet.kgPerCow * cowsPerLoad < kMixerFineLoadKg ? 1 : 0;
     sheet.step = decimals == 1 ? 0.1 : 1.0;
     for (MixerRow& row : sheet.rows) {
         row.kgPerLoadExact = row.kgPerCow * cowsPerLoad;
-        row.kgPerLoad = RoundHalfAway(row.kgPerLoadExact, decimals);
-        // Adding rounded figures in binary would drift off the step.
-        sheet.totalKgPerLoad = RoundHalfAway(sheet.totalKgPerLoad + row.kgPerLoad, decimals);
+        row.apart = row.kgPerLoadExact < kMixerApartSteps * sheet.step;
+        row.decimals = row.apart ? nonZeroDecimals(row.kgPerLoadExact, row.kgPerLoadExact < 1 ? 2 : 1) : decimals;
+        row.kgPerLoad = RoundHalfAway(row.kgPerLoadExact, row.decimals);
+        if (row.apart) {
+            sheet.apartKgPerLoad += row.kgPerLoad;
+        } else {
+            // Adding rounded figures in binary would drift off the step.
+            sheet.totalKgPerLoad = RoundHalfAway(sheet.totalKgPerLoad + row.kgPerLoad, decimals);
+        }
         row.scaleAfter = sheet.totalKgPerLoad;
-        row.dmKgPerLoad = row.kgPerLoadExact * row.dmToday / 100;
+        // Of what the worker loads, so that the two columns agree.
+        row.dmKgPerLoad = row.kgPerLoad * row.dmToday / 100;
         row.costPerLoad = row.kgPerLoadExact * pricePerKg(m.ration[row.slot]);
         sheet.dmKgPerLoad += row.dmKgPerLoad;
         sheet.costPerLoad += row.costPerLoad;

@@ -7,6 +7,10 @@
 // step a wagon scale is read to, and the scale readings add up those rounded
 // figures so the printed sheet sums exactly.
 //
+// A feed too small for the wagon scale (its load under kMixerApartSteps
+// steps, where rounding to the step would err by more than 5 %) is weighed
+// apart on a finer scale instead: its figure is never rounded away to 0.
+//
 // Pure functions over values: the model is only read.
 #pragma once
 
@@ -25,6 +29,9 @@ inline constexpr double kMixerMaxRefusalPercent = 20;
 inline constexpr int kMixerMaxLoads = 99;
 // A load under this many kg is read to 0.1 kg, a heavier one to 1 kg.
 inline constexpr double kMixerFineLoadKg = 1000;
+// A feed whose load is under this many steps of the wagon scale is weighed
+// apart, to 0.1 kg, or 0.01 kg under 1 kg (finer still while that shows 0).
+inline constexpr double kMixerApartSteps = 10;
 
 // What the sheet is for; kept per design (see planning/mixersettings.h).
 struct MixerSettings {
@@ -53,10 +60,15 @@ struct MixerRow {
     int dmTodayDigits = kDoubleDigits;
     double kgPerCow = 0;        // as fed, corrected and with the allowance
     double kgPerLoadExact = 0;  // full precision
-    double kgPerLoad = 0;       // rounded to the sheet's step
-    double scaleAfter = 0;      // running total of the rounded figures
-    double dmKgPerLoad = 0;     // dry matter loaded, full precision
-    double costPerLoad = 0;     // yen
+    // Weighed apart, not on the wagon scale: rounded to `decimals` and left
+    // out of the scale readings.
+    bool apart = false;
+    int decimals = 1;      // of kgPerLoad: the sheet's step, or finer when apart
+    double kgPerLoad = 0;  // rounded to the step (or the finer figure when apart)
+    double scaleAfter =
+        0;  // running total of the rounded wagon figures; for a feed weighed apart, the reading before it
+    double dmKgPerLoad = 0;  // dry matter of the kg printed (kgPerLoad)
+    double costPerLoad = 0;  // yen, of the exact kg
 };
 
 struct MixerSheet {
@@ -66,18 +78,28 @@ struct MixerSheet {
     double batchKg = 0;  // the whole batch as fed
     double refusalPercent = 0;
     std::optional<double> capacityKg;
-    double step = 0.1;          // kg the loads are rounded to
+    double step = 0.1;          // kg the wagon scale is read to
     double kgPerCow = 0;        // sum of the rows
-    double totalKgPerLoad = 0;  // sum of the rounded figures: the last scale reading
-    double dmKgPerLoad = 0;
-    double costPerLoad = 0;  // yen, of the as-fed amounts loaded
-    double costPerCow = 0;   // yen per cow and day
+    double totalKgPerLoad = 0;  // sum of the rounded wagon figures: the last scale reading
+    double apartKgPerLoad = 0;  // sum of the figures weighed apart
+    double dmKgPerLoad = 0;     // sum of the rows' dry matter
+    double costPerLoad = 0;     // yen, of the as-fed amounts loaded
+    double costPerCow = 0;      // yen per cow and day
     // The dry matter a cow eats (the allowance left aside) and its share of
     // the DM requirement: the same as the uncorrected ration's, shown so the
     // user sees that the correction kept it.
     double dmKgPerCow = 0;
     double dmSufficiency = 0;
+    // The design the sheet is for, as "001 計算例" (output/exportformat.h);
+    // named by the caller, empty when the ration is no stored design.
+    std::string design;
+
+    double cowsPerLoad() const { return cows / loads; }
+    bool anyApart() const;
 };
+
+// Decimals, at least `least`, that show a positive value as not 0 (up to 9).
+int nonZeroDecimals(double value, int least);
 
 // Slots 1..20 fed (amount above 0): `wanted` first in its order (slots not
 // fed, out of range or repeated dropped), then the other fed slots in ration

@@ -76,6 +76,4 @@ Result<std::optional<double>> readDmToday(const RationTable& ration, int slot, s
     return std::optional<double>(*dm);
 }
 
-std::string dmTodayText(double dm) { return PlainDouble(dm); }
-
 }  // namespace mavrel

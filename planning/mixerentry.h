@@ -36,7 +36,4 @@ Result<MixerSettings> readMixerEntry(const MixerEntry& entry, const MixerSetting
 // anything else must be a number checkDmToday accepts.
 Result<std::optional<double>> readDmToday(const RationTable& ration, int slot, std::string_view text);
 
-// The DM % a box shows: "32", "30.5".
-std::string dmTodayText(double dm);
-
 }  // namespace mavrel

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <fstream>
@@ -18,6 +19,7 @@
 #include "planning/mixerentry.h"
 #include "planning/mixersettings.h"
 #include "planning/mixertable.h"
+#include "platform/csv.h"
 #include "platform/textsurface.h"
 
 namespace mavrel {
@@ -82,8 +84,8 @@ void ExpectSame(const MixerSettings& a, const MixerSettings& b);
 //   concentrate  10 x 1.05    = 10.5 kg;            39.309375 kg per cow
 //   x 40 cows: 984.375 + 168 + 420 = 1572.375 kg, one load of 1000 kg or
 //   more, read to whole kg: 984, 168, 420; scale 984, 1152, 1572.
-//   DM loaded: 984.375 x 0.32 = 315.0, 168 x 0.88 = 147.84, 420 x 0.88 =
-//   369.6; 832.44 kg.
+//   DM loaded, of the kilograms printed: 984 x 0.32 = 314.88, 168 x 0.88 =
+//   147.84, 420 x 0.88 = 369.6; 832.32 kg.
 //   DM eaten per cow: 23.4375 x 0.32 + 3.52 + 8.8 = 19.82 kg, as designed.
 //   Cost per cow: 24.609375 x 12 + 4.2 x 60 + 10.5 x 50 = 1072.3125 yen;
 //   per load x 40 = 42892.5 yen.
@@ -99,7 +101,7 @@ TEST_F(Mixer, HandCheckedSheet) {
         int slot;
         double kgPerCow, exact, rounded, scale, dm;
     } want[] = {
-        {1, 24.609375, 984.375, 984, 984, 315.0}, {2, 4.2, 168, 168, 1152, 147.84}, {11, 10.5, 420, 420, 1572, 369.6}};
+        {1, 24.609375, 984.375, 984, 984, 314.88}, {2, 4.2, 168, 168, 1152, 147.84}, {11, 10.5, 420, 420, 1572, 369.6}};
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const MixerRow& row = s.rows[i];
@@ -113,7 +115,7 @@ TEST_F(Mixer, HandCheckedSheet) {
     EXPECT_NEAR(s.kgPerCow, 39.309375, 1e-9);
     EXPECT_NEAR(s.batchKg, 1572.375, 1e-9);
     EXPECT_EQ(s.totalKgPerLoad, 1572);
-    EXPECT_NEAR(s.dmKgPerLoad, 832.44, 1e-9);
+    EXPECT_NEAR(s.dmKgPerLoad, 832.32, 1e-9);
     EXPECT_NEAR(s.costPerCow, 1072.3125, 1e-9);
     EXPECT_NEAR(s.costPerLoad, 42892.5, 1e-6);
     // The correction kept the dry matter and the sufficiency of the design.
@@ -122,14 +124,15 @@ TEST_F(Mixer, HandCheckedSheet) {
     EXPECT_NEAR(s.dmSufficiency, m.balance.at(nDM, kSufficiency), 1e-9);
 
     EXPECT_EQ(mixerRowCells(s, 0), (std::vector<std::string>{"1", "01", "グラスサイレージ", "30.0", "32.0", "24.61",
-                                                             "984", "984", "315.0"}));
+                                                             "984", "984", "314.9"}));
     EXPECT_EQ(mixerRowCells(s, 2),
               (std::vector<std::string>{"3", "11", "配合飼料", "88.0", "88.0", "10.50", "420", "1572", "369.6"}));
-    EXPECT_EQ(mixerTotalCells(s), (std::vector<std::string>{"", "", "合計", "", "", "39.31", "1572", "", "832.4"}));
+    EXPECT_EQ(mixerTotalCells(s), (std::vector<std::string>{"", "", "合計", "", "", "39.31", "1572", "", "832.3"}));
     const auto summary = mixerSummaryCells(s);
-    EXPECT_EQ(summary[5], (std::vector<std::string>{"1回あたり費用(円)", "42892.5"}));
-    EXPECT_EQ(summary[6], (std::vector<std::string>{"1頭1日あたり費用(円)", "1072.3"}));
-    EXPECT_EQ(summary[8], (std::vector<std::string>{"乾物充足率(%)", "97.4"}));
+    EXPECT_EQ(summary[2], (std::vector<std::string>{"1回あたり頭数", "40"}));
+    EXPECT_EQ(summary[6], (std::vector<std::string>{"1回あたり費用(円)", "42892.5"}));
+    EXPECT_EQ(summary[7], (std::vector<std::string>{"1頭1日あたり費用(円)", "1072.3"}));
+    EXPECT_EQ(summary[9], (std::vector<std::string>{"乾物充足率(%)", "97.4"}));
 }
 
 TEST_F(Mixer, LoadingOrderMovesTheScaleReadings) {
@@ -219,6 +222,67 @@ TEST_F(Mixer, RoundingWithRunningTotals) {
         EXPECT_EQ(mixerTotalCells(*r)[6], c.total);
         EXPECT_EQ(r->totalKgPerLoad, r->rows.back().scaleAfter);
         EXPECT_NEAR(r->cows, c.batchKg / 3, 1e-9) << "cows the batch feeds";
+    }
+}
+
+// A feed too small for the wagon scale is weighed apart, to a figure that is
+// never 0 (salt at 0.01 kg a cow is 0.4 kg a load, which a scale read to 1 kg
+// rounds away); the scale readings leave it out and its dry matter is that of
+// the kilograms printed.
+TEST_F(Mixer, SmallFeedsAreWeighedApartAndNeverPrintZero) {
+    SetSlot(m, 5, "食塩", 100, 0.01, 25, 1000);
+    SetSlot(m, 6, "ミネラル", 95, 0.2, 20, 3000);
+    Recalculate(m);
+    // Loaded in ration order: silage 25, hay 4, salt 0.01, mineral 0.2 and
+    // concentrate 10 kg a cow, 39.21 kg.
+    const struct {
+        const char* what;
+        MixerSettings settings;
+        std::vector<std::string> kg, scale;
+        std::string total;
+    } cases[] = {
+        {"40 cows, 1568.4 kg read to 1 kg: the mineral's 8 kg is under 10 steps",
+         Cows(40),
+         {"1000", "160", "0.40", "8.0", "400"},
+         {"1000", "1160", "別途計量", "別途計量", "1560"},
+         "1560"},
+        {"12 cows, 470.52 kg read to 0.1 kg: the mineral's 2.4 kg goes on the wagon",
+         Cows(12),
+         {"300.0", "48.0", "0.12", "2.4", "120.0"},
+         {"300.0", "348.0", "別途計量", "350.4", "470.4"},
+         "470.4"},
+        {"one cow",
+         Cows(1),
+         {"25.0", "4.0", "0.01", "0.20", "10.0"},
+         {"25.0", "29.0", "別途計量", "別途計量", "39.0"},
+         "39.0"},
+        {"10 kg: the salt's 0.00255 kg is shown to 1 g",
+         Batch(10),
+         {"6.4", "1.0", "0.003", "0.05", "2.6"},
+         {"6.4", "7.4", "別途計量", "別途計量", "10.0"},
+         "10.0"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Result<MixerSheet> r = buildMixerSheet(m, c.settings);
+        ASSERT_TRUE(r) << r.message();
+        ASSERT_EQ(r->rows.size(), 5u);
+        for (std::size_t i = 0; i < r->rows.size(); ++i) {
+            SCOPED_TRACE(i);
+            const std::vector<std::string> cells = mixerRowCells(*r, i);
+            EXPECT_EQ(cells[6], c.kg[i]);
+            EXPECT_EQ(cells[7], c.scale[i]);
+            const double kg = std::stod(cells[6]);
+            EXPECT_GT(kg, 0) << "a fed feed is never printed as 0 kg";
+            EXPECT_GT(std::stod(cells[5]), 0) << "nor as 0 kg a cow";
+            // The dry matter shown is that of the kilograms shown, to the
+            // figure's last decimal.
+            const std::string& dm = cells[8];
+            const std::size_t point = dm.find('.');
+            const double unit = std::pow(10.0, -static_cast<double>(dm.size() - point - 1));
+            EXPECT_NEAR(std::stod(dm), kg * r->rows[i].dmToday / 100, unit / 2 + 1e-12) << dm;
+        }
+        EXPECT_EQ(mixerTotalCells(*r)[6], c.total) << "the last scale reading";
     }
 }
 
@@ -387,47 +451,133 @@ std::vector<std::string> SplitLines(const std::string& text, const std::string& 
     return lines;
 }
 
+// The CSV and the copy say what the sheet is for (the design, the cows and
+// the cows per load) and give each load its table, headed "積込 1/2".
 TEST_F(Mixer, CsvAndTsvHoldTheSheet) {
     m.ration[2].Name = "乾草, \"一番\"\t刈";
-    const Result<MixerSheet> r = buildMixerSheet(m, Cows(40, 5), Silage(32));
+    MixerSettings settings = Cows(40, 5);
+    settings.capacityKg = 1000;
+    Result<MixerSheet> r = buildMixerSheet(m, settings, Silage(32));
     ASSERT_TRUE(r);
+    r->design = "007 試験設計";
 
     const std::string csv = mixerSheetCsv(*r);
     ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "byte-order mark";
     const std::vector<std::string> lines = SplitLines(csv.substr(3), "\r\n");
-    ASSERT_EQ(lines.size(), 1u + 3u + 1u + 1u + 9u);
-    EXPECT_EQ(lines[0], "順,No.,飼料名,乾物%,本日乾物%,kg/頭,kg/回,計量値,乾物kg/回");
-    EXPECT_EQ(lines[1], "1,01,グラスサイレージ,30.0,32.0,24.61,984,984,315.0");
-    EXPECT_EQ(lines[2], "2,02,\"乾草, \"\"一番\"\"\t刈\",88.0,88.0,4.20,168,1152,147.8");
-    EXPECT_EQ(lines[4], ",,合計,,,39.31,1572,,832.4");
-    EXPECT_EQ(lines[5], "");
-    EXPECT_EQ(lines[6], "積込回数,1");
-    EXPECT_EQ(lines[11], "1回あたり費用(円),42892.5");
+    // Design, 6 settings, then per load an empty line, its title, headings,
+    // 3 rows and totals; an empty line and 4 results.
+    ASSERT_EQ(lines.size(), 1u + 6u + 2u * 7u + 1u + 4u);
+    EXPECT_EQ(lines[0], "設計,007 試験設計");
+    EXPECT_EQ(lines[1], "積込回数,2");
+    EXPECT_EQ(lines[2], "頭数,40");
+    EXPECT_EQ(lines[3], "1回あたり頭数,20");
+    EXPECT_EQ(lines[6], "ミキサー容量(kg),1000");
+    EXPECT_EQ(lines[7], "");
+    EXPECT_EQ(lines[8], "積込 1/2");
+    EXPECT_EQ(lines[9], "順,No.,飼料名,乾物%,本日乾物%,kg/頭,kg/回,計量値,乾物kg/回");
+    // 20 cows a load: 492.1875 kg of silage, read to 0.1 kg below 1000 kg.
+    EXPECT_EQ(lines[10], "1,01,グラスサイレージ,30.0,32.0,24.61,492.2,492.2,157.5");
+    EXPECT_EQ(lines[11], "2,02,\"乾草, \"\"一番\"\"\t刈\",88.0,88.0,4.20,84.0,576.2,73.9");
+    EXPECT_EQ(lines[13], ",,合計,,,39.31,786.2,,416.2");
+    EXPECT_EQ(lines[15], "積込 2/2");
+    for (std::size_t i = 16; i <= 20; ++i) EXPECT_EQ(lines[i], lines[i - 7]) << "the loads are equal";
+    EXPECT_EQ(lines[21], "");
+    EXPECT_EQ(lines[22], "1回あたり費用(円),21446.3");
 
     const std::vector<std::string> tsv = SplitLines(mixerSheetTsv(*r), "\r\n");
     ASSERT_EQ(tsv.size(), lines.size());
-    EXPECT_EQ(tsv[1], "1\t01\tグラスサイレージ\t30.0\t32.0\t24.61\t984\t984\t315.0");
-    EXPECT_EQ(tsv[2], "2\t02\t乾草, \"一番\" 刈\t88.0\t88.0\t4.20\t168\t1152\t147.8");
+    EXPECT_EQ(tsv[0], "設計\t007 試験設計");
+    EXPECT_EQ(tsv[8], "積込 1/2");
+    EXPECT_EQ(tsv[10], "1\t01\tグラスサイレージ\t30.0\t32.0\t24.61\t492.2\t492.2\t157.5");
+    EXPECT_EQ(tsv[11], "2\t02\t乾草, \"一番\" 刈\t88.0\t88.0\t4.20\t84.0\t576.2\t73.9");
+
+    // A ration from no stored design says so rather than naming none.
+    r->design.clear();
+    EXPECT_EQ(SplitLines(mixerSheetCsv(*r).substr(3), "\r\n")[0], "設計,(設計書に保存していない設計)");
 }
 
+// A name a spreadsheet would run as a formula stays text in the CSV and in
+// the copy, as in every other CSV export.
+TEST_F(Mixer, CsvAndCopyKeepFormulasAsText) {
+    const char* names[] = {"=1+2", "+SUM(A1:A9)", "-2+3", "@cmd"};
+    for (const char* name : names) {
+        SCOPED_TRACE(name);
+        m.ration[2].Name = name;
+        const Result<MixerSheet> r = buildMixerSheet(m, Cows(40));
+        ASSERT_TRUE(r);
+        const std::string csv = mixerSheetCsv(*r);
+        const Result<std::vector<CsvRecord>> records = ParseCsv(csv.substr(3), ',');
+        ASSERT_TRUE(records);
+        const std::string tsv = mixerSheetTsv(*r);
+        const Result<std::vector<CsvRecord>> copied = ParseCsv(tsv, '\t');
+        ASSERT_TRUE(copied);
+        for (const auto* table : {&*records, &*copied}) {
+            int named = 0;
+            for (const CsvRecord& record : *table)
+                for (const std::string& field : record.fields) {
+                    EXPECT_FALSE(!field.empty() && std::string("=+-@").find(field[0]) != std::string::npos) << field;
+                    if (UnguardFormulaText(field) == name) ++named;
+                }
+            EXPECT_GE(named, 1) << "the name reads back";
+        }
+    }
+}
+
+// The printed sheet: what it is for, then each load's table for the wagon
+// with a column for the reading the scale showed and a box to tick, the
+// results, and the whole table of the window.
 TEST_F(Mixer, PrintedSheetHasTheReportHeadAndAlignedColumns) {
     MixerSettings settings = Cows(40, 5);
     settings.capacityKg = 1000;
-    const Result<MixerSheet> r = buildMixerSheet(m, settings, Silage(32));
+    Result<MixerSheet> r = buildMixerSheet(m, settings, Silage(32));
     ASSERT_TRUE(r);
+    r->design = "007 試験設計";
     m.printHeader = {"2024", "05", "01", "北牧場"};
     m.DesignerName = "佐藤";
     TextSurface text;
     printMixerSheet(m, *r, text, {13.0f, 9.75f});
     const std::vector<std::string> lines = text.lines();
-    ASSERT_GE(lines.size(), 16u);
+    ASSERT_EQ(lines.size(), 40u);
     EXPECT_EQ(lines[0], "  2024年05月01日      北牧場  様      設計:佐藤 (By MVS WIN)");
     EXPECT_EQ(lines[3], std::string(44, ' ') + "ミキサー積込表");
-    EXPECT_EQ(lines[6].find("積込回数 : 2"), 3u) << lines[6];
-    EXPECT_NE(lines[7].find("ミキサー容量(kg) : 1000"), std::string::npos) << lines[7];
+    EXPECT_EQ(lines[6], "   設計 : 007 試験設計");
+    EXPECT_EQ(lines[7].find("積込回数 : 2"), 3u) << lines[7];
+    EXPECT_NE(lines[7].find("1回あたり頭数 : 20"), std::string::npos) << lines[7];
+    EXPECT_NE(lines[8].find("ミキサー容量(kg) : 1000"), std::string::npos) << lines[8];
 
-    // Heading, rule, rows: each value ends in its column.
-    const int head = 9;
+    // Each load: title, heading, rule, rows, rule, total; each value ends in
+    // its column, the name starts in column 7.
+    const int wagonEnds[] = {4, 0, 51, 61, 71, 81, 85};
+    for (int load = 0; load < 2; ++load) {
+        SCOPED_TRACE(load);
+        const std::size_t title = 10 + 9 * static_cast<std::size_t>(load);
+        EXPECT_EQ(lines[title], " 積込 " + std::to_string(load + 1) + "/2");
+        const std::string& heading = lines[title + 1];
+        EXPECT_EQ(TextSurface::ColumnOf(heading, "飼料名"), 7);
+        EXPECT_EQ(TextSurface::Columns(heading, 76, 81), "実測値");
+        EXPECT_EQ(TextSurface::Columns(heading, 84, 85), "済");
+        EXPECT_EQ(lines[title + 2], "  " + std::string(83, '-'));
+        for (std::size_t i = 0; i < r->rows.size(); ++i) {
+            const std::string& line = lines[title + 3 + i];
+            const std::vector<std::string> row = mixerRowCells(*r, i);
+            const std::vector<std::string> cells = {row[0], row[2], row[4], row[6], row[7], "________", "□"};
+            EXPECT_EQ(TextSurface::ColumnOf(line, cells[1]), 7) << line;
+            for (std::size_t c = 0; c < cells.size(); ++c) {
+                if (c == 1) continue;
+                const int width = CellCount(cells[c]);
+                EXPECT_EQ(TextSurface::Columns(line, wagonEnds[c] - width + 1, wagonEnds[c]), cells[c])
+                    << line << " column " << c;
+            }
+        }
+        EXPECT_EQ(TextSurface::Columns(lines[title + 3], 55, 61), "  492.2");
+        EXPECT_EQ(lines[title + 6], lines[title + 2]);
+        EXPECT_EQ(TextSurface::Columns(lines[title + 7], 55, 61), "  786.2");
+    }
+    EXPECT_NE(lines[28].find("1頭1日あたり費用(円) : 1072.3"), std::string::npos) << lines[28];
+    EXPECT_NE(lines[29].find("乾物充足率(%) : 97.4"), std::string::npos) << lines[29];
+
+    // The whole table: heading, rule, rows.
+    const int head = 33;
     EXPECT_EQ(TextSurface::ColumnOf(lines[head], "飼料名"), 11);
     EXPECT_EQ(lines[head + 1], "  " + std::string(100, '-'));
     const int ends[] = {4, 8, 0, 51, 61, 71, 81, 91, 102};
@@ -441,11 +591,23 @@ TEST_F(Mixer, PrintedSheetHasTheReportHeadAndAlignedColumns) {
             EXPECT_EQ(TextSurface::Columns(line, ends[c] - width + 1, ends[c]), cells[c]) << line << " column " << c;
         }
     }
-    EXPECT_EQ(TextSurface::Columns(lines[head + 2], 75, 81), "  492.2");
     EXPECT_EQ(lines[head + 5], lines[head + 1]);
     EXPECT_EQ(TextSurface::Columns(lines[head + 6], 75, 81), "  786.2");
-    EXPECT_NE(lines[head + 8].find("1頭1日あたり費用(円) : 1072.3"), std::string::npos) << lines[head + 8];
-    EXPECT_NE(lines[head + 9].find("乾物充足率(%) : 97.4"), std::string::npos) << lines[head + 9];
+
+    // A feed weighed apart is marked in the scale column, and the sheet says
+    // what that means.
+    SetSlot(m, 5, "食塩", 100, 0.01, 25, 1000);
+    Recalculate(m);
+    const Result<MixerSheet> salted = buildMixerSheet(m, settings, Silage(32));
+    ASSERT_TRUE(salted);
+    TextSurface body;
+    printMixerSheetBody(*salted, body);
+    const std::vector<std::string> bodyLines = body.lines();
+    const auto salt = std::find_if(bodyLines.begin(), bodyLines.end(),
+                                   [](const std::string& l) { return l.find("食塩") != std::string::npos; });
+    ASSERT_NE(salt, bodyLines.end());
+    EXPECT_EQ(TextSurface::Columns(*salt, 55, 71), "   0.21  別途計量") << *salt;
+    EXPECT_NE(std::find(bodyLines.begin(), bodyLines.end(), std::string("   ") + kMixerApartNote), bodyLines.end());
 }
 
 // ---- kept settings ----------------------------------------------------------

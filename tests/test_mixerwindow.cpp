@@ -9,7 +9,9 @@
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
+#include <QDate>
 #include <QFile>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,6 +39,7 @@
 #include "output/ui/frmpreview.h"
 #include "output/ui/frmprint.h"
 #include "output/ui/printerport.h"
+#include "output/ui/reportpdf.h"
 #include "planning/mixer.h"
 #include "planning/mixersettings.h"
 #include "planning/mixertable.h"
@@ -129,6 +132,7 @@ protected:
     // The design book read design n of the test's design file.
     void openDesign(int n) {
         doc.windows().ShownDesign = n;
+        doc.windows().ShownDesignTitle = "試験設計 " + std::to_string(n) + "  ";
         doc.windows().ShownDesignFile = design;
         doc.recalculate();
     }
@@ -255,7 +259,7 @@ TEST_F(MixerWindow, SettingsAreKeptPerDesignAndReadBack) {
     EXPECT_EQ(w->txtRefusal()->text(), U("2.5"));
     EXPECT_EQ(w->txtCapacity()->text(), U("800"));
     EXPECT_EQ(Order(*w), (std::vector<int>{2, 1, 11}));
-    EXPECT_EQ(w->grdOrder()->item(1, ui::FrmMixer::kDmTodayColumn)->text(), U("30"));
+    EXPECT_EQ(w->grdOrder()->item(1, ui::FrmMixer::kDmTodayColumn)->text(), U("30.0"));
     EXPECT_FALSE(w->dmToday()[1]);
 
     // Another design has its own settings; this one's stay in the file.
@@ -328,7 +332,7 @@ TEST_F(MixerWindow, BadInputIsRefusedAndTheLastGoodValueStays) {
         ScriptedResponder r;
         r.expectMessage(U("本日の乾物率"), ui::Answer::Ok);
         TypeDm(*w, 2, text);
-        EXPECT_EQ(w->grdOrder()->item(1, ui::FrmMixer::kDmTodayColumn)->text(), U("88")) << text;
+        EXPECT_EQ(w->grdOrder()->item(1, ui::FrmMixer::kDmTodayColumn)->text(), U("88.0")) << text;
         EXPECT_FALSE(w->dmToday()[2]);
     }
 }
@@ -448,6 +452,8 @@ TEST_F(MixerWindow, PrintsPreviewsAndExportsTheSheet) {
     const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
     {
         ScriptedResponder r;
+        test::ModalDriver driver;
+        driver.then([](QDialog& d) { d.accept(); });  // the owner name, as last given
         r.expectSave(U("CSV"), csv);
         r.expectSave(U("PDF"), pdf);
         w->saveCsv();
@@ -457,6 +463,107 @@ TEST_F(MixerWindow, PrintsPreviewsAndExportsTheSheet) {
     EXPECT_TRUE(Slurp(pdf).startsWith("%PDF"));
     w->copySheet();
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), mixerSheetTsv(sheet));
+}
+
+// Both DM columns of the order table show a DM alike: "30.0" beside "30.0",
+// not beside "30"; a DM today typed shows in the same form.
+TEST_F(MixerWindow, DmColumnsShowOneFormat) {
+    ScriptedResponder guard;
+    RationTable ration = ThreeFeeds();
+    ration[2].Values[kDM] = 88.1f;  // as a feed file holds it
+    ration[2].Single.set(kDM);
+    ration[11].Values[kDM] = 87.25;
+    doc.applyRation(ration);
+    auto w = open();
+    const QTableWidget* t = w->grdOrder();
+    const std::vector<QString> expected = {U("30.0"), U("88.1"), U("87.25")};
+    ASSERT_EQ(t->rowCount(), 3);
+    for (int r = 0; r < 3; ++r) {
+        EXPECT_EQ(t->item(r, 3)->text(), expected[static_cast<std::size_t>(r)]) << r;
+        EXPECT_EQ(t->item(r, ui::FrmMixer::kDmTodayColumn)->text(), expected[static_cast<std::size_t>(r)]) << r;
+        // The lower table shows them the same way.
+        EXPECT_EQ(w->grdSheet()->item(r, 3)->text(), expected[static_cast<std::size_t>(r)]) << r;
+    }
+    TypeDm(*w, 1, "32");
+    EXPECT_EQ(t->item(0, ui::FrmMixer::kDmTodayColumn)->text(), U("32.0"));
+    EXPECT_EQ(w->grdSheet()->item(0, 4)->text(), U("32.0"));
+}
+
+// The sheet names its design; PDF保存 asks for the owner's name as 印刷 does,
+// with the last one given filled in, and keeps it; the loads' tables reach
+// the PDF whole, at the wagon's size.
+TEST_F(MixerWindow, PdfCarriesTheOwnerAndReadableLoadTables) {
+    auto w = open();
+    {
+        ScriptedResponder r;
+        Type(w->txtCows(), "40");
+        Type(w->txtCapacity(), "1000");
+    }
+    ASSERT_TRUE(w->sheet());
+    EXPECT_EQ(w->sheet()->design, "007 試験設計 7");
+    EXPECT_EQ(w->sheet()->loads, 2);
+    model.printHeader = {"2020", "01", "02", ""};
+
+    const QString pdf = dir.filePath(QStringLiteral("sheet.pdf"));
+    QString offered;
+    {
+        // Too long a name is refused and asked again; the one taken is kept.
+        ScriptedResponder r;
+        r.expectMessage(U("20 文字までです"), ui::Answer::Ok);
+        r.expectSave(U("PDF"), pdf);
+        test::ModalDriver driver;
+        driver.then([&offered](QDialog& d) {
+            auto& in = dynamic_cast<QInputDialog&>(d);
+            offered = in.textValue();
+            in.setTextValue(QString(21, QChar(u'牧')));
+            in.accept();
+        });
+        driver.then([](QDialog& d) {
+            dynamic_cast<QInputDialog&>(d).setTextValue(U("北牧場"));
+            d.accept();
+        });
+        w->savePdf();
+    }
+    EXPECT_EQ(offered, U(""));
+    EXPECT_TRUE(Slurp(pdf).startsWith("%PDF"));
+    EXPECT_EQ(model.printHeader.Owner, "北牧場");
+    EXPECT_EQ(model.printHeader.Year, QDate::currentDate().toString(QStringLiteral("yyyy")).toStdString());
+
+    // Next time the name is offered; a cancel writes nothing.
+    QFile::remove(pdf);
+    {
+        ScriptedResponder r;
+        test::ModalDriver driver;
+        driver.then([&offered](QDialog& d) {
+            offered = dynamic_cast<QInputDialog&>(d).textValue();
+            d.reject();
+        });
+        w->savePdf();
+    }
+    EXPECT_EQ(offered, U("北牧場"));
+    EXPECT_FALSE(QFile::exists(pdf));
+
+    // The page as the PDF draws it: the owner in the head, and every load's
+    // table with its tick boxes at 12 pt at least, none cut at the right.
+    std::vector<ui::DrawnText> drawn;
+    QString error;
+    const ui::ReportPage page{U("ミキサー積込表"),
+                              [this, sheet = *w->sheet()](PrintSurface& s, const ReportFontSizes& sizes) {
+                                  printMixerSheet(model, sheet, s, sizes);
+                              }};
+    ASSERT_TRUE(ui::WriteReportPdf(page, pdf, ui::DefaultReportPageLayout(), &error, &drawn)) << error.toStdString();
+    int boxes = 0, titles = 0;
+    bool owner = false;
+    for (const ui::DrawnText& d : drawn) {
+        owner = owner || d.text.find("北牧場") != std::string::npos;
+        if (d.text == "□" || d.text.rfind("積込 ", 0) == 0) {
+            EXPECT_GE(d.points, 12.0f) << d.text;
+            ++(d.text == "□" ? boxes : titles);
+        }
+    }
+    EXPECT_TRUE(owner);
+    EXPECT_EQ(titles, 2);
+    EXPECT_EQ(boxes, 2 * 3) << "a box for each feed of each load";
 }
 
 // ---- on the main window -----------------------------------------------------------

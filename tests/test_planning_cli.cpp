@@ -82,7 +82,8 @@ protected:
 // 20 x 25 / 32 x 1.05 = 16.40625 kg; 40 cows: 1412.25 kg, two loads of
 // 706.125 kg read to 0.1 kg: 210.0, 168.0, 328.125 -> 328.1; scale 210.0,
 // 378.0, 706.1. Cost per cow 525 + 504 + 246.09375 = 1275.09375 yen, per load
-// x 20 = 25501.875 yen. DM per load 184.8, 147.84, 105.0 kg.
+// x 20 = 25501.875 yen. DM per load, of the kilograms printed: 184.8,
+// 147.84, 328.1 x 0.32 = 104.992 kg.
 TEST_F(PlanningCli, BatchJson) {
     const json doc = Json(Calc({"batch", Sample(), "1", "--cows", "40", "--refusal", "5", "--dm", "2=32", "--capacity",
                                 "1000", "--order", "11,1", "--json"}));
@@ -93,12 +94,13 @@ TEST_F(PlanningCli, BatchJson) {
         double kgPerCow, kgPerLoad, scaleAfter, dm;
     } rows[] = {{11, "配合飼料(乳牛用)", 10.5, 210.0, 210.0, 184.8},
                 {1, "チモシー乾草", 8.4, 168.0, 378.0, 147.84},
-                {2, "コーンサイレージ", 16.40625, 328.1, 706.1, 105.0}};
+                {2, "コーンサイレージ", 16.40625, 328.1, 706.1, 104.992}};
     ASSERT_EQ(doc["rows"].size(), 3u);
     for (std::size_t i = 0; i < 3; ++i) {
         SCOPED_TRACE(i);
         const json& row = doc["rows"][i];
-        EXPECT_EQ(row.size(), 6u);
+        EXPECT_EQ(row.size(), 7u);
+        EXPECT_EQ(row["weighed_apart"], false);
         EXPECT_EQ(row["slot"], rows[i].slot);
         EXPECT_EQ(row["name"], rows[i].name);
         EXPECT_NEAR(row["kg_per_cow"].get<double>(), rows[i].kgPerCow, 1e-9);
@@ -110,6 +112,7 @@ TEST_F(PlanningCli, BatchJson) {
     EXPECT_NEAR(doc["cost_per_load"].get<double>(), 25501.875, 1e-6);
     EXPECT_NEAR(doc["cost_per_cow"].get<double>(), 1275.09375, 1e-9);
     EXPECT_EQ(doc["capacity_kg"], 1000);
+    EXPECT_EQ(doc["cows_per_load"], 20);
     EXPECT_NEAR(doc["dm_kg_per_cow"].get<double>(), 20.84, 1e-9);
 }
 
@@ -122,9 +125,11 @@ TEST_F(PlanningCli, BatchTextAndCsv) {
 
     const Run csv = Calc({"batch", Sample(), "1", "--batch-kg", "500", "--csv"});
     ASSERT_EQ(csv.status, 0) << csv.err;
-    EXPECT_EQ(csv.out.rfind("\xEF\xBB\xBF順,No.,飼料名,", 0), 0u);
-    // 500 kg for 38 kg per cow: 13.157... cows, 8 x 500 / 38 kg of hay.
-    EXPECT_NE(csv.out.find("\r\n1,01,チモシー乾草,88.0,88.0,8.00,105.3,105.3,92.6\r\n"), std::string::npos) << csv.out;
+    EXPECT_EQ(csv.out.rfind("\xEF\xBB\xBF設計,001 計算例", 0), 0u);
+    EXPECT_NE(csv.out.find("\r\n順,No.,飼料名,"), std::string::npos);
+    // 500 kg for 38 kg per cow: 13.157... cows, 8 x 500 / 38 kg of hay; its
+    // DM that of the 105.3 kg printed.
+    EXPECT_NE(csv.out.find("\r\n1,01,チモシー乾草,88.0,88.0,8.00,105.3,105.3,92.7\r\n"), std::string::npos) << csv.out;
 }
 
 TEST_F(PlanningCli, BatchErrors) {

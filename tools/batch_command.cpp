@@ -17,6 +17,7 @@
 
 #include "engine/model.h"
 #include "engine/numtext.h"
+#include "output/exportformat.h"
 #include "output/mixerreport.h"
 #include "planning/mixer.h"
 #include "planning/mixertable.h"
@@ -125,15 +126,18 @@ std::string sheetJson(const MixerSheet& s) {
                         {"name", r.name},
                         {"kg_per_cow", r.kgPerCow},
                         {"kg_per_load", r.kgPerLoad},
-                        {"scale_after", r.scaleAfter},
-                        {"dm_kg_per_load", r.dmKgPerLoad}});
+                        {"scale_after", r.apart ? json(nullptr) : json(r.scaleAfter)},
+                        {"dm_kg_per_load", r.dmKgPerLoad},
+                        {"weighed_apart", r.apart}});
     const json doc = {
         {"loads", s.loads},
         {"rows", rows},
         {"total_kg_per_load", s.totalKgPerLoad},
+        {"apart_kg_per_load", s.apartKgPerLoad},
         {"cost_per_load", s.costPerLoad},
         {"cost_per_cow", s.costPerCow},
         {"cows", s.cows},
+        {"cows_per_load", s.cowsPerLoad()},
         {"batch_kg", s.batchKg},
         {"refusal_percent", s.refusalPercent},
         {"capacity_kg", s.capacityKg ? json(*s.capacityKg) : json(nullptr)},
@@ -166,8 +170,9 @@ int runBatch(const BatchOptions& o) {
     if (const int rc = settingsFrom(o, settings, dmToday); rc != kExitOk) return rc;
     const Result<LoadedDesign> d = LoadDesign(o.file, o.number);
     if (!d) return Fail(d.error());
-    const Result<MixerSheet> sheet = buildMixerSheet(d->model, settings, dmToday);
+    Result<MixerSheet> sheet = buildMixerSheet(d->model, settings, dmToday);
     if (!sheet) return usage("design " + std::to_string(d->number) + ": " + sheet.message());
+    sheet->design = ExportDesignTitle(d->number, d->title);
     if (o.json) return Emit(sheetJson(*sheet));
     if (o.csv) return Emit(mixerSheetCsv(*sheet));
     return Emit(sheetText(*sheet));

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -17,12 +18,14 @@
 
 #include "engine/numtext.h"
 #include "engine/ui/document.h"
+#include "output/exportformat.h"
 #include "output/mixerreport.h"
 #include "output/ui/frmprint.h"
 #include "output/ui/reportpdf.h"
 #include "planning/mixerentry.h"
 #include "planning/mixersettings.h"
 #include "planning/mixertable.h"
+#include "platform/namecheck.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/paintersurface.h"
@@ -172,8 +175,9 @@ FrmMixer::FrmMixer(Document& doc, QWidget* parent) : QWidget(parent, Qt::Window)
     connect(resetDm, &QPushButton::clicked, this, &FrmMixer::resetDmToday);
     grdSummary_ = Table(this, "GrdSummary", 2);
     grdSummary_->horizontalHeader()->hide();
-    // The nine lines of the summary without scrolling.
-    grdSummary_->setMinimumHeight(9 * grdSummary_->verticalHeader()->defaultSectionSize() + 6);
+    // Every line of the summary without scrolling.
+    const int summaryLines = static_cast<int>(mixerSummaryCells(MixerSheet{}).size());
+    grdSummary_->setMinimumHeight(summaryLines * grdSummary_->verticalHeader()->defaultSectionSize() + 6);
     middle->addWidget(grdSummary_, 2);
 
     grdSheet_ = Table(this, "GrdSheet", static_cast<int>(kMixerColumns.size()));
@@ -373,6 +377,7 @@ void FrmMixer::rebuild() {
     Result<MixerSheet> r = buildMixerSheet(doc_.model(), restored, dmToday_);
     if (r) {
         sheet_ = std::move(*r);
+        sheet_->design = ExportDesignTitle(doc_.windows().ShownDesign, doc_.windows().ShownDesignTitle);
         problem_.clear();
     } else {
         sheet_.reset();
@@ -412,8 +417,10 @@ void FrmMixer::showOrder() {
         grdOrder_->item(row, 0)->setData(Qt::UserRole, slot);
         SetCell(grdOrder_, row, 1, FormatPattern(slot, "00"), true);
         SetCell(grdOrder_, row, 2, TrimTrailingBlanks(s.Name), false);
-        SetCell(grdOrder_, row, 3, FormatPattern(s.Values[kDM], "##0.0#"), true);
-        SetCell(grdOrder_, row, kDmTodayColumn, dmTodayText(today.value_or(s.Values[kDM])), true, true);
+        const int tableDigits = s.digits(kDM);
+        SetCell(grdOrder_, row, 3, mixerDmText(s.Values[kDM], tableDigits), true);
+        SetCell(grdOrder_, row, kDmTodayColumn, today ? mixerDmText(*today) : mixerDmText(s.Values[kDM], tableDigits),
+                true, true);
         QFont font = grdOrder_->font();
         font.setBold(today.has_value());
         grdOrder_->item(row, kDmTodayColumn)->setFont(font);
@@ -462,16 +469,18 @@ void FrmMixer::savePdf() {
     spec.defaultExt = QStringLiteral("pdf");
     spec.fileName = QStringLiteral("積込表.pdf");
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
+    Model& m = doc_.model();
+    const std::optional<std::string> owner = askOwner(m.printHeader.Owner);
+    if (!owner) return;
     const std::optional<QString> path = SaveFileDialog(this, spec);
     if (!path) return;
-    Model& m = doc_.model();
-    // The page head carries a date even when nothing was printed yet today.
-    if (m.printHeader.Year.empty()) {
-        const QDate today = QDate::currentDate();
-        m.printHeader.Year = toUtf8String(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
-        m.printHeader.Month = toUtf8String(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
-        m.printHeader.Day = toUtf8String(QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
-    }
+    // As the print dialog does: today's date, and the name kept for the next
+    // print or PDF.
+    const QDate today = QDate::currentDate();
+    m.printHeader.Year = toUtf8String(QStringLiteral("%1").arg(today.year(), 4, 10, QLatin1Char('0')));
+    m.printHeader.Month = toUtf8String(QStringLiteral("%1").arg(today.month(), 2, 10, QLatin1Char('0')));
+    m.printHeader.Day = toUtf8String(QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
+    m.printHeader.Owner = *owner;
     const ReportPage page = SheetPage(m, *sheet_);
     QString error;
     const QByteArray pdf = ReportPdfBytes(page, DefaultReportPageLayout(), &error);
@@ -481,6 +490,21 @@ void FrmMixer::savePdf() {
     }
     const IoResult r = ReplaceFile(toUtf8String(*path), std::string_view(pdf.constData(), pdf.size()));
     if (!r) Warn(this, r.message);
+}
+
+std::optional<std::string> FrmMixer::askOwner(const std::string& last) {
+    QInputDialog dialog(this);
+    dialog.setObjectName(QStringLiteral("DlgPdfOwner"));
+    dialog.setWindowTitle(QStringLiteral("積込表をPDFで保存"));
+    dialog.setLabelText(QStringLiteral("畜主氏名 (積込表の見出しに入ります):"));
+    dialog.setTextValue(toQString(last));
+    while (dialog.exec() == QDialog::Accepted) {
+        const std::string owner = toUtf8String(dialog.textValue());
+        const Status ok = checkPrintedName(owner);
+        if (ok) return owner;
+        Warn(this, "畜主氏名: " + ok.message());
+    }
+    return std::nullopt;
 }
 
 void FrmMixer::saveCsv() {

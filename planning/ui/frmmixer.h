@@ -60,6 +60,8 @@ public:
     // The commands of the buttons; each commits the boxes first and refuses,
     // with the reason, when there is no sheet.
     void printSheet();
+    // The PDF carries the owner name as a print does: asked, with the last
+    // one given filled in, and kept for the next print.
     void savePdf();
     void saveCsv();
     void copySheet();
@@ -101,6 +103,9 @@ private:
     void showSheet();
     // True when there is a sheet to print or export; tells why not otherwise.
     bool haveSheet();
+    // The owner name for the PDF's page head, asked with `last` filled in;
+    // none when the user cancelled.
+    std::optional<std::string> askOwner(const std::string& last);
 
     Document& doc_;
     MixerSettings settings_;
