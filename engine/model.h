@@ -185,6 +185,10 @@ struct Settings {
     std::optional<double> MilkPrice;
 };
 
+// The highest milk price a sweep takes, yen per kg; a price above it is no
+// price anyone is paid, and its income figures would overflow.
+inline constexpr double kMaxMilkPrice = 10000;
+
 struct PrintHeader {
     std::string Year, Month, Day, Owner;
 };

@@ -263,6 +263,18 @@ std::string FormatPattern(double value, std::string_view pattern, int significan
     return text;
 }
 
+std::string messageNumber(double value, std::string_view pattern) {
+    if (std::isnan(value)) return "NaN";
+    if (std::isinf(value)) return value > 0 ? "∞" : "-∞";
+    const double magnitude = std::fabs(value);
+    const bool huge = magnitude >= 1e15;
+    const bool tiny = pattern.empty() && magnitude > 0 && magnitude < 1e-5;
+    if (!huge && !tiny) return pattern.empty() ? PlainDouble(value) : FormatPattern(value, pattern);
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, value, std::chars_format::general, 6);
+    return std::string(buf, res.ptr);
+}
+
 double RoundHalfEven(double value) { return std::nearbyint(value); }
 
 double RoundHalfAway(double value, int decimals) {

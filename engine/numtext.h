@@ -39,6 +39,14 @@ inline std::string PlainDouble(double v) { return PlainDecimal(v, kDoubleDigits)
 // like the "32.35" it shows).
 std::string FormatPattern(double value, std::string_view pattern, int significantDigits = kDoubleDigits);
 
+// The one form of a number in a message or a result text: laid out by
+// `pattern` (PlainDouble's text without one) while that stays short, and in
+// exponent form ("1e+300", "-2.5e-12", 6 significant digits) from a magnitude
+// of 1e15 on, where a pattern would spell out hundreds of digits, and for a
+// tiny magnitude without a pattern; "∞", "-∞" or "NaN" for what is no number.
+// So a message naming any value a user can give stays one short line.
+std::string messageNumber(double value, std::string_view pattern = {});
+
 // Stored rounding: nearest whole number, ties to even.
 double RoundHalfEven(double value);
 // Display rounding to `decimals` places, halves away from zero.

@@ -1,8 +1,14 @@
 #include "engine/rationlimits.h"
 
 #include "engine/model.h"
+#include "engine/numtext.h"
 
 namespace mavrel {
+
+std::string limitScaleText(const LimitScale& scale, std::string_view unit) {
+    const std::string u(unit);
+    return messageNumber(scale.low) + u + " から " + messageNumber(scale.high) + u;
+}
 
 LimitRange defaultNutrientLimit(int nutrient) {
     switch (nutrient) {

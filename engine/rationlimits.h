@@ -6,6 +6,7 @@
 
 #include <array>
 #include <optional>
+#include <string>
 #include <string_view>
 
 namespace mavrel {
@@ -41,6 +42,38 @@ constexpr std::array<std::string_view, kRatioLimitCount> kRatioNames = {"NR",   
                                                                         "CF/DM", "ADF/DM", "NDF/DM", "DM/BW"};
 // The SummaryFigure (engine/calc.h) each limit applies to.
 constexpr std::array<int, kRatioLimitCount> kRatioFigure = {1, 3, 4, 6, 11, 12, 13, 2};
+
+// What a limit may be set to, in its own unit. A value outside is refused
+// wherever a limit enters (the least-cost window's boxes, limits files, the
+// settings file) and by the checks before a solve, so the solver only ever
+// sees bounds of the size a ration has.
+struct LimitScale {
+    double low = 0;
+    double high = 0;
+    bool holds(double v) const { return v >= low && v <= high; }  // false for NaN
+};
+// Nutrient limits, % of the requirement.
+inline constexpr LimitScale kNutrientLimitScale{0, 1000};
+// Ratio limits by RatioLimit: NR as the figure, the /DM figures in % of DM,
+// DM/BW in % of the body weight.
+inline constexpr auto kRatioLimitScales = std::to_array<LimitScale>({
+    {0, 100},   // NR
+    {0, 1000},  // LDM/DM
+    {0, 1000},  // CP/DM
+    {0, 1000},  // TDN/DM
+    {0, 1000},  // CF/DM
+    {0, 1000},  // ADF/DM
+    {0, 1000},  // NDF/DM
+    {0, 10},    // DM/BW
+});
+static_assert(kRatioLimitScales.size() == kRatioLimitCount, "every ratio limit needs its scale");
+// A slot's min, max and minimum if used, kg fresh per day.
+inline constexpr LimitScale kSlotKgScale{0, 1000};
+// At most this many feeds fed.
+inline constexpr LimitScale kMaxFeedsScale{1, 20};
+
+// "0 から 1000" with the unit after each end ("0% から 1000%").
+std::string limitScaleText(const LimitScale& scale, std::string_view unit = {});
 
 // Limits on the whole ration.
 struct RationLimits {

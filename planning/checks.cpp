@@ -10,7 +10,7 @@ namespace mavrel::planning {
 
 namespace {
 
-std::string number(double v) { return PlainDouble(v); }
+std::string number(double v, std::string_view pattern = {}) { return messageNumber(v, pattern); }
 
 struct Collector {
     std::vector<Finding> findings;
@@ -22,19 +22,19 @@ struct Collector {
     }
 };
 
-bool badNumber(const std::optional<double>& v) { return v && (!std::isfinite(*v) || *v < 0); }
-
-// A min and max pair: numbers, not negative (a ratio may be any finite
-// number), min not above max.
+// A min and max pair: numbers within the limit's scale, min not above max.
 void checkRange(Collector& out, FieldRef field, const std::string& name, const LimitRange& r, const char* unit,
-                bool mayBeNegative) {
+                const LimitScale& scale) {
     for (const auto* end : {&r.min, &r.max}) {
         if (!*end) continue;
         const char* which = end == &r.min ? "下限" : "上限";
         if (!std::isfinite(**end))
             out.error(field, name + " の" + which + "が数ではありません。");
-        else if (!mayBeNegative && **end < 0)
+        else if (**end < 0)
             out.error(field, name + " の" + which + " " + number(**end) + unit + " が負です。");
+        else if (!scale.holds(**end))
+            out.error(field, name + " の" + which + " " + number(**end) + unit + " は範囲外です。" +
+                                 limitScaleText(scale, unit) + " にしてください。");
     }
     if (r.min && r.max && std::isfinite(*r.min) && std::isfinite(*r.max) && *r.min > *r.max)
         out.error(field,
@@ -47,9 +47,10 @@ void checkSlots(Collector& out, const Problem& p) {
         const SlotLimit& s = p.slots[static_cast<std::size_t>(i)].limit;
         const FieldRef field{FieldKind::kSlot, i};
         const std::string name = "スロット " + slotLabel(p, i);
-        checkRange(out, field, name, {s.minKg, s.maxKg}, " kg", false);
-        if (badNumber(s.minIfUsedKg))
-            out.error(field, name + " の「使うなら最低」" + number(*s.minIfUsedKg) + " kg が正しくありません。");
+        checkRange(out, field, name, {s.minKg, s.maxKg}, " kg", kSlotKgScale);
+        if (s.minIfUsedKg && !kSlotKgScale.holds(*s.minIfUsedKg))
+            out.error(field, name + " の「使うなら最低」" + number(*s.minIfUsedKg) + " kg が正しくありません。" +
+                                 limitScaleText(kSlotKgScale, " kg") + " にしてください。");
         else if (s.minIfUsedKg && s.maxKg && *s.minIfUsedKg > *s.maxKg)
             out.error(field, name + " の「使うなら最低」" + number(*s.minIfUsedKg) + " kg が上限 " + number(*s.maxKg) +
                                  " kg を超えています。");
@@ -75,7 +76,7 @@ std::vector<Finding> checkProblem(const Problem& p) {
     for (int n = nDM; n <= nP; ++n) {
         const LimitRange r = nutrientLimit(p.limits, n);
         const std::size_t before = out.findings.size();
-        checkRange(out, {FieldKind::kNutrient, n}, limitName(LimitKind::kNutrient, n), r, "%", false);
+        checkRange(out, {FieldKind::kNutrient, n}, limitName(LimitKind::kNutrient, n), r, "%", kNutrientLimitScale);
         rangesValid = rangesValid && out.findings.size() == before;
         const double req = p.requirement[static_cast<std::size_t>(n)];
         if (cowUsable && (r.min || r.max) && !(req > 0))
@@ -85,7 +86,8 @@ std::vector<Finding> checkProblem(const Problem& p) {
     for (int r = 0; r < kRatioLimitCount; ++r) {
         const std::size_t before = out.findings.size();
         checkRange(out, {FieldKind::kRatio, r}, limitName(LimitKind::kRatio, r),
-                   p.limits.ratios[static_cast<std::size_t>(r)], r == kRatioNR ? "" : "%", true);
+                   p.limits.ratios[static_cast<std::size_t>(r)], r == kRatioNR ? "" : "%",
+                   kRatioLimitScales[static_cast<std::size_t>(r)]);
         rangesValid = rangesValid && out.findings.size() == before;
     }
     {
@@ -98,8 +100,8 @@ std::vector<Finding> checkProblem(const Problem& p) {
     if (p.limits.maxFeeds) {
         const int k = *p.limits.maxFeeds;
         const int kept = keptFeedCount(p);
-        if (k < 1) {
-            out.error(maxFeeds, "飼料数の上限は 1 以上にしてください。");
+        if (!kMaxFeedsScale.holds(k)) {
+            out.error(maxFeeds, "飼料数の上限は " + limitScaleText(kMaxFeedsScale) + " にしてください。");
             rangesValid = false;
         } else if (kept > k) {
             out.error(maxFeeds, "固定した飼料だけで " + std::to_string(kept) + " 種類あり、飼料数の上限 " +
@@ -124,7 +126,7 @@ std::vector<Finding> checkProblem(const Problem& p) {
             if (c.upper && least > *c.upper * (1 + 1e-9) && req > 0)
                 out.error({FieldKind::kNutrient, c.index}, "固定した給与量と下限量だけで " + name + " が上限 " +
                                                                number(*c.givenMax) + "% を超えています (要求量の " +
-                                                               FormatPattern(100 * least / req, "0.0") + "%)。");
+                                                               number(100 * least / req, "0.0") + "%)。");
             if (c.lower && *c.lower > c.form.constant) {
                 bool supplied = false;
                 for (int j = 0; j < f.columns(); ++j)

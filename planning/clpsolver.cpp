@@ -29,6 +29,29 @@ double toCoin(double v) {
 // The library reports "no end" as a huge number.
 double fromCoin(double v) { return std::abs(v) >= 1e29 ? (v > 0 ? kInf : -kInf) : v; }
 
+bool takeable(double v) { return std::abs(v) < kLpLargest; }  // false for NaN
+bool takeableBound(double v) { return takeable(v) || std::isinf(v); }
+
+bool takeable(const LpProblem& p) {
+    const auto all = [](const std::vector<double>& values, bool (*ok)(double)) {
+        return std::all_of(values.begin(), values.end(), ok);
+    };
+    if (p.colLower.size() != p.cost.size() || p.colUpper.size() != p.cost.size()) return false;
+    if (!all(p.cost, takeable) || !all(p.colLower, takeableBound) || !all(p.colUpper, takeableBound)) return false;
+    for (const LpProblem::Row& r : p.rows) {
+        if (!takeableBound(r.lower) || !takeableBound(r.upper)) return false;
+        for (const auto& [j, a] : r.terms)
+            if (j < 0 || j >= static_cast<int>(p.cost.size()) || !takeable(a)) return false;
+    }
+    return true;
+}
+
+LpSolution outOfRange() {
+    LpSolution s;
+    s.status = LpStatus::kOutOfRange;
+    return s;
+}
+
 struct Loaded {
     CoinPackedMatrix matrix{false, 0, 0};  // row ordered
     std::vector<double> colLower, colUpper, rowLower, rowUpper;
@@ -159,6 +182,7 @@ LpSolution solveInteger(const LpProblem& p) {
 }  // namespace
 
 LpSolution solveLp(const LpProblem& problem) {
+    if (!takeable(problem)) return outOfRange();
     return isInteger(problem) ? solveInteger(problem) : solveLinear(problem);
 }
 
@@ -186,6 +210,10 @@ LpSequence::LpSequence() = default;
 LpSequence::~LpSequence() = default;
 
 LpSolution LpSequence::solve(const LpProblem& p) {
+    if (!takeable(p)) {
+        state_.reset();
+        return outOfRange();
+    }
     if (isInteger(p)) {
         state_.reset();
         return solveInteger(p);

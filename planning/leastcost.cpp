@@ -106,6 +106,10 @@ Error solverError(LpStatus status, double timeLimit) {
             return {ErrorKind::kInfeasible,
                     "飼料の制限 (固定・除外・上限・下限・使うなら最低・飼料数) を同時に満たす給与量がありません。"
                     "給与量は変えていません。"};
+        case LpStatus::kOutOfRange:
+            return {ErrorKind::kSolverFailed,
+                    "制限・価格・給与量に計算で扱えない大きさの値があるため、最適化できませんでした。"
+                    "給与量は変えていません。"};
         default:
             return {ErrorKind::kSolverFailed, "最適化の計算が答えを出せませんでした。給与量は変えていません。"};
     }

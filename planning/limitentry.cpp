@@ -18,7 +18,7 @@ std::string quoted(std::string_view text) {
 
 }  // namespace
 
-Result<std::optional<double>> parseLimitEntry(std::string_view text, std::string_view field) {
+Result<std::optional<double>> parseLimitEntry(std::string_view text, std::string_view field, const LimitScale& scale) {
     if (blank(text)) return std::optional<double>{};
     const std::optional<double> v = StrictNumber(text);
     if (!v || !std::isfinite(*v))
@@ -27,16 +27,20 @@ Result<std::optional<double>> parseLimitEntry(std::string_view text, std::string
     if (*v < 0)
         return Error{ErrorKind::kBadInput,
                      std::string(field) + "に負の数" + quoted(text) + "は入れられません。0 以上の数にしてください。"};
+    if (!scale.holds(*v))
+        return Error{ErrorKind::kBadInput, std::string(field) + "に入れた" + quoted(text) + "は範囲外です。" +
+                                               limitScaleText(scale) +
+                                               " までの数を入れるか、空欄 (制限なし) にしてください。"};
     return std::optional<double>(*v == 0 ? 0.0 : *v);
 }
 
 Result<std::optional<int>> parseMaxFeedsEntry(std::string_view text) {
     if (blank(text)) return std::optional<int>{};
     const std::optional<double> v = StrictNumber(text);
-    if (!v || !std::isfinite(*v) || *v < 1 || *v > 20 || std::floor(*v) != *v)
-        return Error{ErrorKind::kBadInput,
-                     "飼料数の上限に入れた" + quoted(text) +
-                         "は使えません。1 から 20 までの整数を入れるか、空欄 (制限なし) にしてください。"};
+    if (!v || !kMaxFeedsScale.holds(*v) || std::floor(*v) != *v)
+        return Error{ErrorKind::kBadInput, "飼料数の上限に入れた" + quoted(text) + "は使えません。" +
+                                               limitScaleText(kMaxFeedsScale) +
+                                               " までの整数を入れるか、空欄 (制限なし) にしてください。"};
     return std::optional<int>(static_cast<int>(*v));
 }
 

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "engine/numtext.h"
+#include "platform/jsondepth.h"
+#include "platform/safetext.h"
 #include "shell/fileio.h"
 
 namespace mavrel::planning {
@@ -24,10 +26,42 @@ struct BadLimits {
 
 [[noreturn]] void fail(std::string message) { throw BadLimits{std::move(message)}; }
 
+// The format nests three levels: the document, "slots", a slot. Deeper text
+// is refused before it is parsed (platform/jsondepth.h); raise this with a
+// key that nests deeper.
+constexpr int kLimitsFileDepth = 3;
+
+constexpr std::size_t kShownBytes = 40;
+
+// The value's JSON text up to about `budget` bytes, written piece by piece so
+// that a long array or string is never written out whole.
+void appendShown(const Json& v, std::string& out, std::size_t budget) {
+    if (out.size() >= budget) return;
+    if (v.is_array() || v.is_object()) {
+        out += v.is_array() ? '[' : '{';
+        bool first = true;
+        for (auto it = v.begin(); it != v.end() && out.size() < budget; ++it) {
+            if (!first) out += ',';
+            first = false;
+            if (v.is_object()) out += Json(it.key()).dump(-1, ' ', false, Json::error_handler_t::replace) + ':';
+            appendShown(*it, out, budget);
+        }
+        out += v.is_array() ? ']' : '}';
+    } else if (v.is_string()) {
+        const std::string& text = v.get_ref<const std::string&>();
+        out += Json(text.substr(0, budget)).dump(-1, ' ', false, Json::error_handler_t::replace);
+    } else {
+        out += v.dump();
+    }
+}
+
 std::string shown(const Json& v) {
-    std::string text = v.dump(-1, ' ', false, Json::error_handler_t::replace);
-    if (text.size() > 40) text = text.substr(0, 37) + "...";
-    return text;
+    std::string text;
+    appendShown(v, text, kShownBytes + 1);
+    if (text.size() <= kShownBytes) return text;
+    std::size_t cut = kShownBytes - 3;
+    while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) --cut;  // not inside a character
+    return text.substr(0, cut) + "...";
 }
 
 const Json& object(const Json& v, const std::string& key) {
@@ -35,27 +69,29 @@ const Json& object(const Json& v, const std::string& key) {
     return v;
 }
 
-double number(const Json& v, const std::string& key) {
+double number(const Json& v, const std::string& key, const LimitScale& scale) {
     if (!v.is_number()) fail("制限ファイルの " + key + " が数ではありません: " + shown(v));
     const double d = v.get<double>();
     if (!std::isfinite(d)) fail("制限ファイルの " + key + " が数ではありません: " + shown(v));
-    if (d < 0) fail("制限ファイルの " + key + " が負の数です: " + shown(v));
+    if (d < 0) fail("制限ファイルの " + key + " が負の数です: " + messageNumber(d));
+    if (!scale.holds(d))
+        fail("制限ファイルの " + key + " " + messageNumber(d) + " が範囲外です (" + limitScaleText(scale) + ")");
     return d;
 }
 
-LimitRange range(const Json& v, const std::string& key) {
+LimitRange range(const Json& v, const std::string& key, const LimitScale& scale) {
     LimitRange r;
     for (const auto& [name, value] : object(v, key).items()) {
         const std::string path = key + "." + name;
         if (name == "min")
-            r.min = number(value, path);
+            r.min = number(value, path, scale);
         else if (name == "max")
-            r.max = number(value, path);
+            r.max = number(value, path, scale);
         else
             fail("制限ファイルに不明なキーがあります: " + path);
     }
     if (r.min && r.max && *r.min > *r.max)
-        fail("制限ファイルの " + key + " の min " + PlainDouble(*r.min) + " が max " + PlainDouble(*r.max) +
+        fail("制限ファイルの " + key + " の min " + messageNumber(*r.min) + " が max " + messageNumber(*r.max) +
              " を超えています");
     return r;
 }
@@ -89,21 +125,21 @@ SlotLimit slot(const Json& v, const std::string& key) {
             else
                 fail("制限ファイルの " + path + " は \"free\"、\"fixed\"、\"excluded\" のどれかです: " + shown(value));
         } else if (name == "min") {
-            s.minKg = number(value, path);
+            s.minKg = number(value, path, kSlotKgScale);
         } else if (name == "max") {
-            s.maxKg = number(value, path);
+            s.maxKg = number(value, path, kSlotKgScale);
         } else if (name == "min_if_used") {
-            s.minIfUsedKg = number(value, path);
+            s.minIfUsedKg = number(value, path, kSlotKgScale);
         } else {
             fail("制限ファイルに不明なキーがあります: " + path);
         }
     }
     if (s.maxKg && s.minKg > *s.maxKg)
-        fail("制限ファイルの " + key + " の min " + PlainDouble(s.minKg) + " が max " + PlainDouble(*s.maxKg) +
+        fail("制限ファイルの " + key + " の min " + messageNumber(s.minKg) + " が max " + messageNumber(*s.maxKg) +
              " を超えています");
     if (s.maxKg && s.minIfUsedKg && *s.minIfUsedKg > *s.maxKg)
-        fail("制限ファイルの " + key + " の min_if_used " + PlainDouble(*s.minIfUsedKg) + " が max " +
-             PlainDouble(*s.maxKg) + " を超えています");
+        fail("制限ファイルの " + key + " の min_if_used " + messageNumber(*s.minIfUsedKg) + " が max " +
+             messageNumber(*s.maxKg) + " を超えています");
     return s;
 }
 
@@ -114,13 +150,14 @@ LimitsFile parseDocument(const Json& doc) {
             for (const auto& [key, v] : object(value, name).items()) {
                 const int n = keyIndex(kNutrientKeys, key, 1);
                 if (n < 0) fail("制限ファイルに不明なキーがあります: nutrients." + key);
-                out.ration.nutrients[static_cast<std::size_t>(n)] = range(v, "nutrients." + key);
+                out.ration.nutrients[static_cast<std::size_t>(n)] = range(v, "nutrients." + key, kNutrientLimitScale);
             }
         } else if (name == "ratios") {
             for (const auto& [key, v] : object(value, name).items()) {
                 const int r = keyIndex(kRatioKeys, key, 0);
                 if (r < 0) fail("制限ファイルに不明なキーがあります: ratios." + key);
-                out.ration.ratios[static_cast<std::size_t>(r)] = range(v, "ratios." + key);
+                out.ration.ratios[static_cast<std::size_t>(r)] =
+                    range(v, "ratios." + key, kRatioLimitScales[static_cast<std::size_t>(r)]);
             }
         } else if (name == "slots") {
             for (const auto& [key, v] : object(value, name).items()) {
@@ -129,9 +166,9 @@ LimitsFile parseDocument(const Json& doc) {
                 out.slots[static_cast<std::size_t>(i)] = slot(v, "slots." + key);
             }
         } else if (name == "max_feeds") {
-            const double k = number(value, name);
-            if (k != std::floor(k) || k < 1 || k > kSlotCount)
-                fail("制限ファイルの max_feeds は 1 から 20 の整数です: " + shown(value));
+            const double k = value.is_number() ? value.get<double>() : -1;
+            if (!kMaxFeedsScale.holds(k) || k != std::floor(k))
+                fail("制限ファイルの max_feeds は " + limitScaleText(kMaxFeedsScale) + " の整数です: " + shown(value));
             out.ration.maxFeeds = static_cast<int>(k);
         } else if (name == "defaults") {
             if (!value.is_boolean()) fail("制限ファイルの defaults は true か false です: " + shown(value));
@@ -174,11 +211,15 @@ Result<LimitsFile> parseLimits(std::string_view text) {
         }
         return true;
     };
+    if (jsonNestsDeeper(text, kLimitsFileDepth))
+        return Error{ErrorKind::kBadFormat, "制限ファイルの入れ子が深すぎます ({...} と [...] は " +
+                                                std::to_string(kLimitsFileDepth) + " 段まで)"};
     Json doc;
     try {
         doc = Json::parse(text.begin(), text.end(), noDuplicates);
     } catch (const Json::exception& e) {  // syntax, or a number beyond double
-        return Error{ErrorKind::kBadFormat, std::string("制限ファイルが JSON として読めません: ") + e.what()};
+        // The parser quotes the token it stopped in, which may be a whole file long.
+        return Error{ErrorKind::kBadFormat, "制限ファイルが JSON として読めません: " + excerpt(e.what(), 160)};
     }
     if (!duplicate.empty()) return Error{ErrorKind::kBadFormat, "制限ファイルに同じキーが二度あります: " + duplicate};
     try {

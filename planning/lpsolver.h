@@ -25,7 +25,15 @@ struct LpProblem {
     bool ranging = false;  // fill costDecrease/costIncrease (LP only)
 };
 
-enum class LpStatus { kOptimal, kInfeasible, kUnbounded, kTimeOut, kFailed };
+// kOutOfRange: a number the library cannot take (a bound, cost or
+// coefficient that is NaN or of magnitude kLpLargest or more, an infinite cost
+// or coefficient); the program never reaches the library, which would stop
+// the process on some of them and take others for infinite.
+enum class LpStatus { kOptimal, kInfeasible, kUnbounded, kTimeOut, kFailed, kOutOfRange };
+
+// Far beyond any figure of a ration, far below the magnitude from which the
+// library takes a bound for infinite (1e27) or aborts (1e100).
+inline constexpr double kLpLargest = 1e15;
 
 struct LpSolution {
     LpStatus status = LpStatus::kFailed;

@@ -53,13 +53,13 @@ Status checkMixerSettings(const MixerSettings& s) {
         return R::failure(ErrorKind::kBadInput, "頭数は1～9999頭で指定してください: " + std::to_string(*s.cows) + "頭");
     if (s.batchKg && !(std::isfinite(*s.batchKg) && *s.batchKg > 0))
         return R::failure(ErrorKind::kBadInput,
-                          "バッチ重量は0kgより大きい値で指定してください: " + PlainDouble(*s.batchKg) + "kg");
+                          "バッチ重量は0kgより大きい値で指定してください: " + messageNumber(*s.batchKg) + "kg");
     if (!(s.refusalPercent >= 0 && s.refusalPercent <= kMixerMaxRefusalPercent))
         return R::failure(ErrorKind::kBadInput,
-                          "残飼の見込みは0～20%で指定してください: " + PlainDouble(s.refusalPercent) + "%");
+                          "残飼の見込みは0～20%で指定してください: " + messageNumber(s.refusalPercent) + "%");
     if (s.capacityKg && !(std::isfinite(*s.capacityKg) && *s.capacityKg > 0))
         return R::failure(ErrorKind::kBadInput,
-                          "ミキサー容量は0kgより大きい値で指定してください: " + PlainDouble(*s.capacityKg) + "kg");
+                          "ミキサー容量は0kgより大きい値で指定してください: " + messageNumber(*s.capacityKg) + "kg");
     return {};
 }
 
@@ -88,10 +88,9 @@ Result<double> dmTodayOf(const RationSlot& s, int slot, const std::optional<doub
     const double table = s.Values[kDM];
     const double dm = today.value_or(table);
     const std::string tableText = SlotNumberText(s, kDM);
-    if (!(dm >= 0 && dm <= 100) || (dm != table && dm == 0))
-        return R::failure(ErrorKind::kBadInput, feedName(s, slot) +
-                                                    "の本日の乾物率は0%より大きく100%以下で指定してください: " +
-                                                    (today ? PlainDouble(*today) : tableText) + "%");
+    if (!(dm >= 0 && dm <= 100) || (dm != table && dm < kMixerMinDmToday))
+        return R::failure(ErrorKind::kBadInput, feedName(s, slot) + "の本日の乾物率は1～100%で指定してください: " +
+                                                    (today ? messageNumber(*today) : tableText) + "%");
     if (dm != table && !(table > 0 && table <= 100))
         return R::failure(ErrorKind::kBadInput, feedName(s, slot) + "は飼料の乾物率が" + tableText +
                                                     "%のため、本日の乾物率で補正できません。");
@@ -159,10 +158,16 @@ Result<MixerSheet> buildMixerSheet(const Model& m, const MixerSettings& settings
     sheet.batchKg = settings.cows ? sheet.kgPerCow * *settings.cows : *settings.batchKg;
     if (!std::isfinite(sheet.batchKg) || !std::isfinite(sheet.cows) || !(sheet.kgPerCow > 0))
         return bad("飼料の給与量が大きすぎるか0のため、積込表を作れません。");
+    // A batch for a fraction of a cow prints rows of 0.0 kg; one for more cows
+    // than the sheet counts, figures no scale reads.
+    if (settings.batchKg && !(sheet.cows >= 1 - 1e-9 && sheet.cows <= kMixerMaxCows * (1 + 1e-9)))
+        return bad("バッチ重量は1～9999頭分 (" + messageNumber(sheet.kgPerCow, "0.0") + "～" +
+                   messageNumber(sheet.kgPerCow * kMixerMaxCows, "0.0") +
+                   "kg) で指定してください: " + messageNumber(*settings.batchKg) + "kg");
     sheet.loads = loadCount(sheet.batchKg, settings.capacityKg);
     if (sheet.loads == 0) {
         const double needed = std::ceil(sheet.batchKg / *settings.capacityKg);
-        const std::string count = needed < 1e9 ? " (" + PlainDouble(needed) + "回)" : "";
+        const std::string count = " (" + messageNumber(needed) + "回)";
         return bad("積込回数が99回を超えます" + count + "。ミキサー容量か頭数・バッチ重量を見直してください。");
     }
 

@@ -27,6 +27,8 @@ namespace mavrel {
 inline constexpr int kMixerMaxCows = 9999;
 inline constexpr double kMixerMaxRefusalPercent = 20;
 inline constexpr int kMixerMaxLoads = 99;
+// A DM today that corrects a feed: 1 to 100 %.
+inline constexpr double kMixerMinDmToday = 1;
 // A load under this many kg is read to 0.1 kg, a heavier one to 1 kg.
 inline constexpr double kMixerFineLoadKg = 1000;
 // A feed whose load is under this many steps of the wagon scale is weighed
@@ -111,15 +113,17 @@ std::vector<int> loadingOrder(const RationTable& ration, const std::vector<int>&
 // 0..20 %. A kBadInput error naming the value.
 Status checkMixerSettings(const MixerSettings& settings);
 
-// The check of a DM today for slot `slot` of `ration` (fed, above 0 and at
-// most 100, and a table DM it can correct); a kBadInput error naming the feed.
+// The check of a DM today for slot `slot` of `ration` (fed, 1 to 100 % unless
+// it is the feed's own DM, and a table DM it can correct); a kBadInput error
+// naming the feed.
 Status checkDmToday(const RationTable& ration, int slot, double dmToday);
 
 // The sheet for the recalculated model `m` (its DM requirement gives the
 // sufficiency). Every unacceptable input is a kBadInput error with a Japanese
 // message naming the value: no or both of cows and batch, cows outside
-// 1..9999, a batch or capacity of 0 or below, an allowance outside 0..20 %,
-// a DM today of 0 or below or above 100 (or for a feed not fed), an order
+// 1..9999, a batch or capacity of 0 or below, a batch that feeds fewer than 1
+// or more than 9999 cows, an allowance outside 0..20 %, a DM today below 1 or
+// above 100 (or for a feed not fed), an order
 // naming a slot that is not fed or naming one twice, a ration with no
 // amounts, more than 99 loads.
 Result<MixerSheet> buildMixerSheet(const Model& m, const MixerSettings& settings, const DmToday& dmToday = {});

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "engine/numtext.h"
+#include "platform/safetext.h"
 #include "platform/textnorm.h"
 
 namespace mavrel {
@@ -19,7 +20,7 @@ std::optional<double> number(std::string_view text) { return StrictNumber(Normal
 Result<double> requiredNumber(std::string_view text, const char* box) {
     if (blank(text)) return bad(std::string(box) + "を入力してください。");
     const std::optional<double> v = number(text);
-    if (!v) return bad(std::string(box) + "には数値を入力してください: " + std::string(text));
+    if (!v) return bad(std::string(box) + "には数値を入力してください: " + excerpt(text));
     return *v;
 }
 
@@ -42,9 +43,9 @@ Result<MixerSettings> readMixerEntry(const MixerEntry& entry, const MixerSetting
     if (entry.byCows) {
         const Result<double> cows = requiredNumber(entry.cows, "頭数");
         if (!cows) return cows.error();
-        if (std::floor(*cows) != *cows) return bad("頭数は整数で入力してください: " + entry.cows);
+        if (std::floor(*cows) != *cows) return bad("頭数は整数で入力してください: " + excerpt(entry.cows));
         // Beyond int the range check below could not name the figure.
-        if (std::fabs(*cows) > 1e9) return bad("頭数は1～9999頭で指定してください: " + entry.cows + "頭");
+        if (std::fabs(*cows) > 1e9) return bad("頭数は1～9999頭で指定してください: " + messageNumber(*cows) + "頭");
         s.cows = static_cast<int>(*cows);
     } else {
         const Result<double> kg = requiredNumber(entry.batchKg, "バッチ重量(kg)");
@@ -70,8 +71,7 @@ Result<MixerSettings> readMixerEntry(const MixerEntry& entry, const MixerSetting
 Result<std::optional<double>> readDmToday(const RationTable& ration, int slot, std::string_view text) {
     if (blank(text)) return std::optional<double>();
     const std::optional<double> dm = number(text);
-    if (!dm)
-        return bad("No." + std::to_string(slot) + "の本日の乾物率には数値を入力してください: " + std::string(text));
+    if (!dm) return bad("No." + std::to_string(slot) + "の本日の乾物率には数値を入力してください: " + excerpt(text));
     if (Status ok = checkDmToday(ration, slot, *dm); !ok) return ok.error();
     return std::optional<double>(*dm);
 }

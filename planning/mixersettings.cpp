@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/jsondepth.h"
+#include "platform/safetext.h"
 #include "shell/fileio.h"
 
 namespace mavrel {
@@ -14,6 +16,10 @@ using nlohmann::json;
 
 constexpr const char* kFormatName = "MAVREL mixer sheet settings";
 constexpr int kVersion = 1;
+// The format nests four levels (the document, "designs", an entry, its
+// order); the rest leaves room for what a later version adds, which this one
+// reads past. Deeper text is refused before it is parsed.
+constexpr int kMaxDepth = 8;
 
 json entryJson(const MixerSettings& s) {
     json e = json::object();
@@ -77,6 +83,7 @@ std::string formatMixerSettings(const MixerSettingsBook& book) {
 }
 
 Result<MixerSettingsBook> parseMixerSettings(std::string_view text) {
+    if (jsonNestsDeeper(text, kMaxDepth)) return badFormat("入れ子が深すぎます");
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return badFormat("JSONとして読めません");
     if (doc.value("format", std::string()) != kFormatName) return badFormat("format が違います");
@@ -91,7 +98,7 @@ Result<MixerSettingsBook> parseMixerSettings(std::string_view text) {
         int n = 0;
         if (key.empty() || key.size() > 3 || key.find_first_not_of("0123456789") != std::string::npos ||
             (n = std::stoi(key)) < 1 || n > kDesignCount)
-            return badFormat("設計番号 " + key);
+            return badFormat("設計番号 " + excerpt(key));
         MixerSettings s;
         if (!readEntry(entry, s)) return badFormat("設計 " + key + " の値");
         book[n] = std::move(s);

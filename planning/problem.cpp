@@ -84,6 +84,10 @@ std::string limitUnit(LimitKind kind, int index) {
     }
 }
 
+LimitScale limitScale(LimitKind kind, int index) {
+    return kind == LimitKind::kNutrient ? kNutrientLimitScale : kRatioLimitScales[static_cast<std::size_t>(index)];
+}
+
 std::string slotLabel(const Problem& p, int slot) {
     return FormatPattern(slot, "00") + " " + TrimTrailingBlanks(p.ration[slot].Name);
 }

@@ -98,6 +98,9 @@ std::string limitName(LimitKind kind, int index);
 // Unit of the nutrient sums and ratio figures: "kg", "g", "Mcal", "%", "".
 std::string limitUnit(LimitKind kind, int index);
 
+// What a nutrient or ratio limit may be set to (engine/rationlimits.h).
+LimitScale limitScale(LimitKind kind, int index);
+
 // "01" to "20" and the slot's feed name, as the ration grids show them.
 std::string slotLabel(const Problem& p, int slot);
 

@@ -15,7 +15,7 @@ namespace {
 // Yields are sums of steps: 0.1 + 0.2 must show as 0.3.
 double cleanYield(double v) { return std::round(v * 1e9) / 1e9; }
 
-std::string kg(double v) { return PlainDouble(v) + " kg"; }
+std::string kg(double v) { return messageNumber(v) + " kg"; }
 
 // Whole steps from the start that stay within the end.
 double wholeSteps(const SweepRange& r) { return std::floor((r.to - r.from) / r.step + 1e-9); }
@@ -127,7 +127,10 @@ std::optional<SweepFault> checkSweepInput(const SweepRange& r, std::optional<dou
     if (milkPrice && !std::isfinite(*milkPrice)) return fault(SweepField::kMilkPrice, "乳価が数ではありません。");
     if (milkPrice && *milkPrice < 0)
         return fault(SweepField::kMilkPrice,
-                     "乳価 " + PlainDouble(*milkPrice) + " 円/kg が負です。0 以上にしてください。");
+                     "乳価 " + messageNumber(*milkPrice) + " 円/kg が負です。0 以上にしてください。");
+    if (milkPrice && *milkPrice > kMaxMilkPrice)
+        return fault(SweepField::kMilkPrice, "乳価 " + messageNumber(*milkPrice) + " 円/kg が大きすぎます。" +
+                                                 messageNumber(kMaxMilkPrice) + " 円/kg 以下にしてください。");
     return std::nullopt;
 }
 

@@ -55,8 +55,8 @@ struct SweepFault {
 
 // The first fault of the inputs: a value that is not a number, a start below
 // 0 or an end above kSweepMilkMax, a start not below the end, a step not
-// above 0, more than kSweepMaxPoints yields, a milk price below 0. None when
-// they can be swept.
+// above 0, more than kSweepMaxPoints yields, a milk price below 0 or above
+// kMaxMilkPrice (engine/model.h). None when they can be swept.
 std::optional<SweepFault> checkSweepInput(const SweepRange& range, std::optional<double> milkPrice);
 
 // from, from + step, from + 2 step, ... up to `to`, and `to` itself when the

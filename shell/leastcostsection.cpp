@@ -13,13 +13,20 @@ std::string line(const std::string& key, const std::optional<double>& value) {
     return key + "=" + (value ? PlainDouble(*value) : std::string()) + "\r\n";
 }
 
-// An empty value is an open end; a number sets it; anything else is ignored.
+// A value the field can take: an empty value (an open end) or a number
+// within the limit's scale.
+bool usable(std::string_view value, const LimitScale& scale) {
+    if (value.empty()) return true;
+    const std::optional<double> v = StrictNumber(value);
+    return v && scale.holds(*v);
+}
+
+// Sets the field from a usable value.
 void store(std::string_view value, std::optional<double>& field) {
-    if (value.empty()) {
+    if (value.empty())
         field.reset();
-    } else if (auto v = StrictNumber(value); v && std::isfinite(*v)) {
-        field = *v;
-    }
+    else
+        field = *StrictNumber(value);
 }
 
 }  // namespace
@@ -58,7 +65,7 @@ bool parseLeastCostLine(std::string_view text, RationLimits& limits) {
     if (key == "MaxFeeds") {
         if (value.empty()) {
             limits.maxFeeds.reset();
-        } else if (auto v = StrictNumber(value); v && *v == std::floor(*v) && *v >= 1 && *v <= kSlotCount) {
+        } else if (auto v = StrictNumber(value); v && *v == std::floor(*v) && kMaxFeedsScale.holds(*v)) {
             limits.maxFeeds = static_cast<int>(*v);
         }
         return true;
@@ -70,14 +77,18 @@ bool parseLeastCostLine(std::string_view text, RationLimits& limits) {
         for (int n = nDM; n <= nP; ++n) {
             if (name != kNutrientKeys[static_cast<std::size_t>(n)]) continue;
             auto& given = limits.nutrients[static_cast<std::size_t>(n)];
-            if (!given) given = LimitRange{};
-            store(value, isMin ? given->min : given->max);
+            const bool ok = usable(value, kNutrientLimitScale);
+            // A nutrient first named by a value that cannot be used keeps its
+            // default limits.
+            if (!given) given = ok ? LimitRange{} : defaultNutrientLimit(n);
+            if (ok) store(value, isMin ? given->min : given->max);
             return true;
         }
         for (int r = 0; r < kRatioLimitCount; ++r) {
             if (name != kRatioKeys[static_cast<std::size_t>(r)]) continue;
             LimitRange& range = limits.ratios[static_cast<std::size_t>(r)];
-            store(value, isMin ? range.min : range.max);
+            if (usable(value, kRatioLimitScales[static_cast<std::size_t>(r)]))
+                store(value, isMin ? range.min : range.max);
             return true;
         }
     }

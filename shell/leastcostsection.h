@@ -23,7 +23,9 @@ namespace mavrel {
 std::string formatLeastCostSection(const RationLimits& limits);
 
 // Applies a line of the section; false when the line is none of its keys. A
-// value that is not a number keeps what the field held.
+// value that is not a number, or is outside the limit's scale
+// (engine/rationlimits.h), is dropped: the field keeps what it held, and a
+// nutrient first named by such a line keeps its default limits.
 bool parseLeastCostLine(std::string_view line, RationLimits& limits);
 
 }  // namespace mavrel

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/model.h"
 #include "engine/numtext.h"
 
 namespace mavrel {
@@ -22,7 +23,7 @@ bool parseSweepLine(std::string_view line, std::optional<double>& milkPrice) {
     const std::string_view value = line.substr(kPriceKey.size());
     if (value.empty()) {
         milkPrice.reset();
-    } else if (auto v = StrictNumber(value); v && std::isfinite(*v) && *v >= 0) {
+    } else if (auto v = StrictNumber(value); v && *v >= 0 && *v <= kMaxMilkPrice) {
         milkPrice = *v;
     }
     return true;

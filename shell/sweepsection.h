@@ -19,7 +19,8 @@ namespace mavrel {
 std::string formatSweepSection(const std::optional<double>& milkPrice);
 
 // Applies a line of the section; false when the line is none of its keys. A
-// value that is not a number, or is below 0, keeps the price held.
+// value that is not a number, or is outside 0 to kMaxMilkPrice
+// (engine/model.h), keeps the price held.
 bool parseSweepLine(std::string_view line, std::optional<double>& milkPrice);
 
 }  // namespace mavrel

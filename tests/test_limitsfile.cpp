@@ -106,6 +106,19 @@ TEST(LimitsFile, EveryFaultNamesItsKeyOrValue) {
         {R"([1, 2])", "はオブジェクト"},
         {R"({"nutrients": {"TDN": {"min": 100})", "JSON として読めません"},
         {R"({"nutrients": {"TDN": {"min": 1e400}}})", "JSON として読めません"},
+        // Every limit within its scale: the solver never sees a bound it cannot take.
+        {R"({"nutrients": {"TDN": {"min": 1e101}}})", "nutrients.TDN.min 1e+101 が範囲外です (0 から 1000)"},
+        {R"({"nutrients": {"CP": {"max": 1000.5}}})", "nutrients.CP.max 1000.5 が範囲外です"},
+        {R"({"ratios": {"NR": {"max": 101}}})", "ratios.NR.max 101 が範囲外です (0 から 100)"},
+        {R"({"ratios": {"NDF_DM": {"min": 1e60}}})", "ratios.NDF_DM.min 1e+60 が範囲外です (0 から 1000)"},
+        {R"({"ratios": {"DM_BW": {"max": 10.5}}})", "ratios.DM_BW.max 10.5 が範囲外です (0 から 10)"},
+        {R"({"slots": {"5": {"max": 1001}}})", "slots.5.max 1001 が範囲外です (0 から 1000)"},
+        {R"({"slots": {"5": {"min_if_used": 1e300}}})", "slots.5.min_if_used 1e+300 が範囲外です"},
+        {R"({"max_feeds": 21})", "max_feeds は 1 から 20 の整数です: 21"},
+        // Deeper than the format: refused before it is parsed (the value
+        // would otherwise be written out whole, recursively, for the message).
+        {R"({"nutrients": {"TDN": {"min": [1]}}})", "入れ子が深すぎます"},
+        {R"({"slots": {"5": {"min": {"a": 1}}}})", "入れ子が深すぎます"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.text);
@@ -115,6 +128,43 @@ TEST(LimitsFile, EveryFaultNamesItsKeyOrValue) {
         EXPECT_NE(r.message().find(c.named), std::string::npos) << r.message();
         EXPECT_EQ(r.message().find('\n'), std::string::npos) << "one line";
     }
+}
+
+// A file of any size or depth gives a message of one short line: the value
+// at fault is cut without being written out whole, and so is the parser's
+// quote of where it stopped.
+TEST(LimitsFile, HugeFilesGiveShortMessages) {
+    const std::size_t n = 100000;
+    const std::string deepArray = std::string(n, '[') + std::string(n, ']');
+    const std::string longString = "\"" + std::string(n, 'x') + "\"";
+    std::string longArray = "[1";
+    for (std::size_t i = 0; i < n; ++i) longArray += ",1";
+    longArray += "]";
+    const struct {
+        std::string text;
+        const char* named;
+    } cases[] = {
+        {deepArray, "入れ子が深すぎます"},
+        {R"({"nutrients": )" + deepArray + "}", "入れ子が深すぎます"},
+        {std::string(n, '{'), "入れ子が深すぎます"},
+        // Brackets in strings do not nest.
+        {R"({"nutrients": {"TDN": {"min": ")" + std::string(n, '[') + R"("}}})",
+         "nutrients.TDN.min が数ではありません"},
+        {R"({"defaults": )" + longString + "}", "defaults は true か false です: \"xxxx"},
+        {R"({"nutrients": )" + longArray + "}", "nutrients はオブジェクト ({...}) でなければなりません: [1,1,1"},
+        {R"({"nutrients": {"TDN": {"min": 1)" + std::string(n, '0') + "}}}", "JSON として読めません"},
+        {R"({"x": ")" + std::string(n, 'y'), "JSON として読めません"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 60));
+        const Result<LimitsFile> r = parseLimits(c.text);
+        ASSERT_FALSE(r.ok());
+        EXPECT_NE(r.message().find(c.named), std::string::npos) << r.message().substr(0, 300);
+        EXPECT_EQ(r.message().find('\n'), std::string::npos);
+        EXPECT_LT(r.message().size(), 300u) << r.message().substr(0, 300);
+    }
+    // The deepest file the format has reads.
+    EXPECT_TRUE(parseLimits(R"({"slots": {"5": {"min": 1}}})").ok());
 }
 
 TEST(LimitsFile, FileFaultsSayWhichFile) {
@@ -151,10 +201,14 @@ TEST(LimitEntry, TypedNumbersFollowTheFilesRule) {
         {"１０", std::nullopt, "は数ではありません"},
         {"1e999", std::nullopt, "は数ではありません"},
         {"-3", std::nullopt, "CP の下限に負の数「-3」は入れられません"},
+        {"1000", 1000.0, nullptr},
+        {"1000.01", std::nullopt, "CP の下限に入れた「1000.01」は範囲外です。0 から 1000 までの数"},
+        {"1e101", std::nullopt, "「1e101」は範囲外です"},
+        {"1e300", std::nullopt, "「1e300」は範囲外です"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        const Result<std::optional<double>> r = parseLimitEntry(c.typed, "CP の下限");
+        const Result<std::optional<double>> r = parseLimitEntry(c.typed, "CP の下限", kNutrientLimitScale);
         if (c.message) {
             ASSERT_FALSE(r.ok());
             EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
@@ -164,6 +218,11 @@ TEST(LimitEntry, TypedNumbersFollowTheFilesRule) {
             EXPECT_EQ(*r, c.value);
         }
     }
+    // Each box takes its own scale.
+    EXPECT_FALSE(parseLimitEntry("10.5", "DM/BW の上限", kRatioLimitScales[kRatioDMBW]).ok());
+    EXPECT_EQ(*parseLimitEntry("10", "DM/BW の上限", kRatioLimitScales[kRatioDMBW]), std::optional<double>(10));
+    EXPECT_FALSE(parseLimitEntry("101", "NR の上限", kRatioLimitScales[kRatioNR]).ok());
+    EXPECT_FALSE(parseLimitEntry("1001", "スロット 05 の上限", kSlotKgScale).ok());
     EXPECT_EQ(limitEntryText(std::nullopt), "");
     EXPECT_EQ(limitEntryText(0.25), "0.25");
 

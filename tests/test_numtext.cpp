@@ -179,6 +179,37 @@ TEST(FormatPattern, ASingleRoundsFromTheTextItShows) {
     }
 }
 
+// Numbers in messages stay short whatever their size: a limit of 1e300 is
+// "1e+300", not three hundred digits.
+TEST(MessageNumber, ShortAtEveryMagnitude) {
+    const double inf = std::numeric_limits<double>::infinity();
+    const struct {
+        double value;
+        const char* pattern;
+        const char* text;
+    } cases[] = {
+        {105, "", "105"},
+        {0.1, "", "0.1"},
+        {-2.5, "", "-2.5"},
+        {123456789012345, "", "123456789012345"},
+        {1e15, "", "1e+15"},
+        {1e300, "", "1e+300"},
+        {-1.23456789e101, "", "-1.23457e+101"},
+        {1e-300, "", "1e-300"},
+        {99.56, "0.0", "99.6"},
+        {1e300, "0.0", "1e+300"},
+        {1e-300, "0.0", "0.0"},
+        {inf, "", "∞"},
+        {-inf, "0.0", "-∞"},
+        {std::nan(""), "", "NaN"},
+        {std::numeric_limits<double>::max(), "0.00", "1.79769e+308"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(messageNumber(c.value, c.pattern), c.text);
+    }
+}
+
 TEST(Rounding, HalfEvenAndHalfAway) {
     struct Case {
         double value;

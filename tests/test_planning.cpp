@@ -14,6 +14,7 @@
 #include "planning/explain.h"
 #include "planning/formulation.h"
 #include "planning/leastcost.h"
+#include "planning/lpsolver.h"
 #include "planning_fixture.h"
 
 namespace mavrel::planning {
@@ -559,6 +560,35 @@ TEST(Checks, EachProblemIsNamed) {
          Severity::kError,
          {FieldKind::kNutrient, nCa},
          "Ca の下限 -5% が負です"},
+        {"nutrient limit beyond its scale",
+         [](Model&, RationLimits& l, SlotLimits&) {
+             l.nutrients[nTDN] = LimitRange{1e101, {}};
+         },
+         Severity::kError,
+         {FieldKind::kNutrient, nTDN},
+         "TDN の下限 1e+101% は範囲外です。0% から 1000% にしてください"},
+        {"ratio limit beyond its scale",
+         [](Model&, RationLimits& l, SlotLimits&) {
+             l.ratios[kRatioDMBW] = {std::nullopt, 11.0};
+         },
+         Severity::kError,
+         {FieldKind::kRatio, kRatioDMBW},
+         "DM/BW の上限 11% は範囲外です。0% から 10% にしてください"},
+        {"slot bound beyond its scale",
+         [](Model&, RationLimits&, SlotLimits& s) { s[11].maxKg = 1e300; },
+         Severity::kError,
+         {FieldKind::kSlot, 11},
+         "スロット 11 feed 11 の上限 1e+300 kg は範囲外です。0 kg から 1000 kg にしてください"},
+        {"minimum if used beyond its scale",
+         [](Model&, RationLimits&, SlotLimits& s) { s[12].minIfUsedKg = 1001; },
+         Severity::kError,
+         {FieldKind::kSlot, 12},
+         "スロット 12 feed 12 の「使うなら最低」1001 kg が正しくありません"},
+        {"more feeds than slots",
+         [](Model&, RationLimits& l, SlotLimits&) { l.maxFeeds = 21; },
+         Severity::kError,
+         {FieldKind::kMaxFeeds, 0},
+         "飼料数の上限は 1 から 20 にしてください"},
         {"kept amounts over a max",
          [](Model& m, RationLimits&, SlotLimits& s) {
              m.ration[1].Amount = 30;
@@ -748,6 +778,57 @@ TEST(Failures, AreReportedNeverShownAsAResult) {
     Model paid = m;
     paid.ration[11].PackPrice = -50;  // a feed that pays to be fed, without limit
     EXPECT_EQ(solveLeastCost(makeProblem(paid, Only({{nTDN, {100.0, {}}}}), {})).kind(), ErrorKind::kUnbounded);
+
+    // A price the solver library cannot take is refused at its door with a
+    // message, linear or integer, never an abort of the process.
+    Model dear = m;
+    dear.ration[11].PackPrice = 1e200;
+    for (const RationLimits& l : {RationLimits{}, few}) {
+        const Result<Solution> r = solveLeastCost(makeProblem(dear, l, {}));
+        EXPECT_EQ(r.kind(), ErrorKind::kSolverFailed);
+        EXPECT_NE(r.message().find("計算で扱えない大きさの値"), std::string::npos) << r.message();
+    }
+}
+
+// The one door to the solver library takes no number it cannot take: COIN-OR
+// aborts the process on a bound of 1e100 or more and takes bounds from about
+// 1e27 on for infinite (a nearest ration with a 1e50 limit came back
+// "infeasible"). Whatever a caller builds, the answer is kOutOfRange.
+TEST(Failures, TheSolverNeverReceivesANumberItCannotTake) {
+    const double nan = std::nan("");
+    const auto lp = [](double rowLower, double cost, double coefficient, double colUpper) {
+        LpProblem p;
+        p.cost = {1, cost};
+        p.colLower = {0, 0};
+        p.colUpper = {10, colUpper};
+        p.integer = {false, false};
+        p.rows.push_back({{{0, 1.0}, {1, coefficient}}, rowLower, kInf});
+        return p;
+    };
+    const struct {
+        const char* what;
+        LpProblem problem;
+    } cases[] = {
+        {"row bound 1e101", lp(1e101, 1, 1, kInf)}, {"row bound 1e50", lp(1e50, 1, 1, kInf)},
+        {"row bound NaN", lp(nan, 1, 1, kInf)},     {"column bound 1e30", lp(1, 1, 1, 1e30)},
+        {"cost 1e200", lp(1, 1e200, 1, kInf)},      {"infinite cost", lp(1, kInf, 1, kInf)},
+        {"coefficient 1e16", lp(1, 1, 1e16, kInf)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(solveLp(c.problem).status, LpStatus::kOutOfRange);
+        LpProblem integer = c.problem;
+        integer.integer = {false, true};
+        EXPECT_EQ(solveLp(integer).status, LpStatus::kOutOfRange);
+        LpSequence sequence;
+        EXPECT_EQ(sequence.solve(lp(1, 1, 1, kInf)).status, LpStatus::kOptimal);
+        EXPECT_EQ(sequence.solve(c.problem).status, LpStatus::kOutOfRange);
+        EXPECT_EQ(sequence.solve(lp(2, 1, 1, kInf)).status, LpStatus::kOptimal) << "the sequence goes on";
+    }
+    // Infinite bounds are no bound, and large figures below the cap solve.
+    const LpSolution fine = solveLp(lp(-kInf, 1, 1, kInf));
+    EXPECT_EQ(fine.status, LpStatus::kOptimal);
+    EXPECT_EQ(solveLp(lp(1e9, 1, 1, kInf)).status, LpStatus::kOptimal);
 }
 
 }  // namespace

@@ -1,6 +1,8 @@
 // Text echoed back from a file: control characters escaped, long runs cut.
 #include "platform/safetext.h"
 
+#include "platform/jsondepth.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -34,6 +36,32 @@ TEST(SafeText, ExcerptCountsCharactersAndMarksTheCut) {
     EXPECT_EQ(excerpt(std::string(5000, 'A') + "\x1b", 32), std::string(32, 'A') + "…");
     EXPECT_EQ(excerpt(std::string("\0\0\0", 3), 2), "\\x00\\x00…");
     EXPECT_EQ(excerpt("", 0), "");
+}
+
+// Nesting counted before a JSON text is parsed: brackets in strings (with
+// escaped quotes) do not count, and the text need not be valid.
+TEST(JsonDepth, CountsNestingOutsideStrings) {
+    const struct {
+        std::string text;
+        int deepest;  // the smallest depth the text keeps within
+    } cases[] = {
+        {"", 0},
+        {"1", 0},
+        {"{}", 1},
+        {R"({"a": [1, {"b": []}]})", 4},
+        {R"({"a": "[[[{{{"})", 1},
+        {R"({"a": "\"[[[", "b": {}})", 2},
+        {R"(["\\", [[]]])", 3},
+        {"]]]]{", 1},
+        {std::string(100000, '['), 100000},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 40));
+        EXPECT_FALSE(jsonNestsDeeper(c.text, c.deepest));
+        if (c.deepest > 0) {
+            EXPECT_TRUE(jsonNestsDeeper(c.text, c.deepest - 1));
+        }
+    }
 }
 
 }  // namespace

@@ -396,6 +396,9 @@ TEST(SettingsLeastCost, KeyLines) {
         {"LcMaxFeeds=2.5\r\nLcDefaults=yes\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
         {"LcMaxFeeds=21\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
         {"lctdnmin=1\r\nLcTDN=1\r\nLcTDNMin =1\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
+        // Values outside the limit's scale are dropped like words.
+        {"LcTDNMin=1e101\r\nLcTDNMax=1000.5\r\n", LimitRange{100.0, 110.0}, {4.0, {}}, 6, true},
+        {"LcTDNMin=1000\r\nLcNRMin=100.5\r\nLcNRMax=-1\r\n", LimitRange{1000.0, 110.0}, {4.0, {}}, 6, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.lines);
@@ -413,6 +416,18 @@ TEST(SettingsLeastCost, KeyLines) {
     Settings s;
     ParseSettings("[Least cost]\r\nLcDMMin=92\r\n", s);
     EXPECT_EQ(s.LeastCost.nutrients[nDM], (LimitRange{92.0, std::nullopt}));
+
+    // A value dropped from a nutrient not yet given leaves its default in
+    // place; every ratio scale is its own.
+    Settings big;
+    ParseSettings(
+        "[Least cost]\r\nLcTDNMin=1e101\r\nLcTDNMax=112\r\nLcCPMin=1e300\r\n"
+        "LcDM_BWMax=10.5\r\nLcCF_DMMax=999\r\nLcDM_BWMin=2\r\n",
+        big);
+    EXPECT_EQ(big.LeastCost.nutrients[nTDN], (LimitRange{100.0, 112.0}));
+    EXPECT_EQ(big.LeastCost.nutrients[nCP], defaultNutrientLimit(nCP));
+    EXPECT_EQ(big.LeastCost.ratios[kRatioDMBW], (LimitRange{2.0, std::nullopt}));
+    EXPECT_EQ(big.LeastCost.ratios[kRatioCFDM], (LimitRange{std::nullopt, 999.0}));
 }
 
 // ---------------------------------------------------------------- milk price
@@ -454,6 +469,9 @@ TEST(SettingsMilkPrice, KeyLines) {
         {"SwMilkPrice=-5\r\n", 100.0},
         {"SwMilkPrice=abc\r\n", 100.0},
         {"SwMilkPrice=1e999\r\n", 100.0},
+        {"SwMilkPrice=1e308\r\n", 100.0},
+        {"SwMilkPrice=10000.5\r\n", 100.0},
+        {"SwMilkPrice=10000\r\n", 10000.0},
         {"swmilkprice=1\r\nSwMilkPrice =1\r\nMilkPrice=1\r\n", 100.0},
         {"[Cow states]\r\nSwMilkPrice=98\r\nMilk=25\r\n", 98.0},
     };

@@ -327,7 +327,8 @@ void FrmLeastCost::onSlotEdited(QTableWidgetItem* item) {
     const int col = item->column();
     if (col != kColMin && col != kColMax && col != kColMinIfUsed) return;
     SlotLimit& l = slots_[At(slot)];
-    const Result<std::optional<double>> v = parseLimitEntry(toUtf8String(item->text()), slotField(slot, col));
+    const Result<std::optional<double>> v =
+        parseLimitEntry(toUtf8String(item->text()), slotField(slot, col), kSlotKgScale);
     if (!v) {
         refuse(v.message());
         fillSlots();  // the field shows what it held
@@ -350,7 +351,8 @@ void FrmLeastCost::onLimitEdited(QTableWidgetItem* item, bool ratio) {
     if (col != kColLimitMin && col != kColLimitMax) return;
     const LimitKind kind = ratio ? LimitKind::kRatio : LimitKind::kNutrient;
     const int index = ratio ? item->row() : item->row() + 1;
-    const Result<std::optional<double>> v = parseLimitEntry(toUtf8String(item->text()), limitField(kind, index, col));
+    const Result<std::optional<double>> v =
+        parseLimitEntry(toUtf8String(item->text()), limitField(kind, index, col), limitScale(kind, index));
     if (!v) {
         refuse(v.message());
         fillLimits();
