@@ -176,6 +176,12 @@ TEST_F(Optimise, ExitStatusOfEveryFailure) {
     const std::string none = limits(
         "none.json", R"({"slots": {"1": {"mode": "excluded"}, "2": {"mode": "excluded"}, "11": {"mode": "fixed"}}})");
     const std::string clash = limits("clash.json", R"({"slots": {"1": {"min": 1}, "2": {"min": 1}}, "max_feeds": 1})");
+    // Once an abort in the solver (exit 134), a message blaming feed limits
+    // there were not, and a stack overflow (139).
+    const std::string huge = limits("huge.json", R"({"nutrients": {"TDN": {"min": 1e101}}})");
+    const std::string big = limits("big.json", R"({"ratios": {"NDF_DM": {"min": 1e50}}})");
+    const std::string heavy = limits("heavy.json", R"({"slots": {"3": {"max": 1e300}}})");
+    const std::string deep = limits("deep.json", std::string(100000, '[') + std::string(100000, ']'));
     const Case cases[] = {
         {{}, 2, "missing arguments"},
         {{sample_}, 2, "missing arguments"},
@@ -191,6 +197,10 @@ TEST_F(Optimise, ExitStatusOfEveryFailure) {
         {{sample_, "1", "--limits", broken}, 2, "JSON"},
         {{sample_, "1", "--limits", none}, 2, "候補の飼料がありません"},
         {{sample_, "1", "--limits", clash}, 2, "飼料の制限"},
+        {{sample_, "1", "--limits", huge}, 2, "nutrients.TDN.min 1e+101 が範囲外です (0 から 1000)"},
+        {{sample_, "1", "--limits", big, "--json"}, 2, "ratios.NDF_DM.min 1e+50 が範囲外です"},
+        {{sample_, "1", "--limits", heavy}, 2, "slots.3.max 1e+300 が範囲外です"},
+        {{sample_, "1", "--limits", deep}, 2, "入れ子が深すぎます"},
     };
     for (const Case& c : cases) {
         std::string shown;

@@ -228,6 +228,9 @@ TEST_F(SweepCli, ExitStatusOfEveryFailure) {
     const std::string unknownKey = limits("unknown.json", R"({"nutrients": {"TDM": {"min": 100}}})");
     const std::string none = limits(
         "none.json", R"({"slots": {"1": {"mode": "excluded"}, "2": {"mode": "excluded"}, "11": {"mode": "fixed"}}})");
+    // Once an abort in the solver (exit 134) and a stack overflow (139).
+    const std::string huge = limits("huge.json", R"({"nutrients": {"TDN": {"min": 1e101}}})");
+    const std::string deep = limits("deep.json", std::string(100000, '[') + std::string(100000, ']'));
     const Case cases[] = {
         {{}, 2, "missing arguments"},
         {{sample_, "1", "2"}, 2, "unexpected argument 2"},
@@ -242,7 +245,11 @@ TEST_F(SweepCli, ExitStatusOfEveryFailure) {
         {{sample_, "1", "--step", "0"}, 2, "刻み 0 kg が 0 以下です"},
         {{sample_, "1", "--step", "-1"}, 2, "刻み -1 kg が 0 以下です"},
         {{sample_, "1", "--step", "0.1"}, 2, "200 点を超えます"},
-        {{sample_, "1", "--milk-price", "-1"}, 2, "乳価 -1 円/kg が負です"},
+        {{sample_, "1", "--milk-price", "-1"}, 2, "--milk-price: 乳価 -1 円/kg が負です"},
+        {{sample_, "1", "--milk-price", "1e308"}, 2, "--milk-price: 乳価 1e+308 円/kg が大きすぎます"},
+        {{sample_, "1", "--to", "1e300"}, 2, "--to: 終了乳量 1e+300 kg が大きすぎます"},
+        {{sample_, "1", "--limits", huge}, 2, "nutrients.TDN.min 1e+101 が範囲外です"},
+        {{sample_, "1", "--limits", deep}, 2, "入れ子が深すぎます"},
         {{sample_, "1", "--limits", unknownKey}, 2, "nutrients.TDM"},
         {{sample_, "1", "--limits", none}, 2, "候補の飼料がありません"},
         {{dir_.file("missing.mvp"), "1"}, 1, "missing.mvp"},

@@ -202,6 +202,13 @@ TEST_F(LeastCostFixture, BadNumbersAreRefusedWithAMessage) {
          "スロット 02 の上限に入れた「1..2」は数ではありません"},
         {"text after a number", &FrmLeastCost::GrdSlots, 0, FrmLeastCost::kColMinIfUsed, "3kg",
          "スロット 01 の使うなら最低に入れた「3kg」"},
+        // Once passed on to the solver, which aborted the program on 計算.
+        {"nutrient min beyond its scale", &FrmLeastCost::GrdNutrients, nTDN - 1, FrmLeastCost::kColLimitMin, "1e101",
+         "TDN の下限に入れた「1e101」は範囲外です。0 から 1000 までの数"},
+        {"DM/BW beyond its scale", &FrmLeastCost::GrdRatios, kRatioDMBW, FrmLeastCost::kColLimitMax, "10.5",
+         "DM/BW の上限に入れた「10.5」は範囲外です。0 から 10 までの数"},
+        {"slot max beyond its scale", &FrmLeastCost::GrdSlots, 1, FrmLeastCost::kColMax, "1e300",
+         "スロット 02 の上限に入れた「1e300」は範囲外です"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -37,6 +37,7 @@
 #include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
 #include "shell/fileio.h"
+#include "shell/settingsfile.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/sweepwindow.h"
 
@@ -219,6 +220,7 @@ TEST_F(MilkSweepWindow, BadBoxesAreRefusedNamingTheBox) {
         {"", "50", "1", "", 0, "開始乳量を数で入れてください"},
         {"10", "50", ".", "", 2, "刻みを数で入れてください"},
         {"10", "50", "1", "-1", 3, "乳価 -1 円/kg が負です"},
+        {"10", "50", "1", "1e308", 3, "乳価 1e+308 円/kg が大きすぎます"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.message);
@@ -275,6 +277,35 @@ TEST_F(MilkSweepWindow, MilkPriceIsKeptInTheSettings) {
     ASSERT_TRUE(shown.wait(20000));
     EXPECT_EQ(again.sweep()->milkPrice, 101);
     EXPECT_EQ(m->settings.MilkPrice, 101);
+}
+
+// Limits beyond their scale in the settings file once aborted the process in
+// the solver as soon as the window opened, at every start: the settings
+// reader drops them, and limits that reach the sweep some other way are
+// refused in the status line.
+TEST_F(MilkSweepWindow, OpensWithLimitsBeyondTheirScaleStored) {
+    const RationLimits kept = m->settings.LeastCost;
+    ParseSettings("[Least cost]\r\nLcTDNMin=1e101\r\nLcNRMax=1e300\r\n[Milk sweep]\r\nSwMilkPrice=1e308\r\n",
+                  m->settings);
+    EXPECT_EQ(nutrientLimit(m->settings.LeastCost, nTDN), nutrientLimit(kept, nTDN));
+    EXPECT_EQ(m->settings.LeastCost.ratios, kept.ratios);
+    EXPECT_FALSE(m->settings.MilkPrice);
+    {
+        FrmMilkSweep w(doc, nullptr);
+        w.show();
+        EXPECT_EQ(w.priceBox()->text(), "");
+        Swept(w);
+    }
+
+    m->settings.LeastCost.nutrients[nTDN] = LimitRange{1e101, std::nullopt};
+    FrmMilkSweep w(doc, nullptr);
+    w.show();
+    QSignalSpy shown(&w, &FrmMilkSweep::sweepShown);
+    ASSERT_TRUE(w.run());
+    ASSERT_TRUE(shown.wait(20000));
+    EXPECT_FALSE(w.sweep().has_value());
+    EXPECT_TRUE(w.statusLabel()->text().contains(QString::fromUtf8("TDN の下限 1e+101% は範囲外です")))
+        << w.statusLabel()->text().toStdString();
 }
 
 TEST_F(MilkSweepWindow, ExportsAndPrint) {

@@ -332,6 +332,20 @@ TEST_F(Mixer, BadInputIsRefusedWithAMessage) {
          "「グラスサイレージ」(No.1)の本日の乾物率"},
         {"DM today over 100", [](MixerSettings&, DmToday& d, Model&) { d[2] = 100.5; }, "「乾草」(No.2)の本日の乾物率"},
         {"DM today negative", [](MixerSettings&, DmToday& d, Model&) { d[1] = -3; }, "本日の乾物率"},
+        {"DM today next to nothing", [](MixerSettings&, DmToday& d, Model&) { d[1] = 1e-300; },
+         "「グラスサイレージ」(No.1)の本日の乾物率は1～100%で指定してください: 1e-300%"},
+        // The batch feeds 1 to 9999 cows of 39.309375 kg.
+        {"batch for a fraction of a cow", [](MixerSettings& s, DmToday&, Model&) { s.cows.reset(), s.batchKg = 0.01; },
+         "バッチ重量は1～9999頭分 (39.3～393054.4kg) で指定してください: 0.01kg"},
+        {"batch of next to nothing", [](MixerSettings& s, DmToday&, Model&) { s.cows.reset(), s.batchKg = 1e-300; },
+         "バッチ重量は1～9999頭分 (39.3～393054.4kg) で指定してください: 1e-300kg"},
+        {"batch for more than 9999 cows",
+         [](MixerSettings& s, DmToday&, Model&) { s.cows.reset(), s.batchKg = 39.309375 * 10000; },
+         "バッチ重量は1～9999頭分"},
+        {"batch of 1e308 kg", [](MixerSettings& s, DmToday&, Model&) { s.cows.reset(), s.batchKg = 1e308; },
+         "バッチ重量は1～9999頭分 (39.3～393054.4kg) で指定してください: 1e+308kg"},
+        {"tiny capacity", [](MixerSettings& s, DmToday&, Model&) { s.capacityKg = 1e-300; },
+         "積込回数が99回を超えます (1.5723"},
         {"DM today of a feed not fed", [](MixerSettings&, DmToday& d, Model&) { d[5] = 30; }, "No.5には給与量がない"},
         {"zero capacity", [](MixerSettings& s, DmToday&, Model&) { s.capacityKg = 0; }, "ミキサー容量は0kgより"},
         {"negative capacity", [](MixerSettings& s, DmToday&, Model&) { s.capacityKg = -10; }, "ミキサー容量"},
@@ -368,6 +382,15 @@ TEST_F(Mixer, BadInputIsRefusedWithAMessage) {
         EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
         EXPECT_NE(r.message().find(c.message), std::string::npos) << r.message();
     }
+    // A batch of exactly 1 and of 9999 cows is a sheet; so is a DM today of 1 %.
+    for (const double cows : {1.0, 9999.0}) {
+        MixerSettings s = Batch(39.309375 * cows);
+        s.refusalPercent = 5;
+        const Result<MixerSheet> r = buildMixerSheet(m, s, Silage(32));
+        ASSERT_TRUE(r) << r.message();
+        EXPECT_NEAR(r->cows, cows, 1e-9);
+    }
+    EXPECT_TRUE(buildMixerSheet(m, Cows(1), Silage(1)));
 }
 
 // The window's boxes: what the user types is read and checked as the sheet
@@ -427,7 +450,9 @@ TEST_F(Mixer, TypedDmTodayIsCheckedAgainstTheRation) {
         const char* text;
         const char* message;
     } bad[] = {
-        {1, "0", "「グラスサイレージ」(No.1)の本日の乾物率は0%より大きく100%以下"},
+        {1, "0", "「グラスサイレージ」(No.1)の本日の乾物率は1～100%で指定してください: 0%"},
+        {1, "1e-300", "「グラスサイレージ」(No.1)の本日の乾物率は1～100%で指定してください: 1e-300%"},
+        {1, "0.99", "本日の乾物率は1～100%"},
         {2, "101", "「乾草」(No.2)の本日の乾物率"},
         {1, "x", "No.1の本日の乾物率には数値を入力してください: x"},
         {5, "30", "No.5には給与量がない"},
@@ -702,6 +727,33 @@ TEST_F(MixerSettingsFile, DamagedFileIsReportedAndNotOverwritten) {
         EXPECT_FALSE(saveMixerSettings(design, 3, MixerSettings{}));
         EXPECT_EQ(Slurp(mixerSettingsPath(design)), text);
     }
+}
+
+// Nesting deeper than the format (with room for what a later version adds)
+// is refused before it is parsed, and a key of any length gives a short
+// message.
+TEST_F(MixerSettingsFile, DeepOrLongFilesAreRefusedInShort) {
+    const std::string head = R"({"format":"MAVREL mixer sheet settings","version":1,"designs":{"3":{"later":)";
+    const std::size_t n = 100000;
+    const struct {
+        std::string text;
+        const char* named;
+    } cases[] = {
+        {std::string(n, '[') + std::string(n, ']'), "入れ子が深すぎます"},
+        {head + std::string(6, '[') + std::string(6, ']') + "}}}", "入れ子が深すぎます"},
+        {R"({"format":"MAVREL mixer sheet settings","version":1,"designs":{")" + std::string(n, '7') + R"(":{}}})",
+         "設計番号 7777"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text.substr(0, 80));
+        const Result<MixerSettingsBook> r = parseMixerSettings(c.text);
+        ASSERT_FALSE(r);
+        EXPECT_EQ(r.kind(), ErrorKind::kBadFormat);
+        EXPECT_NE(r.message().find(c.named), std::string::npos) << r.message().substr(0, 200);
+        EXPECT_LT(r.message().size(), 200u);
+    }
+    // A member of a later version nested within the room is read past.
+    EXPECT_TRUE(parseMixerSettings(head + std::string(4, '[') + std::string(4, ']') + "}}}"));
 }
 
 }  // namespace

@@ -345,6 +345,8 @@ TEST(Sweep, BadInputIsRefusedNamingTheBox) {
         {{nan, 50, 1}, {}, SweepField::kFrom, "開始乳量が数ではありません"},
         {{10, 50, 1}, -1.0, SweepField::kMilkPrice, "乳価 -1 円/kg が負です"},
         {{10, 50, 1}, nan, SweepField::kMilkPrice, "乳価が数ではありません"},
+        {{10, 50, 1}, 1e308, SweepField::kMilkPrice, "乳価 1e+308 円/kg が大きすぎます。10000 円/kg 以下にしてください"},
+        {{10, 50, 1}, 10000.5, SweepField::kMilkPrice, "乳価 10000.5 円/kg が大きすぎます"},
     };
     const Model m = fixture::fullModel();
     for (const Case& c : cases) {
@@ -359,6 +361,22 @@ TEST(Sweep, BadInputIsRefusedNamingTheBox) {
         EXPECT_EQ(r.message(), fault->message);
     }
     EXPECT_FALSE(checkSweepInput({}, 0.0));
+    EXPECT_FALSE(checkSweepInput({}, 10000.0));
+}
+
+// Limits beyond their scale (a settings file of another version, a caller
+// that skipped the boxes) are refused for the whole sweep before any yield
+// reaches the solver, which would abort the process on them.
+TEST(Sweep, LimitsBeyondTheirScaleAreRefused) {
+    RationLimits limits = fixture::fullLimits();
+    limits.nutrients[nTDN] = LimitRange{1e101, std::nullopt};
+    limits.ratios[kRatioNR] = {std::nullopt, 1e300};
+    const Result<Sweep> r = sweepMilkYield(Request(fixture::fullModel(), limits, {}));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+    EXPECT_NE(r.message().find("TDN の下限 1e+101% は範囲外です"), std::string::npos) << r.message();
+    EXPECT_NE(r.message().find("NR の上限 1e+300 は範囲外です"), std::string::npos) << r.message();
+    EXPECT_LT(r.message().size(), 400u);
 }
 
 TEST(Sweep, StopsWhenAsked) {

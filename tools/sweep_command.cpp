@@ -105,9 +105,13 @@ int runSweep(const SweepOptions& o) {
     if (!o.to.empty()) range.to = *decimal(o.to);
     if (!o.step.empty()) range.step = *decimal(o.step);
     const std::optional<double> milkPrice = o.milkPrice.empty() ? std::nullopt : decimal(o.milkPrice);
-    // The window's checks, in its words, before any file is read.
-    if (const auto fault = checkSweepInput(range, milkPrice))
-        return Fail(ErrorKind::kBadInput, "sweep: " + fault->message);
+    // The window's checks, in its words, before any file is read; the option
+    // stands where the window names its box.
+    if (const auto fault = checkSweepInput(range, milkPrice)) {
+        constexpr const char* kOptions[] = {"--from", "--to", "--step", "--milk-price"};  // SweepField order
+        return Fail(ErrorKind::kBadInput,
+                    "sweep: " + std::string(kOptions[static_cast<std::size_t>(fault->field)]) + ": " + fault->message);
+    }
 
     const Result<LoadedDesign> d = LoadDesign(o.designFile, o.number);
     if (!d) return Fail(d.error());
