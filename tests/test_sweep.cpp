@@ -345,7 +345,10 @@ TEST(Sweep, BadInputIsRefusedNamingTheBox) {
         {{nan, 50, 1}, {}, SweepField::kFrom, "開始乳量が数ではありません"},
         {{10, 50, 1}, -1.0, SweepField::kMilkPrice, "乳価 -1 円/kg が負です"},
         {{10, 50, 1}, nan, SweepField::kMilkPrice, "乳価が数ではありません"},
-        {{10, 50, 1}, 1e308, SweepField::kMilkPrice, "乳価 1e+308 円/kg が大きすぎます。10000 円/kg 以下にしてください"},
+        {{10, 50, 1},
+         1e308,
+         SweepField::kMilkPrice,
+         "乳価 1e+308 円/kg が大きすぎます。10000 円/kg 以下にしてください"},
         {{10, 50, 1}, 10000.5, SweepField::kMilkPrice, "乳価 10000.5 円/kg が大きすぎます"},
     };
     const Model m = fixture::fullModel();

@@ -189,11 +189,11 @@ void AddBatchCommand(CLI::App& app) {
     c->add_option("--cows", o->cows, "cows fed from the batch, 1 to 9999 (or --batch-kg)")
         ->check(kWhole)
         ->type_name("C");
-    c->add_option("--batch-kg", o->batchKg, "the batch's weight as fed, kg (or --cows)")
+    c->add_option("--batch-kg", o->batchKg, "the batch's weight as fed, kg, for 1 to 9999 cows (or --cows)")
         ->check(kDecimal)
         ->type_name("K");
     c->add_option("--refusal", o->refusal, "refusal allowance, 0 to 20 %")->check(kDecimal)->type_name("PCT");
-    c->add_option("--dm", o->dm, "a feed's DM % today, e.g. 2=32 for slot 2 (repeatable)")
+    c->add_option("--dm", o->dm, "a feed's DM % today, 1 to 100, e.g. 2=32 for slot 2 (repeatable)")
         ->check(kDmItem)
         ->type_name("SLOT=PCT")
         ->allow_extra_args(false)

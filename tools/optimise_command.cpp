@@ -121,7 +121,8 @@ void AddOptimiseCommand(CLI::App& app) {
         "limits, why they cost what they cost, or the nearest ration when no amounts meet them");
     c->add_option("FILE", o->designFile, "design file (*.mvp)")->required()->type_name("");
     c->add_option("N", o->number, "design number, 1 to 300")->required()->type_name("");
-    c->add_option("--limits", o->limitsFile, "limits of the nutrients, ratios and feeds (a JSON file)")
+    c->add_option("--limits", o->limitsFile,
+                  "limits of the nutrients (0 to 1000 % of the requirement), ratios and feeds (a JSON file)")
         ->check(kFileName)
         ->type_name("LIMITS.json");
     c->add_flag("--json", o->json, "the result as one JSON object; its `balance` is what balance --json prints");

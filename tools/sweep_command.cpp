@@ -175,7 +175,7 @@ void AddSweepCommand(CLI::App& app) {
     c->add_option("--limits", o->limitsFile, "limits of the nutrients, ratios and feeds (a JSON file, as optimise)")
         ->check(kFileName)
         ->type_name("LIMITS.json");
-    c->add_option("--milk-price", o->milkPrice, "milk price, yen per kg, for the income over feed cost")
+    c->add_option("--milk-price", o->milkPrice, "milk price, 0 to 10000 yen per kg, for the income over feed cost")
         ->check(kDecimal)
         ->type_name("Y");
     c->add_flag("--json", o->json, "the sweep as one JSON object, a row per yield");
