@@ -23,8 +23,8 @@ namespace {
 
 // Decimals of a miss by unit: kg and Mcal to 0.01, g and % to 0.1, NR 0.01.
 std::string amountText(double v, const std::string& unit) {
-    if (unit == "g" || unit == "%") return FormatPattern(v, "0.0");
-    return FormatPattern(v, "0.00");
+    if (unit == "g" || unit == "%") return messageNumber(v, "0.0");
+    return messageNumber(v, "0.00");
 }
 
 std::string padLeft(std::string text, std::size_t width) {
@@ -48,14 +48,14 @@ const char* modeText(const Problem& p, int slot) {
 
 std::string costText(const Problem& p, const Solution& s) {
     const CostFigures c = costFigures(p, s);
-    std::string diff = FormatPattern(c.change, "0.0");
+    std::string diff = messageNumber(c.change, "0.0");
     if (c.change >= 0.05) diff.insert(0, "+");
-    std::string out = "費用   1 日 " + FormatPattern(c.before, "0.0") + " 円 → " + FormatPattern(c.after, "0.0") +
+    std::string out = "費用   1 日 " + messageNumber(c.before, "0.0") + " 円 → " + messageNumber(c.after, "0.0") +
                       " 円 (" + diff + " 円)\n";
     if (c.perKgDMAfter) {
         out += "       DM 1 kg あたり ";
-        if (c.perKgDMBefore) out += FormatPattern(*c.perKgDMBefore, "0.0") + " 円 → ";
-        out += FormatPattern(*c.perKgDMAfter, "0.0") + " 円\n";
+        if (c.perKgDMBefore) out += messageNumber(*c.perKgDMBefore, "0.0") + " 円 → ";
+        out += messageNumber(*c.perKgDMAfter, "0.0") + " 円\n";
     }
     return out;
 }
@@ -64,7 +64,7 @@ std::string yenText(double yen) {
     if (!std::isfinite(yen)) return yen > 0 ? "∞" : "-∞";
     int decimals = 2;
     if (std::abs(yen) > 0) decimals = std::clamp(2 - static_cast<int>(std::floor(std::log10(std::abs(yen)))), 2, 6);
-    return FormatPattern(yen, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
+    return messageNumber(yen, "0." + std::string(static_cast<std::size_t>(decimals), '0'));
 }
 
 std::string priceRangeText(const PriceRange& r) {
@@ -81,7 +81,7 @@ std::string violationText(const Violation& v) {
     if (!unit.empty()) out += unit == "%" ? "%" : " " + unit;
     out += v.limit.side == LimitSide::kMin ? " 不足" : " 超過";
     if (v.limit.side == LimitSide::kMin && v.percentOfRequirement)
-        out += " (要求量の " + FormatPattern(*v.percentOfRequirement, "0.0") + "%)";
+        out += " (要求量の " + messageNumber(*v.percentOfRequirement, "0.0") + "%)";
     return out;
 }
 
@@ -91,7 +91,7 @@ std::string limitText(const Problem& p, const LimitId& id) {
     const std::optional<double>& value = id.side == LimitSide::kMin ? r.min : r.max;
     std::string out = limitName(id.kind, id.index) + (id.side == LimitSide::kMin ? " 下限" : " 上限");
     if (value) {
-        out += " " + PlainDouble(*value);
+        out += " " + messageNumber(*value);
         if (id.kind == LimitKind::kNutrient || id.index != kRatioNR) out += "%";
     }
     return out;

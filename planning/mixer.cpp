@@ -45,22 +45,48 @@ int nonZeroDecimals(double value, int least) {
     return decimals;
 }
 
-Status checkMixerSettings(const MixerSettings& s) {
-    using R = Status;
-    if (s.cows.has_value() == s.batchKg.has_value())
-        return R::failure(ErrorKind::kBadInput, "頭数とバッチ重量のどちらか一方を指定してください。");
-    if (s.cows && (*s.cows < 1 || *s.cows > kMixerMaxCows))
-        return R::failure(ErrorKind::kBadInput, "頭数は1～9999頭で指定してください: " + std::to_string(*s.cows) + "頭");
-    if (s.batchKg && !(std::isfinite(*s.batchKg) && *s.batchKg > 0))
-        return R::failure(ErrorKind::kBadInput,
-                          "バッチ重量は0kgより大きい値で指定してください: " + messageNumber(*s.batchKg) + "kg");
-    if (!(s.refusalPercent >= 0 && s.refusalPercent <= kMixerMaxRefusalPercent))
-        return R::failure(ErrorKind::kBadInput,
-                          "残飼の見込みは0～20%で指定してください: " + messageNumber(s.refusalPercent) + "%");
-    if (s.capacityKg && !(std::isfinite(*s.capacityKg) && *s.capacityKg > 0))
-        return R::failure(ErrorKind::kBadInput,
-                          "ミキサー容量は0kgより大きい値で指定してください: " + messageNumber(*s.capacityKg) + "kg");
+Status checkMixerValue(MixerValue which, double v) {
+    const auto bad = [](std::string message) { return Status::failure(ErrorKind::kBadInput, std::move(message)); };
+    switch (which) {
+        case MixerValue::kCows:
+            if (!(v >= 1 && v <= kMixerMaxCows))
+                return bad("頭数は1～9999頭で指定してください: " + messageNumber(v) + "頭");
+            break;
+        case MixerValue::kBatchKg:
+            if (!(std::isfinite(v) && v > 0))
+                return bad("バッチ重量は0kgより大きい値で指定してください: " + messageNumber(v) + "kg");
+            break;
+        case MixerValue::kRefusal:
+            if (!(v >= 0 && v <= kMixerMaxRefusalPercent))
+                return bad("残飼の見込みは0～20%で指定してください: " + messageNumber(v) + "%");
+            break;
+        case MixerValue::kCapacity:
+            if (!(std::isfinite(v) && v > 0))
+                return bad("ミキサー容量は0kgより大きい値で指定してください: " + messageNumber(v) + "kg");
+            break;
+    }
     return {};
+}
+
+Status checkMixerSettings(const MixerSettings& s) {
+    if (s.cows.has_value() == s.batchKg.has_value())
+        return Status::failure(ErrorKind::kBadInput, "頭数とバッチ重量のどちらか一方を指定してください。");
+    if (Status ok = checkMixerValue(s.cows ? MixerValue::kCows : MixerValue::kBatchKg, s.cows ? *s.cows : *s.batchKg);
+        !ok)
+        return ok;
+    if (Status ok = checkMixerValue(MixerValue::kRefusal, s.refusalPercent); !ok) return ok;
+    if (s.capacityKg) return checkMixerValue(MixerValue::kCapacity, *s.capacityKg);
+    return {};
+}
+
+Status checkBatchForCows(double batchKg, double kgPerCow) {
+    // A batch for a fraction of a cow prints rows of 0.0 kg; one for more cows
+    // than the sheet counts, figures no scale reads.
+    const double cows = batchKg / kgPerCow;
+    if (cows >= 1 - 1e-9 && cows <= kMixerMaxCows * (1 + 1e-9)) return {};
+    return Status::failure(ErrorKind::kBadInput, "バッチ重量は1～9999頭分 (" + messageNumber(kgPerCow, "0.0") + "～" +
+                                                     messageNumber(kgPerCow * kMixerMaxCows, "0.0") +
+                                                     "kg) で指定してください: " + messageNumber(batchKg) + "kg");
 }
 
 namespace {
@@ -158,12 +184,8 @@ Result<MixerSheet> buildMixerSheet(const Model& m, const MixerSettings& settings
     sheet.batchKg = settings.cows ? sheet.kgPerCow * *settings.cows : *settings.batchKg;
     if (!std::isfinite(sheet.batchKg) || !std::isfinite(sheet.cows) || !(sheet.kgPerCow > 0))
         return bad("飼料の給与量が大きすぎるか0のため、積込表を作れません。");
-    // A batch for a fraction of a cow prints rows of 0.0 kg; one for more cows
-    // than the sheet counts, figures no scale reads.
-    if (settings.batchKg && !(sheet.cows >= 1 - 1e-9 && sheet.cows <= kMixerMaxCows * (1 + 1e-9)))
-        return bad("バッチ重量は1～9999頭分 (" + messageNumber(sheet.kgPerCow, "0.0") + "～" +
-                   messageNumber(sheet.kgPerCow * kMixerMaxCows, "0.0") +
-                   "kg) で指定してください: " + messageNumber(*settings.batchKg) + "kg");
+    if (settings.batchKg)
+        if (Status ok = checkBatchForCows(*settings.batchKg, sheet.kgPerCow); !ok) return ok.error();
     sheet.loads = loadCount(sheet.batchKg, settings.capacityKg);
     if (sheet.loads == 0) {
         const double needed = std::ceil(sheet.batchKg / *settings.capacityKg);

@@ -108,10 +108,21 @@ int nonZeroDecimals(double value, int least);
 // order. Restores a kept order against a ration that changed since.
 std::vector<int> loadingOrder(const RationTable& ration, const std::vector<int>& wanted);
 
+// The sheet's settings one by one, as the window's boxes and mavrel-calc's
+// options give them.
+enum class MixerValue { kCows, kBatchKg, kRefusal, kCapacity };
+
+// The check of one value alone (cows 1..9999, a batch or capacity above 0, an
+// allowance of 0..20 %): a kBadInput error naming the value.
+Status checkMixerValue(MixerValue which, double value);
+
 // The checks of the settings alone (not against a ration): exactly one of
-// cows and batch, cows 1..9999, a batch or capacity above 0, an allowance of
-// 0..20 %. A kBadInput error naming the value.
+// cows and batch, and checkMixerValue of each value given.
 Status checkMixerSettings(const MixerSettings& settings);
+
+// A batch weight against the ration's kg per cow (as fed, corrected, with the
+// allowance): enough for 1 to 9999 cows. A kBadInput error naming the range.
+Status checkBatchForCows(double batchKg, double kgPerCow);
 
 // The check of a DM today for slot `slot` of `ration` (fed, 1 to 100 % unless
 // it is the feed's own DM, and a table DM it can correct); a kBadInput error

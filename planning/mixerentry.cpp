@@ -44,8 +44,8 @@ Result<MixerSettings> readMixerEntry(const MixerEntry& entry, const MixerSetting
         const Result<double> cows = requiredNumber(entry.cows, "頭数");
         if (!cows) return cows.error();
         if (std::floor(*cows) != *cows) return bad("頭数は整数で入力してください: " + excerpt(entry.cows));
-        // Beyond int the range check below could not name the figure.
-        if (std::fabs(*cows) > 1e9) return bad("頭数は1～9999頭で指定してください: " + messageNumber(*cows) + "頭");
+        // Checked before it becomes an int, which could not hold every figure.
+        if (Status ok = checkMixerValue(MixerValue::kCows, *cows); !ok) return ok.error();
         s.cows = static_cast<int>(*cows);
     } else {
         const Result<double> kg = requiredNumber(entry.batchKg, "バッチ重量(kg)");

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "files_testutil.h"
+#include "shell/designfile.h"
 
 namespace mavrel {
 namespace {
@@ -212,6 +213,28 @@ TEST_F(Optimise, ExitStatusOfEveryFailure) {
         ASSERT_FALSE(r.err.empty());
         EXPECT_EQ(r.err.find('\n'), r.err.size() - 1) << r.err;
         EXPECT_NE(r.err.find(c.named), std::string::npos) << r.err;
+    }
+}
+
+// A figure the solver cannot compute with (a price of 3e38 yen a pack) is
+// reported with exit 5, never passed on to the solver library.
+TEST_F(Optimise, AFigureTooLargeForTheSolverIsReported) {
+    Model m;
+    m.ActiveDesignFile = sample_;
+    std::string title;
+    ASSERT_TRUE(ReadDesign(m, 1, title));
+    m.ration[1].PackPrice = 3e38f;
+    m.ration[1].PackSize = 1;
+    m.ActiveDesignFile = dir_.file("dear.mvp");
+    ASSERT_TRUE(CreateEmptyDesignFile(m.ActiveDesignFile));
+    ASSERT_TRUE(WriteDesign(m, 1, "高すぎる価格"));
+    for (const char* json : {"", "--json"}) {
+        std::vector<std::string> args = {m.ActiveDesignFile, "1"};
+        if (*json) args.push_back(json);
+        const Outcome r = run(args);
+        EXPECT_EQ(r.status, 5) << r.err;
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("計算で扱えない大きさの値"), std::string::npos) << r.err;
     }
 }
 

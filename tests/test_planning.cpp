@@ -510,8 +510,14 @@ TEST(Nearest, ViolationTexts) {
         {{{LimitKind::kNutrient, nME, LimitSide::kMax}, 0.456, 118}, "ME 0.46 Mcal 超過"},
         {{{LimitKind::kRatio, kRatioNR, LimitSide::kMax}, 0.254, std::nullopt}, "NR 0.25 超過"},
         {{{LimitKind::kRatio, kRatioLDMDM, LimitSide::kMin}, 2.04, std::nullopt}, "LDM/DM 2.0% 不足"},
+        // A miss of a huge limit once spelt out three hundred digits.
+        {{{LimitKind::kNutrient, nTDN, LimitSide::kMin}, 1e300, 99.6}, "TDN 1e+300 kg 不足 (要求量の 99.6%)"},
+        {{{LimitKind::kNutrient, nCP, LimitSide::kMin}, 5e20, 1e-296}, "CP 5e+20 g 不足 (要求量の 0.0%)"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(violationText(c.violation), c.text);
+    EXPECT_EQ(yenText(1e300), "1e+300");
+    EXPECT_EQ(yenText(-2.5e18), "-2.5e+18");
+    EXPECT_EQ(priceRangeText({3, 12.5, 1e200}), "12.50 ～ 1e+200 円/kg");
 }
 
 // ---------------------------------------------------------------- checks

@@ -161,12 +161,22 @@ TEST_F(PlanningCli, BatchErrors) {
         {{"--cows"}, 2, "--cows needs a value"},
         {{"--cows", "40", "--bogus"}, 2, "unknown option --bogus"},
         {{"--cows", "40", "extra"}, 2, "unexpected argument extra"},
-        // Absurd figures once printed 300-digit cow counts or sheets of zeros.
-        {{"--batch-kg", "1e308"}, 2, "バッチ重量は1～9999頭分"},
-        {{"--batch-kg", "1e-300"}, 2, "バッチ重量は1～9999頭分"},
-        {{"--batch-kg", "0.01"}, 2, "で指定してください: 0.01kg"},
-        {{"--cows", "40", "--dm", "2=1e-300"}, 2, "本日の乾物率は1～100%で指定してください: 1e-300%"},
+        // Absurd figures once printed 300-digit cow counts or sheets of zeros;
+        // each refusal names the option.
+        {{"--batch-kg", "1e308"}, 2, "--batch-kg: バッチ重量は1～9999頭分"},
+        {{"--batch-kg", "1e-300"}, 2, "--batch-kg: バッチ重量は1～9999頭分"},
+        {{"--batch-kg", "0.01", "--capacity", "10"},
+         2,
+         "--batch-kg: バッチ重量は1～9999頭分 (38.0～379962.0kg) で指定してください: 0.01kg"},
+        {{"--cows", "40", "--dm", "2=1e-300"},
+         2,
+         "--dm: 「コーンサイレージ」(No.2)の本日の乾物率は1～100%で指定してください: 1e-300%"},
         {{"--cows", "40", "--capacity", "1e-300"}, 2, "99回を超えます"},
+        {{"--cows", "10000"}, 2, "--cows: 頭数は1～9999頭で指定してください: 10000頭"},
+        {{"--cows", "40", "--refusal", "1e300"}, 2, "--refusal: 残飼の見込みは0～20%で指定してください: 1e+300%"},
+        {{"--cows", "40", "--capacity", "-1e300"},
+         2,
+         "--capacity: ミキサー容量は0kgより大きい値で指定してください: -1e+300kg"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {"batch", Sample(), "1"};

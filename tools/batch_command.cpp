@@ -99,10 +99,22 @@ const CLI::Validator kDmItem(
 const CLI::Validator kSlotList(
     [](std::string& v) { return slotList(v) ? "" : "must be slot numbers separated by commas: " + v; }, "");
 
-// The command line as the core's settings; the checks against the ration
-// are the core's.
+// The command line as the core's settings, each value checked by the core
+// and named by its option; the checks against the ration are the core's.
 int settingsFrom(const BatchOptions& o, MixerSettings& settings, DmToday& dmToday) {
     if (o.json && o.csv) return usage("--json and --csv exclude each other");
+    const struct {
+        const char* option;
+        const std::string& text;
+        MixerValue value;
+    } values[] = {{"--cows", o.cows, MixerValue::kCows},
+                  {"--batch-kg", o.batchKg, MixerValue::kBatchKg},
+                  {"--refusal", o.refusal, MixerValue::kRefusal},
+                  {"--capacity", o.capacity, MixerValue::kCapacity}};
+    for (const auto& v : values)
+        if (!v.text.empty())
+            if (Status ok = checkMixerValue(v.value, *decimal(v.text)); !ok)
+                return usage(std::string(v.option) + ": " + ok.message());
     settings = MixerSettings{};
     settings.cows.reset();  // the command line names cows or a batch weight itself
     if (!o.cows.empty()) settings.cows = *wholeNumber(o.cows);
@@ -170,7 +182,20 @@ int runBatch(const BatchOptions& o) {
     if (const int rc = settingsFrom(o, settings, dmToday); rc != kExitOk) return rc;
     const Result<LoadedDesign> d = LoadDesign(o.file, o.number);
     if (!d) return Fail(d.error());
+    for (int slot = 1; slot <= kSlotCount; ++slot)
+        if (const std::optional<double>& dm = dmToday[static_cast<std::size_t>(slot)])
+            if (Status ok = checkDmToday(d->model.ration, slot, *dm); !ok) return usage("--dm: " + ok.message());
     Result<MixerSheet> sheet = buildMixerSheet(d->model, settings, dmToday);
+    if (!sheet && settings.batchKg && !settings.cows) {
+        // The batch weight against what one cow of this ration eats.
+        MixerSettings one = settings;
+        one.batchKg.reset();
+        one.cows = 1;
+        one.capacityKg.reset();
+        if (const Result<MixerSheet> perCow = buildMixerSheet(d->model, one, dmToday))
+            if (Status ok = checkBatchForCows(*settings.batchKg, perCow->kgPerCow); !ok)
+                return usage("--batch-kg: " + ok.message());
+    }
     if (!sheet) return usage("design " + std::to_string(d->number) + ": " + sheet.message());
     sheet->design = ExportDesignTitle(d->number, d->title);
     if (o.json) return Emit(sheetJson(*sheet));
