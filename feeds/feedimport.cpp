@@ -1,6 +1,7 @@
 #include "feeds/feedimport.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
@@ -8,7 +9,9 @@
 #include "engine/feedops.h"
 #include "engine/numtext.h"
 #include "platform/namecheck.h"
+#include "platform/printsurface.h"
 #include "platform/textnorm.h"
+#include "platform/textsurface.h"
 #include "shell/fileio.h"
 
 namespace mavrel {
@@ -97,29 +100,98 @@ bool IsAscii(std::string_view s) {
     return std::all_of(s.begin(), s.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
 }
 
-// A cell as a number: blanks around allowed, full-width digits taken as
-// digits; an empty cell is 0.
-std::optional<double> CellNumber(std::string_view cell) {
+// Fields given in percent, which a spreadsheet may write as "12.5%".
+bool InPercent(int field) { return field != kDE && field != kME && field != kPrice; }
+
+// What a value cell holds. Feed tables mark a value not analysed, or found
+// only in traces, with "-" or "－", "tr" or "ND": as good as 0 for a ration.
+struct CellValue {
+    enum class Kind { kNumber, kBlank, kMark, kNotNumber };
+    Kind kind = Kind::kNotNumber;
+    double value = 0;   // 0 unless kNumber
+    std::string shown;  // kMark: the mark as written
+};
+
+bool IsZeroMark(std::string_view text) {
+    std::string folded(text);
+    for (char& c : folded) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return folded == "-" || folded == "tr" || folded == "nd";
+}
+
+// Blanks around allowed; full-width digits, signs and marks read as their
+// ASCII forms.
+CellValue ReadCell(std::string_view cell, int field) {
     cell = TrimBlanks(cell);
-    if (cell.empty()) return 0.0;
-    if (IsAscii(cell)) return StrictNumber(cell);
-    const std::string plain = NormalizeNfkc(cell);
-    return StrictNumber(TrimBlanks(plain));
+    if (cell.empty()) return {CellValue::Kind::kBlank, 0, {}};
+    const std::string plain = IsAscii(cell) ? std::string(cell) : NormalizeNfkc(cell);
+    std::string_view text = TrimBlanks(plain);
+    if (IsZeroMark(text)) return {CellValue::Kind::kMark, 0, std::string(cell)};
+    if (InPercent(field) && !text.empty() && text.back() == '%') text = TrimBlanks(text.substr(0, text.size() - 1));
+    const std::optional<double> number = StrictNumber(text);
+    if (!number) return {};
+    return {CellValue::Kind::kNumber, *number, {}};
 }
 
 std::string Quoted(std::string_view text) { return "「" + std::string(text) + "」"; }
 
+// The field's label as the subject of a reason: "CP が", "価格が", with a
+// blank only after a label in Latin letters, as Japanese text is spaced.
+std::string Subject(int field, std::string_view particle) {
+    const std::string_view label = ImportFieldLabel(field);
+    const bool latin = !label.empty() && static_cast<unsigned char>(label.back()) < 0x80;
+    return std::string(label) + (latin ? " " : "") + std::string(particle);
+}
+
 std::string NotNumberReason(int field, std::string_view cell) {
-    std::string reason = std::string(ImportFieldLabel(field)) + " が数値ではありません: " + Quoted(TrimBlanks(cell));
+    std::string reason = Subject(field, "が数値ではありません: ") + Quoted(TrimBlanks(cell));
     if (cell.find(',') != std::string_view::npos) reason += " (小数点は「.」で、桁区切りなしで書いてください)";
     return reason;
 }
 
 std::string OutOfRangeReason(int field, double value) {
     const std::string shown = PlainDecimal(value, 7);
-    if (field == kPrice) return "価格が範囲外です (0 以上): " + shown;
-    return std::string(ImportFieldLabel(field)) + " が範囲外です (0～110): " + shown;
+    if (field == kPrice) return Subject(field, "が範囲外です (0 以上): ") + shown;
+    return Subject(field, "が範囲外です (0～110): ") + shown;
 }
+
+// "空欄", or the mark as written: "「tr」".
+std::string BlankOrMark(const CellValue& cell) {
+    return cell.kind == CellValue::Kind::kBlank ? "空欄" : Quoted(cell.shown);
+}
+
+// DM, or the moisture it comes from, is required: an empty cell or a mark
+// refuses the row.
+std::string RequiredReason(int field, const CellValue& cell) {
+    const std::string what = BlankOrMark(cell);
+    if (field == kImportMoisture) return Subject(field, "が") + what + "です (DM を求められません)";
+    return Subject(field, "が") + what + "です (DM のない飼料は飼料成分ファイルに保存されません)";
+}
+
+std::string ZeroNote(int field, const CellValue& cell) {
+    return std::string(ImportFieldLabel(field)) + ": " + BlankOrMark(cell) + "のため 0";
+}
+
+// On the fresh basis a share of the fresh matter cannot exceed the dry
+// matter, nor the digestible protein the crude protein: a table with such
+// values is per dry matter. What exceeds what, or empty.
+std::string BasisWarning(const std::array<double, kFeedValueCount + 1>& v, const ColumnMapping& mapping) {
+    auto shown = [&v](int f) {
+        return std::string(ImportFieldLabel(f)) + " " + PlainDecimal(v[static_cast<std::size_t>(f)], 7);
+    };
+    std::string over;
+    for (int f : {kCP, kDCP, kTDN, kCF, kADF, kNDF}) {
+        if (mapping[f] < 0 || !(v[static_cast<std::size_t>(f)] > v[kDM])) continue;
+        over += (over.empty() ? "" : "、") + shown(f);
+    }
+    std::string warning;
+    if (!over.empty()) warning = over + " が " + shown(kDM) + " を超えています";
+    if (mapping[kCP] >= 0 && mapping[kDCP] >= 0 && v[kDCP] > v[kCP])
+        warning += (warning.empty() ? "" : "。") + shown(kDCP) + " が " + shown(kCP) + " を超えています";
+    return warning;
+}
+
+// The warning of one row with its question.
+std::string BasisQuestion(const ImportedFeed& f) { return f.basisWarning + "。乾物あたりの値ではありませんか？"; }
 
 std::string FieldCountReason(std::size_t fields, std::size_t headings) {
     return "項目の数が見出しと合いません (" + std::to_string(fields) + " 個、見出しは " + std::to_string(headings) +
@@ -197,6 +269,8 @@ struct RowOutcome {
     std::string name;
     FeedRecord record;
     std::string reason;  // empty when the row can be stored
+    std::vector<std::string> notes;
+    std::string basisWarning;
 };
 
 RowOutcome ConvertRow(const CsvRecord& row, std::size_t headingCount, const ColumnMapping& mapping, ValueBasis basis) {
@@ -219,34 +293,48 @@ RowOutcome ConvertRow(const CsvRecord& row, std::size_t headingCount, const Colu
         out.reason = "飼料名がありません";
         return out;
     }
-    if (!IsStorableName(out.name)) {
-        out.reason = out.name.find('"') != std::string::npos ? "飼料名に「\"」は使えません"
-                                                             : "飼料名にファイルへ保存できない文字があります";
+    if (const Status ok = checkFeedName(out.name); !ok) {
+        out.reason = ok.message();
+        // A name of megabytes is no name to echo.
+        out.name = FirstChars(out.name, kFeedNameMaxLength) + (CharCount(out.name) > kFeedNameMaxLength ? "…" : "");
         return out;
     }
 
     std::array<double, kFeedValueCount + 1> v{};
     for (int f = kDM; f <= kPrice; ++f) {
         if (mapping[f] < 0) continue;
-        const auto number = CellNumber(cell(f));
-        if (!number) {
+        const CellValue value = ReadCell(cell(f), f);
+        if (value.kind == CellValue::Kind::kNotNumber) {
             out.reason = NotNumberReason(f, cell(f));
             return out;
         }
-        v[static_cast<std::size_t>(f)] = *number;
+        if (value.kind != CellValue::Kind::kNumber) {
+            if (f == kDM) {
+                out.reason = RequiredReason(f, value);
+                return out;
+            }
+            out.notes.push_back(ZeroNote(f, value));
+        }
+        v[static_cast<std::size_t>(f)] = value.value;
     }
     if (mapping[kDM] < 0) {
-        const auto moisture = CellNumber(cell(kImportMoisture));
-        if (!moisture) {
+        const CellValue moisture = ReadCell(cell(kImportMoisture), kImportMoisture);
+        if (moisture.kind == CellValue::Kind::kNotNumber) {
             out.reason = NotNumberReason(kImportMoisture, cell(kImportMoisture));
             return out;
         }
-        if (!(*moisture >= 0 && *moisture <= 100)) {
-            out.reason = "水分が範囲外です (0～100): " + PlainDecimal(*moisture, 7);
+        // An unknown moisture is no 0 %: that would make the feed all dry matter.
+        if (moisture.kind != CellValue::Kind::kNumber) {
+            out.reason = RequiredReason(kImportMoisture, moisture);
             return out;
         }
-        v[kDM] = 100 - *moisture;
+        if (!(moisture.value >= 0 && moisture.value <= 100)) {
+            out.reason = Subject(kImportMoisture, "が範囲外です (0～100): ") + PlainDecimal(moisture.value, 7);
+            return out;
+        }
+        v[kDM] = 100 - moisture.value;
     }
+    if (basis == ValueBasis::kFresh) out.basisWarning = BasisWarning(v, mapping);
     if (basis == ValueBasis::kDryMatter) {
         for (int f = kDM; f <= kPrice; ++f) {
             if (!PerFreshMatter(f)) continue;
@@ -276,6 +364,44 @@ RowOutcome ConvertRow(const CsvRecord& row, std::size_t headingCount, const Colu
         out.record.Values[static_cast<std::size_t>(f)] = static_cast<float>(v[static_cast<std::size_t>(f)]);
         out.record.Single.set(static_cast<std::size_t>(f));
     }
+    return out;
+}
+
+std::string_view SeparatorName(char delimiter) {
+    switch (delimiter) {
+        case '\t':
+            return "タブ";
+        case ';':
+            return "セミコロン";
+        default:
+            return "カンマ";
+    }
+}
+
+// When the headings hold another separator than the one the file was split
+// by, that is why no heading names a field.
+std::string SeparatorHint(const FeedSource& source) {
+    for (char other : {',', '\t', ';'}) {
+        if (other == source.delimiter) continue;
+        for (const std::string& heading : source.headings)
+            if (heading.find(other) != std::string::npos)
+                return "見出しの行が" + std::string(SeparatorName(other)) + "「" +
+                       (other == '\t' ? std::string("\\t") : std::string(1, other)) + "」で区切られていますが、表は" +
+                       std::string(SeparatorName(source.delimiter)) + "区切りとして読みました。";
+    }
+    return {};
+}
+
+// " DCP DE ME": the labels, each after a blank.
+std::string FieldList(const std::vector<int>& fields) {
+    std::string out;
+    for (int f : fields) out += " " + std::string(ImportFieldLabel(f));
+    return out;
+}
+
+std::string Joined(const std::vector<std::string>& texts) {
+    std::string out;
+    for (const std::string& t : texts) out += (out.empty() ? "" : "、") + t;
     return out;
 }
 
@@ -423,13 +549,14 @@ Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapp
                                       const FeedImportOptions& options, const FeedTable& list) {
     for (int f = 0; f < kImportFieldCount; ++f) {
         if (mapping[f] >= static_cast<int>(source.headings.size()))
-            return Result<FeedImportPlan>::failure(ErrorKind::kBadInput, std::string(ImportFieldLabel(f)) + " の列 (" +
-                                                                             std::to_string(mapping[f] + 1) +
-                                                                             " 列目) はファイルにありません。");
+            return Result<FeedImportPlan>::failure(
+                ErrorKind::kBadInput,
+                Subject(f, "の列 (") + std::to_string(mapping[f] + 1) + " 列目) はファイルにありません。");
     }
     if (mapping[kImportName] < 0)
         return Result<FeedImportPlan>::failure(
-            ErrorKind::kBadFormat, "飼料名の列がありません。見出しが「飼料名」「名称」「品名」などの列が要ります。");
+            ErrorKind::kBadFormat,
+            "飼料名の列がありません。見出しが「飼料名」「名称」「品名」などの列が要ります。" + SeparatorHint(source));
     if (mapping[kDM] < 0 && mapping[kImportMoisture] < 0)
         return Result<FeedImportPlan>::failure(ErrorKind::kBadFormat,
                                                "乾物 (DM) の列も水分の列もありません。どちらかが必要です。");
@@ -479,7 +606,16 @@ Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapp
                     plan.skipped.push_back(
                         {row.line, outcome.name, "同じ名前の飼料があります (" + FormatPattern(listed, "000") + " 番)"});
                 } else {
-                    plan.taken.push_back({row.line, ImportAction::kReplace, listed, std::move(outcome.record)});
+                    // A partial table, such as a price list, leaves the rest of the analysis alone.
+                    for (int f : plan.missingFields) {
+                        outcome.record.Values[static_cast<std::size_t>(f)] =
+                            list[listed].Values[static_cast<std::size_t>(f)];
+                        outcome.record.Single[static_cast<std::size_t>(f)] =
+                            list[listed].Single[static_cast<std::size_t>(f)];
+                    }
+                    plan.taken.push_back({row.line, ImportAction::kReplace, listed, std::move(outcome.record),
+                                          std::move(outcome.notes), std::move(outcome.basisWarning),
+                                          plan.missingFields});
                 }
                 continue;
             }
@@ -489,7 +625,13 @@ Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapp
             plan.notFitting.push_back({row.line, outcome.name, "飼料リストが 300 件でいっぱいです"});
             continue;
         }
-        plan.taken.push_back({row.line, ImportAction::kAdd, number, std::move(outcome.record)});
+        plan.taken.push_back({row.line,
+                              ImportAction::kAdd,
+                              number,
+                              std::move(outcome.record),
+                              std::move(outcome.notes),
+                              std::move(outcome.basisWarning),
+                              {}});
     }
     return plan;
 }
@@ -510,26 +652,92 @@ std::string FeedImportReport(const FeedImportPlan& plan) {
            std::to_string(plan.rejected.size() + plan.notFitting.size()) + " 件 (" + std::to_string(plan.rowCount) +
            " 行中)\n";
     out += "文字コード: " + std::string(TextEncodingName(plan.encoding)) +
-           "、区切り: " + (plan.delimiter == '\t' ? "タブ" : "カンマ") + "\n";
+           "、区切り: " + std::string(SeparatorName(plan.delimiter)) + "\n";
     if (!plan.ignoredColumns.empty()) {
         out += "使わない列:";
         for (const std::string& c : plan.ignoredColumns) out += " " + Quoted(c);
         out += '\n';
     }
     if (!plan.missingFields.empty()) {
-        out += "列がないため 0 にした項目:";
-        for (int f : plan.missingFields) out += " " + std::string(ImportFieldLabel(f));
-        out += '\n';
+        out += plan.options.sameName == SameNamePolicy::kReplace ? "列がない項目 (追加は 0、置換は元の値のまま):"
+                                                                 : "列がないため 0 にした項目:";
+        out += FieldList(plan.missingFields) + '\n';
     }
-    auto list = [&out](const std::vector<RefusedRow>& rows, std::string_view what) {
-        for (const RefusedRow& r : rows)
-            out +=
-                std::to_string(r.line) + " 行目 " + Quoted(r.name) + " " + std::string(what) + ": " + r.reason + '\n';
+    auto line = [&out](std::size_t number, const std::string& name, std::string_view what, const std::string& text) {
+        out += std::to_string(number) + " 行目 " + Quoted(name) + " " + std::string(what) + ": " + text + '\n';
+    };
+    for (const ImportedFeed& f : plan.taken)
+        if (!f.basisWarning.empty()) line(f.line, f.record.Name, "注意", BasisQuestion(f));
+    for (const ImportedFeed& f : plan.taken) {
+        if (f.action != ImportAction::kReplace) continue;
+        std::string text = FormatPattern(f.number, "000") + " 番";
+        if (!f.keptFields.empty()) text += " (元の値のままの項目:" + FieldList(f.keptFields) + ")";
+        line(f.line, f.record.Name, "置換", text);
+    }
+    for (const ImportedFeed& f : plan.taken)
+        if (!f.notes.empty()) line(f.line, f.record.Name, "注記", Joined(f.notes));
+    auto list = [&line](const std::vector<RefusedRow>& rows, std::string_view what) {
+        for (const RefusedRow& r : rows) line(r.line, r.name, what, r.reason);
     };
     list(plan.skipped, "スキップ");
     list(plan.rejected, "不採用");
     list(plan.notFitting, "入りきらない");
     return out;
+}
+
+std::string FeedImportBasisWarning(const FeedImportPlan& plan) {
+    std::size_t count = 0;
+    const ImportedFeed* first = nullptr;
+    for (const ImportedFeed& f : plan.taken) {
+        if (f.basisWarning.empty()) continue;
+        if (count++ == 0) first = &f;
+    }
+    if (first == nullptr) return {};
+    return "現物あたりとして読むと、成分値が DM を超える飼料が " + std::to_string(count) + " 件あります (" +
+           std::to_string(first->line) + " 行目 " + Quoted(first->record.Name) + ": " + first->basisWarning +
+           (count > 1 ? " ほか" : "") +
+           ")。乾物あたりの値ではありませんか？「値の基準」を「乾物あたり」にすると乾物あたりとして読みます。";
+}
+
+std::vector<std::string> FeedImportPreviewHeadings() {
+    std::vector<std::string> headings = {"行", "番号", "取り込み", std::string(ImportFieldLabel(kImportName))};
+    for (int k = kDM; k <= kPrice; ++k) headings.emplace_back(ImportFieldLabel(k));
+    headings.emplace_back("注記");
+    return headings;
+}
+
+std::vector<std::vector<std::string>> FeedImportPreviewCells(const FeedImportPlan& plan, std::size_t n) {
+    std::vector<std::vector<std::string>> rows;
+    for (const ImportedFeed& f : plan.preview(n)) {
+        std::vector<std::string> row = {std::to_string(f.line), FormatPattern(f.number, "000"),
+                                        f.action == ImportAction::kAdd ? "追加" : "置換", f.record.Name};
+        for (int k = kDM; k <= kPrice; ++k) row.push_back(FeedValueText(f.record, k));
+        std::vector<std::string> notes = f.notes;
+        if (!f.basisWarning.empty()) notes.insert(notes.begin(), BasisQuestion(f));
+        if (!f.keptFields.empty()) notes.push_back("元の値のまま:" + FieldList(f.keptFields));
+        row.push_back(Joined(notes));
+        rows.push_back(std::move(row));
+    }
+    return rows;
+}
+
+std::string FeedImportPreviewText(const FeedImportPlan& plan, std::size_t n) {
+    std::vector<std::vector<std::string>> rows = {FeedImportPreviewHeadings()};
+    for (std::vector<std::string>& row : FeedImportPreviewCells(plan, n)) rows.push_back(std::move(row));
+    std::vector<int> widths(rows.front().size(), 0);
+    for (const std::vector<std::string>& row : rows)
+        for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], CellCount(row[c]));
+    TextSurface table;
+    for (const std::vector<std::string>& row : rows) {
+        int column = 1;
+        for (std::size_t c = 0; c < row.size(); ++c) {
+            table.tab(column);
+            table.printText(row[c]);
+            column += widths[c] + 2;
+        }
+        table.lineEnd();
+    }
+    return "取り込まれる飼料 (先頭 " + std::to_string(n) + " 件、記憶される値):\n" + table.text();
 }
 
 }  // namespace mavrel

@@ -103,6 +103,9 @@ struct FeedImportOptions {
 
 enum class ImportAction { kAdd, kReplace };
 
+// Rows of the preview, in the window and in `import-feeds --dry-run`.
+constexpr std::size_t kFeedImportPreviewRows = 20;
+
 // A row that will be stored: the record exactly as it will stand in the
 // feed list (name trimmed, values in single precision) and its feed number.
 struct ImportedFeed {
@@ -110,6 +113,14 @@ struct ImportedFeed {
     ImportAction action = ImportAction::kAdd;
     int number = 0;
     FeedRecord record;
+    // Fields taken as 0 from an empty cell or a mark for "not analysed" or
+    // "trace" ("-", "tr", "ND"): "CP: 空欄のため 0", "TDN: 「tr」のため 0".
+    std::vector<std::string> notes;
+    // On the fresh basis, values above DM (or DCP above CP), which a table
+    // per dry matter has: what exceeds what, empty when nothing does.
+    std::string basisWarning;
+    // kReplace: the value fields the table lacks, kept from the listed feed.
+    std::vector<int> keptFields;
 };
 
 // A row that will not be stored, with its name as in the file and why.
@@ -146,13 +157,15 @@ struct FeedImportPlan {
 // Maps, converts and checks every row of source against the feed list:
 // values per dry matter are brought to the file's bases (CP, DCP, TDN, CF,
 // ADF, NDF, DE and ME times DM/100; Ca and P stay per DM); DM is 100 minus
-// the moisture when only the moisture is given; a value field without a
-// column is 0. A row is rejected, with its line and the reason, when it has
-// more or fewer fields than the headings, no name, a name the feed file
-// cannot hold, a value that is not a number or outside what the feed editor
-// accepts, or no DM. Fails (kBadFormat) when no column gives the name, or
-// none gives DM or the moisture; (kBadInput) when the mapping names a
-// column the source lacks.
+// the moisture when only the moisture is given. A value field without a
+// column is 0 for a feed added and keeps its value for a feed replaced. A
+// number may end in "%" (not DE, ME or the price); an empty cell or a mark
+// for "not analysed" or "trace" is 0, noted on the row. A row is rejected,
+// with its line and the reason, when it has more or fewer fields than the
+// headings, no name, a name the feed editor refuses (checkFeedName), a value
+// that is not a number or outside what the feed editor accepts, or no DM.
+// Fails (kBadFormat) when no column gives the name, or none gives DM or the
+// moisture; (kBadInput) when the mapping names a column the source lacks.
 Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapping& mapping,
                                       const FeedImportOptions& options, const FeedTable& list);
 
@@ -163,7 +176,23 @@ Status ApplyFeedImport(const FeedImportPlan& plan, Model& m);
 
 // The outcome as text lines for a report or the command line: counts,
 // encoding, separator, ignored columns, missing fields, then one line per
-// skipped, rejected or not fitting row with its line number and reason.
+// row with its line number: values that look per dry matter, feeds replaced
+// (their number and the fields kept), fields taken as 0, and the skipped,
+// rejected or not fitting rows with the reason.
 std::string FeedImportReport(const FeedImportPlan& plan);
+
+// The warning above the preview when rows on the fresh basis have values
+// above their DM; empty when none has.
+std::string FeedImportBasisWarning(const FeedImportPlan& plan);
+
+// The preview's headings and the first n feeds as they will be stored: the
+// line, the number, 追加 or 置換, the name, the 12 values as the feed file
+// writes them and the row's notes and warning.
+std::vector<std::string> FeedImportPreviewHeadings();
+std::vector<std::vector<std::string>> FeedImportPreviewCells(const FeedImportPlan& plan, std::size_t n);
+// The same as lines of text for a terminal, headed "取り込まれる飼料 (先頭 20
+// 件、記憶される値):": each column as wide as its widest cell, two blanks
+// between columns.
+std::string FeedImportPreviewText(const FeedImportPlan& plan, std::size_t n);
 
 }  // namespace mavrel

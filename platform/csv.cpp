@@ -9,22 +9,23 @@ namespace {
 
 bool IsLineEnd(char c) { return c == '\r' || c == '\n'; }
 
-// Separator counts of one line outside quotes; pos moves to the next line.
-struct LineCounts {
-    std::size_t commas = 0;
-    std::size_t tabs = 0;
-};
+// The separators a table may use, in the order that wins a tie.
+constexpr std::array<char, 3> kSeparators = {',', '\t', ';'};
+
+// Separator counts of one line outside quotes, in kSeparators' order; pos
+// moves to the next line.
+using LineCounts = std::array<std::size_t, kSeparators.size()>;
 
 LineCounts CountLine(std::string_view text, std::size_t& pos) {
-    LineCounts counts;
+    LineCounts counts{};
     bool quoted = false;
     for (; pos < text.size(); ++pos) {
         const char c = text[pos];
         if (c == '"') quoted = !quoted;  // a doubled quote toggles twice
         if (quoted) continue;
         if (IsLineEnd(c)) break;
-        if (c == ',') ++counts.commas;
-        if (c == '\t') ++counts.tabs;
+        for (std::size_t k = 0; k < kSeparators.size(); ++k)
+            if (c == kSeparators[k]) ++counts[k];
     }
     while (pos < text.size() && IsLineEnd(text[pos])) ++pos;
     return counts;
@@ -39,31 +40,34 @@ char DetectCsvDelimiter(std::string_view text) {
     std::size_t pos = 0;
     while (count < kLines && pos < text.size()) {
         const LineCounts c = CountLine(text, pos);
-        if (c.commas != 0 || c.tabs != 0) lines[static_cast<std::size_t>(count++)] = c;
+        if (c != LineCounts{}) lines[static_cast<std::size_t>(count++)] = c;
     }
     if (count == 0) return ',';
     // The table's separator splits most lines into the same number of
     // fields; a title line, or commas inside names and numbers, do not.
-    auto even = [&](std::size_t LineCounts::*member) {
+    // A tie goes to the separator used more often, then to the first.
+    auto even = [&](std::size_t k) {
         int best = 0;
         for (int i = 0; i < count; ++i) {
-            const std::size_t v = lines[static_cast<std::size_t>(i)].*member;
+            const std::size_t v = lines[static_cast<std::size_t>(i)][k];
             if (v == 0) continue;
             int same = 0;
-            for (int j = 0; j < count; ++j) same += lines[static_cast<std::size_t>(j)].*member == v ? 1 : 0;
+            for (int j = 0; j < count; ++j) same += lines[static_cast<std::size_t>(j)][k] == v ? 1 : 0;
             best = std::max(best, same);
         }
         return best;
     };
-    const int tabs = even(&LineCounts::tabs);
-    const int commas = even(&LineCounts::commas);
-    if (tabs != commas) return tabs > commas ? '\t' : ',';
-    std::size_t tabTotal = 0, commaTotal = 0;
-    for (int i = 0; i < count; ++i) {
-        tabTotal += lines[static_cast<std::size_t>(i)].tabs;
-        commaTotal += lines[static_cast<std::size_t>(i)].commas;
+    auto total = [&](std::size_t k) {
+        std::size_t sum = 0;
+        for (int i = 0; i < count; ++i) sum += lines[static_cast<std::size_t>(i)][k];
+        return sum;
+    };
+    std::size_t best = 0;
+    for (std::size_t k = 1; k < kSeparators.size(); ++k) {
+        const int e = even(k), b = even(best);
+        if (e > b || (e == b && total(k) > total(best))) best = k;
     }
-    return tabTotal > commaTotal ? '\t' : ',';
+    return kSeparators[best];
 }
 
 Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter) {

@@ -1,5 +1,5 @@
-// Delimited text as spreadsheets write it: fields separated by commas or
-// tabs, a field in double quotes may hold the separator, line ends and
+// Delimited text as spreadsheets write it: fields separated by commas,
+// tabs or semicolons, a field in double quotes may hold the separator, line ends and
 // doubled quotes; lines end with CR LF or LF. Works on UTF-8 text (decode
 // the file first, platform/textfile.h).
 #pragma once
@@ -17,8 +17,8 @@ struct CsvRecord {
     std::vector<std::string> fields;
 };
 
-// ',' or '\t': the separator that splits the first lines most evenly
-// (quoted text not counted). ',' when neither occurs.
+// ',', '\t' or ';': the separator that splits the first lines most evenly
+// (quoted text not counted). ',' when none occurs.
 char DetectCsvDelimiter(std::string_view text);
 
 // Records in file order. Empty lines give no record. Text after a closing

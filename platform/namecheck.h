@@ -14,6 +14,17 @@ namespace mavrel {
 // empty text is storable.
 bool IsStorableName(std::string_view utf8);
 
+// The feed editor's name box holds at most this many characters, counted
+// as a Qt line box counts them (UTF-16 units).
+constexpr int kFeedNameMaxLength = 34;
+
+// The rule of a feed name, for the feed editor and the feed-table import:
+// Ok, or kBadInput with a Japanese reason that starts "飼料名": a double
+// quote, a character the files cannot hold (IsStorableName), or more than
+// kFeedNameMaxLength characters. The empty name passes (the callers ask for
+// a name themselves).
+Status checkFeedName(std::string_view utf8);
+
 // The owner and designer names that head a printed report come from one-line
 // boxes of at most 20 characters (the print dialog's owner box, the settings
 // dialog's designer box); mavrel-calc takes them from its command line.

@@ -73,6 +73,25 @@ TEST_F(CliFiles, ImportWritesTheFeedFileAndPrintsTheReport) {
     EXPECT_EQ(o.out, Slurp(Golden("import/replace/report.txt")) + target + " に書き込みました。\n");
 }
 
+// --dry-run prints the report and the first rows as the window previews
+// them, and leaves the target as it was.
+TEST_F(CliFiles, DryRunPrintsThePreview) {
+    for (const char* name : {"replace-partial", "marks"}) {
+        SCOPED_TRACE(name);
+        const std::string folder = std::string("import/") + name;
+        const bool listed = fs::exists(Golden(folder + "/list.mvf"));
+        const std::string target = Target(listed ? folder + "/list.mvf" : std::string());
+        const std::string before = Slurp(target);
+        std::vector<std::string> args = {"import-feeds", target, Golden(folder + "/input.csv"), "--dry-run"};
+        if (listed) args.insert(args.end(), {"--on-same-name", "replace"});
+        const Outcome o = Run(args);
+        EXPECT_EQ(o.status, 0) << o.err;
+        EXPECT_EQ(o.out, Slurp(Golden(folder + "/report.txt")) + Slurp(Golden(folder + "/preview.txt")) +
+                             "--dry-run: " + target + " は変えていません。\n");
+        EXPECT_EQ(Slurp(target), before);
+    }
+}
+
 TEST_F(CliFiles, ImportExitCodesAndWhenTheFileChanges) {
     Spit(dir.file("heading-only.csv"), "飼料名,DM\r\n");
     Spit(dir.file("same-name.csv"), "飼料名,DM\r\n大豆粕,88\r\n");

@@ -1,6 +1,7 @@
 // Feed list import: each folder of tests/golden/import is one case (input.csv,
-// optional options and list.mvf; the expected report.txt and expected.mvf, or
-// error.txt); adding a case means adding a folder. Then the rules that a
+// optional options and list.mvf; the expected report.txt and expected.mvf,
+// and optionally the preview.txt of --dry-run, or error.txt); adding a case
+// means adding a folder. Then the rules that a
 // folder shows less well: headings, the mapping by hand, where feeds go, and
 // that nothing changes before the plan is applied.
 #include "feeds/feedimport.h"
@@ -85,6 +86,9 @@ TEST_P(ImportGolden, MatchesTheExpectedFiles) {
     }
     ASSERT_TRUE(plan) << plan.message();
     EXPECT_EQ(FeedImportReport(*plan), Slurp((dir / "report.txt").string()));
+    if (fs::exists(dir / "preview.txt")) {
+        EXPECT_EQ(FeedImportPreviewText(*plan, kFeedImportPreviewRows), Slurp((dir / "preview.txt").string()));
+    }
     EXPECT_EQ(FormatFeedFile(m->feeds), before) << "planning changed the list";
     EXPECT_EQ(m->FeedTableModified, 0);
 
@@ -250,6 +254,36 @@ TEST(FeedImport, APlanForAnotherListIsRefused) {
     EXPECT_EQ(s.kind(), ErrorKind::kBadInput);
     EXPECT_EQ(FormatFeedFile(m->feeds), before);
     EXPECT_EQ(m->FeedTableModified, 0);
+}
+
+// Reasons put a blank between a field in Latin letters and the Japanese
+// after it, and none after a Japanese one.
+TEST(FeedImport, ReasonsAreSpacedAlike) {
+    const struct {
+        const char* csv;
+        const char* reason;
+    } cases[] = {
+        {"飼料名,DM,CP,価格\n乾草,88,x,40\n", "CP が数値ではありません: 「x」"},
+        {"飼料名,DM,CP,価格\n乾草,88,10,x\n", "価格が数値ではありません: 「x」"},
+        {"飼料名,DM,CP,価格\n乾草,88,10,-5\n", "価格が範囲外です (0 以上): -5"},
+        {"飼料名,水分,CP\n乾草,x,10\n", "水分が数値ではありません: 「x」"},
+        {"飼料名,水分,CP\n乾草,120,10\n", "水分が範囲外です (0～100): 120"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.csv);
+        auto source = ReadFeedSource(c.csv, TextEncoding::kAuto);
+        ASSERT_TRUE(source);
+        auto plan = PlanFeedImport(*source, MapHeadings(source->headings), {}, FeedTable{});
+        ASSERT_TRUE(plan) << plan.message();
+        ASSERT_EQ(plan->rejected.size(), 1u);
+        EXPECT_EQ(plan->rejected[0].reason, c.reason);
+    }
+    auto source = ReadFeedSource("飼料名,DM\n乾草,88\n", TextEncoding::kAuto);
+    ASSERT_TRUE(source);
+    ColumnMapping mapping = MapHeadings(source->headings);
+    mapping[kPrice] = 5;
+    EXPECT_EQ(PlanFeedImport(*source, mapping, {}, FeedTable{}).message(),
+              "価格の列 (6 列目) はファイルにありません。");
 }
 
 TEST(FeedImport, CommandLineWords) {

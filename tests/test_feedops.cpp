@@ -319,6 +319,36 @@ TEST(NameCheck, RefusesWhatWouldBreakAFile) {
     for (const Case& c : cases) EXPECT_FALSE(IsStorableName(c.name)) << c.why;
 }
 
+// A feed name as the feed editor's box takes it: at most 34 characters,
+// whatever their width, and nothing the files cannot hold; the reason says
+// which.
+TEST(NameCheck, FeedNamesFitTheEditorsBox) {
+    struct Case {
+        std::string name;
+        const char* reason;  // empty: taken
+    };
+    const Case cases[] = {
+        {std::string(34, 'A'), ""},
+        {std::string(35, 'A'), "飼料名は 34 文字までです (35 文字)"},
+        {[] {
+             std::string s;
+             for (int i = 0; i < 34; ++i) s += "草";
+             return s;
+         }(),
+         ""},
+        {"ﾁﾓｼｰ" + std::string(31, '1'), "飼料名は 34 文字までです (35 文字)"},
+        {"3\"乾草", "飼料名に「\"」は使えません"},
+        {"乾草😀", "飼料名にファイルへ保存できない文字があります"},
+        {"", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Status ok = checkFeedName(c.name);
+        EXPECT_EQ(ok.message(), c.reason);
+        EXPECT_EQ(static_cast<bool>(ok), *c.reason == '\0');
+    }
+}
+
 // The owner and designer at the head of a report: what the print dialog's
 // one-line box of 20 characters can hold.
 TEST(NameCheck, PrintedNamesFitTheDialogsBox) {

@@ -7,6 +7,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
 #include <QPlainTextEdit>
@@ -288,6 +289,42 @@ EXPECT_EQ(FeedNamed(m, "乾草"), 8);
 // Every export of the windows writes the bytes the core writes for the same
 // contents: the golden files mavrel-calc's feeds --csv and balance --csv
 // print for the sample files.
+// A table per dry matter read as fresh is questioned above the preview; the
+// fields taken as 0 are noted on their rows; the tables take the room a
+// larger window gives, the preview's names most of its width.
+TEST_F(ImportExportWindows, DryMatterValuesAreQuestionedAndZerosNoted) {
+    import("飼料名,DM,CP,TDN\nグラスサイレージ,31.7,14.2,70.3\n乾草,88,tr,50\n", [](FrmFeedImport& w) {
+        ASSERT_TRUE(w.plan());
+    const QString warning = w.basisWarningLabel()->text();
+    EXPECT_TRUE(w.basisWarningLabel()->isVisibleTo(&w));
+    EXPECT_TRUE(warning.contains(U("グラスサイレージ"))) << warning.toStdString();
+    EXPECT_TRUE(warning.contains(U("乾物あたりの値ではありませんか？"))) << warning.toStdString();
+    EXPECT_LT(w.basisWarningLabel()->geometry().bottom(), w.previewTable()->geometry().top());
+    const QTableWidget* preview = w.previewTable();
+    const int notes = preview->columnCount() - 1;
+    EXPECT_EQ(preview->horizontalHeaderItem(notes)->text(), U("注記"));
+    EXPECT_TRUE(preview->item(0, notes)->text().contains(U("TDN 70.3 が DM 31.7 を超えています")));
+    EXPECT_EQ(preview->item(1, notes)->text(), U("CP: 「tr」のため 0"));
+
+    w.basisBox()->setCurrentIndex(w.basisBox()->findData(int(ValueBasis::kDryMatter)));
+    EXPECT_FALSE(w.basisWarningLabel()->isVisibleTo(&w));
+
+    w.resize(960, 680);
+    QCoreApplication::processEvents();
+    const QSize mapping = w.mappingTable()->size();
+    const int heading = w.mappingTable()->columnWidth(0);
+    const int name = preview->columnWidth(3), dm = preview->columnWidth(4);
+    w.resize(1360, 980);
+    QCoreApplication::processEvents();
+    EXPECT_GT(w.mappingTable()->width(), mapping.width() + 100);
+    EXPECT_GT(w.mappingTable()->height(), mapping.height() + 50);
+    EXPECT_GT(w.mappingTable()->columnWidth(0), heading + 50) << "the headings take part of the width";
+    EXPECT_GE(preview->columnWidth(3), name + 200) << "the name column takes the width";
+    EXPECT_EQ(preview->columnWidth(4), dm);
+    w.reject();
+});
+}
+
 TEST_F(ImportExportWindows, CsvExportsAreTheCoreFiles) {
     struct Case {
         const char* item;

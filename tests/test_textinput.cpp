@@ -145,6 +145,9 @@ TEST(Csv, DetectsTheSeparator) {
         {"tab, decimal commas", "name\tDM\tCP\r\na\t88,5\t12,5\r\nb\t87\t10\r\n", '\t'},
         {"tab, a title line with a comma above", "成分表,2009年版\r\nname\tDM\tCP\r\na\t1\t2\r\nb\t3\t4\r\n", '\t'},
         {"comma, a title line above", "成分表,\r\nname,DM,CP\r\na,1,2\r\nb,3,4\r\n", ','},
+        {"semicolon", "Feed;DM;CP\r\nHay;88;10\r\n", ';'},
+        {"semicolon, decimal commas", "Feed;DM;CP\r\nHay;88,5;10,2\r\nStraw;90;4\r\n", ';'},
+        {"comma, names with semicolons", "name,DM\r\n\"a;b\",1\r\nc;d,2\r\ne,3\r\n", ','},
         {"neither", "name\r\n", ','},
     };
     for (const Case& c : cases) EXPECT_EQ(DetectCsvDelimiter(c.text), c.expected) << c.what;

@@ -53,6 +53,7 @@ int importFeeds(const ImportFeedsOptions& o) {
     if (!plan->takesAny()) {
         out += "取り込む飼料がないため " + o.target + " は変えていません。\n";
     } else if (o.dryRun) {
+        out += FeedImportPreviewText(*plan, kFeedImportPreviewRows);
         out += "--dry-run: " + o.target + " は変えていません。\n";
     } else {
         if (const Status s = ApplyFeedImport(*plan, *m); !s) return Fail(ErrorKind::kBadFormat, s.message());
@@ -90,7 +91,8 @@ void AddImportFeedsCommand(CLI::App& app) {
     c->add_option("--encoding", o->encoding, "the table's text: auto (the default), utf-8 or cp932")
         ->check(kEncoding)
         ->type_name("auto|utf-8|cp932");
-    c->add_flag("--dry-run", o->dryRun, "report only; TARGET stays as it is");
+    c->add_flag("--dry-run", o->dryRun,
+                "report and show the first 20 feeds as they will be stored; TARGET stays as it is");
     OnRun(*c, [o] { return importFeeds(*o); });
 }
 

@@ -12,8 +12,6 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
@@ -24,6 +22,7 @@ namespace {
 
 const QString kTitle = QStringLiteral("飼料の取り込み");
 constexpr int kNoField = -1;
+constexpr int kPreviewNameColumn = 3;
 
 QTableWidgetItem* Cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -75,23 +74,36 @@ FrmFeedImport::FrmFeedImport(const FeedTable& list, QWidget* parent) : QDialog(p
     mapping_->setObjectName("GrdMapping");
     mapping_->setHorizontalHeaderLabels(
         {QStringLiteral("見出し"), QStringLiteral("取り込む項目"), QStringLiteral("1 件目の値")});
-    mapping_->horizontalHeader()->setStretchLastSection(true);
-    mapping_->setColumnWidth(0, 200);
-    mapping_->setColumnWidth(1, 160);
+    // The headings and the first values share the width the window gives;
+    // the field boxes keep theirs.
+    mapping_->horizontalHeader()->setSectionResizeMode(0, QHeaderView::Stretch);
+    mapping_->horizontalHeader()->setSectionResizeMode(1, QHeaderView::ResizeToContents);
+    mapping_->horizontalHeader()->setSectionResizeMode(2, QHeaderView::Stretch);
     auto* mappingFrame = new QGroupBox(QStringLiteral("列の割り当て"), this);
     (new QVBoxLayout(mappingFrame))->addWidget(mapping_);
 
+    basisWarning_ = new QLabel(this);
+    basisWarning_->setObjectName("LblBasisWarning");
+    basisWarning_->setWordWrap(true);
+    QPalette red = basisWarning_->palette();
+    red.setColor(QPalette::WindowText, Qt::red);
+    basisWarning_->setPalette(red);
+    basisWarning_->hide();
     preview_ = new QTableWidget(0, 0, this);
     preview_->setObjectName("GrdPreview");
-    QStringList headings = {QStringLiteral("行"), QStringLiteral("番号"), QStringLiteral("取り込み"),
-                            toQString(ImportFieldLabel(kImportName))};
-    for (int k = kDM; k <= kPrice; ++k) headings << toQString(ImportFieldLabel(k));
+    QStringList headings;
+    for (const std::string& h : FeedImportPreviewHeadings()) headings << toQString(h);
     preview_->setColumnCount(static_cast<int>(headings.size()));
     preview_->setHorizontalHeaderLabels(headings);
     preview_->verticalHeader()->hide();
+    // The figures take what they need; the name, then the notes, the rest.
+    preview_->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    preview_->horizontalHeader()->setSectionResizeMode(kPreviewNameColumn, QHeaderView::Stretch);
     auto* previewFrame =
         new QGroupBox(QStringLiteral("取り込まれる飼料 (先頭 %1 件、記憶される値)").arg(kPreviewRows), this);
-    (new QVBoxLayout(previewFrame))->addWidget(preview_);
+    auto* previewLayout = new QVBoxLayout(previewFrame);
+    previewLayout->addWidget(basisWarning_);
+    previewLayout->addWidget(preview_);
 
     report_ = new QPlainTextEdit(this);
     report_->setObjectName("TxtReport");
@@ -220,20 +232,15 @@ void FrmFeedImport::showPlan() {
     preview_->clearContents();
     preview_->setRowCount(0);
     ok_->setEnabled(plan_ && plan_->takesAny());
+    const std::string warning = plan_ ? FeedImportBasisWarning(*plan_) : std::string();
+    basisWarning_->setText(toQString(warning));
+    basisWarning_->setVisible(!warning.empty());
     if (!plan_) return;
-    const auto shown = plan_->preview(kPreviewRows);
+    const std::vector<std::vector<std::string>> shown = FeedImportPreviewCells(*plan_, kFeedImportPreviewRows);
     preview_->setRowCount(static_cast<int>(shown.size()));
-    int row = 0;
-    for (const ImportedFeed& f : shown) {
-        int col = 0;
-        preview_->setItem(row, col++, Cell(QString::number(f.line)));
-        preview_->setItem(row, col++, Cell(toQString(FormatPattern(f.number, "000"))));
-        preview_->setItem(row, col++,
-                          Cell(f.action == ImportAction::kAdd ? QStringLiteral("追加") : QStringLiteral("置換")));
-        preview_->setItem(row, col++, Cell(toQString(f.record.Name)));
-        for (int k = kDM; k <= kPrice; ++k) preview_->setItem(row, col++, Cell(toQString(FeedValueText(f.record, k))));
-        ++row;
-    }
+    for (std::size_t row = 0; row < shown.size(); ++row)
+        for (std::size_t col = 0; col < shown[row].size(); ++col)
+            preview_->setItem(static_cast<int>(row), static_cast<int>(col), Cell(toQString(shown[row][col])));
 }
 
 bool ImportFeedTable(Model& m, QWidget* parent) {

@@ -29,7 +29,7 @@ class FrmFeedImport : public QDialog {
     Q_DISABLE_COPY_MOVE(FrmFeedImport)
 public:
     // Rows of the preview.
-    static constexpr int kPreviewRows = 20;
+    static constexpr int kPreviewRows = static_cast<int>(kFeedImportPreviewRows);
 
     // list is read, never written, and must outlive the window.
     FrmFeedImport(const FeedTable& list, QWidget* parent);
@@ -54,6 +54,8 @@ public:
     // The field box of a column (0-based): "(使わない)" or a field label.
     QComboBox* fieldBox(int column) const;
     QTableWidget* previewTable() const { return preview_; }
+    // Above the preview: values that look per dry matter on the fresh basis.
+    QLabel* basisWarningLabel() const { return basisWarning_; }
     QPlainTextEdit* reportText() const { return report_; }
     QPushButton* okButton() const { return ok_; }
     QPushButton* cancelButton() const { return cancel_; }
@@ -80,6 +82,7 @@ private:
     QComboBox* basis_ = nullptr;
     QComboBox* sameName_ = nullptr;
     QTableWidget* mapping_ = nullptr;
+    QLabel* basisWarning_ = nullptr;
     QTableWidget* preview_ = nullptr;
     QPlainTextEdit* report_ = nullptr;
     QPushButton* ok_ = nullptr;

@@ -52,7 +52,7 @@ FrmFoodEdit::FrmFoodEdit(Model& m, QWidget* opener)
 
     name_ = new NameBox(this);
     name_->setObjectName("TxtName");
-    name_->setMaxLength(34);
+    name_->setMaxLength(kFeedNameMaxLength);
     name_->setGeometry(TwipsRect(720, 120, 3225, 300));
     name_->setText(toQString(TrimTrailingBlanks(scratch.Name)));
     connect(name_, &NameBox::enterPressed, this, [this] { FocusByKey(value_[1]); });
@@ -174,9 +174,8 @@ void FrmFoodEdit::onChange() {
             return;
         }
     }
-    if (!IsStorableName(toUtf8String(name))) {
-        MessageBox(this, QStringLiteral("飼料名に「\"」やファイルに保存できない文字があります。"),
-                   QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
+    if (const Status ok = checkFeedName(toUtf8String(name)); !ok) {
+        MessageBox(this, toQString(ok.message() + "。"), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         name_->setFocus(Qt::OtherFocusReason);
         return;
     }
