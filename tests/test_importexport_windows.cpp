@@ -286,9 +286,6 @@ TEST_F(ImportExportWindows, AnEncodingChosenByHandReadsTheFileAgain) {
 EXPECT_EQ(FeedNamed(m, "乾草"), 8);
 }
 
-// Every export of the windows writes the bytes the core writes for the same
-// contents: the golden files mavrel-calc's feeds --csv and balance --csv
-// print for the sample files.
 // A table per dry matter read as fresh is questioned above the preview; the
 // fields taken as 0 are noted on their rows; the tables take the room a
 // larger window gives, the preview's names most of its width.
@@ -325,6 +322,25 @@ TEST_F(ImportExportWindows, DryMatterValuesAreQuestionedAndZerosNoted) {
 });
 }
 
+// A name of a megabyte in the first row is refused, and the mapping shows
+// the start of it: a cell with all of it would hold the window for minutes.
+TEST_F(ImportExportWindows, AFirstValueOfAMegabyteIsShownCut) {
+    import("飼料名,DM\n" + std::string(1 << 20, 'X') + ",88\n乾草,88\n", [](FrmFeedImport& w) {
+        ASSERT_TRUE(w.plan());
+    ASSERT_EQ(w.mappingTable()->rowCount(), 2);
+    const QString shown = w.mappingTable()->item(0, 2)->text();
+    EXPECT_TRUE(shown.startsWith(QString(34, 'X'))) << shown.left(50).toStdString();
+    EXPECT_LT(shown.size(), 100);
+    EXPECT_EQ(w.mappingTable()->item(1, 2)->text(), U("88"));
+    EXPECT_TRUE(w.reportText()->toPlainText().contains(U("飼料名は 34 文字までです (1048576 文字)")));
+    EXPECT_EQ(w.plan()->taken.size(), 1u);
+    w.reject();
+});
+}
+
+// Every export of the windows writes the bytes the core writes for the same
+// contents: the golden files mavrel-calc's feeds --csv and balance --csv
+// print for the sample files.
 TEST_F(ImportExportWindows, CsvExportsAreTheCoreFiles) {
     struct Case {
         const char* item;

@@ -12,6 +12,7 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "platform/safetext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
@@ -23,6 +24,9 @@ namespace {
 const QString kTitle = QStringLiteral("飼料の取り込み");
 constexpr int kNoField = -1;
 constexpr int kPreviewNameColumn = 3;
+// The first values shown beside the headings: a cell of megabytes, such as
+// a name too long to take, would hold the window for minutes.
+constexpr std::size_t kShownValueChars = 40;
 
 QTableWidgetItem* Cell(const QString& text) {
     auto* item = new QTableWidgetItem(text);
@@ -197,7 +201,7 @@ void FrmFeedImport::showMapping() {
         mapping_->setCellWidget(c, 1, box);
         connect(box, &QComboBox::currentIndexChanged, this, [this, c] { fieldChosen(c); });
         const bool given = first != nullptr && i < first->fields.size();
-        mapping_->setItem(c, 2, Cell(given ? toQString(first->fields[i]) : QString()));
+        mapping_->setItem(c, 2, Cell(given ? toQString(excerpt(first->fields[i], kShownValueChars)) : QString()));
     }
 }
 
