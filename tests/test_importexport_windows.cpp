@@ -10,6 +10,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QLabel>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTableWidget>
@@ -125,8 +126,23 @@ TEST_F(ImportExportWindows, EntriesAreEnabled) {
         ASSERT_NE(main->action(name), nullptr) << name;
         EXPECT_TRUE(main->action(name)->isEnabled()) << name;
     }
-    EXPECT_EQ(main->action("MnuImportFeeds")->text(), U("飼料の取り込み (CSV)..."));
-    EXPECT_EQ(main->action("MnuExportCsv")->text(), U("CSV に書き出し"));
+    EXPECT_EQ(main->action("MnuImportFeeds")->text(), U("飼料の取り込み (CSV)(&I)..."));
+    EXPECT_EQ(main->action("MnuExportCsv")->text(), U("CSV に書き出し(&C)"));
+}
+
+// Every item of the File menu is reached by its own access key.
+TEST_F(ImportExportWindows, EveryFileMenuItemHasItsOwnAccessKey) {
+    QStringList keys;
+    for (QAction* a : main->menu("MnuFile")->actions()) {
+        if (a->isSeparator()) continue;
+        const QString text = a->text();
+        const qsizetype at = text.indexOf(u'&');
+        ASSERT_TRUE(at >= 0 && at + 1 < text.size()) << text.toStdString();
+        const QString key = text.mid(at + 1, 1).toUpper();
+        EXPECT_FALSE(keys.contains(key)) << text.toStdString() << " repeats " << key.toStdString();
+        keys << key;
+    }
+    EXPECT_GE(keys.size(), 11);
 }
 
 // No column is known as the name: nothing can be taken until the user maps

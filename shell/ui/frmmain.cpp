@@ -164,10 +164,10 @@ void FrmMain::buildMenus() {
     addItem(print, "MnuPrintResult", "計算結果", {}, false);
     addItem(print, "MnuPrintSeibun", "給与飼料成分", {}, false);
     file->addSeparator()->setObjectName("MnuBar3");
-    addItem(file, "MnuImportFeeds", "飼料の取り込み (CSV)...", {}, false);
-    addItem(file, "MnuExportFeeds", "飼料リストを CSV に書き出し", {}, false);
-    addItem(file, "MnuExportCsv", "CSV に書き出し", {}, false);
-    addItem(file, "MnuExportXlsx", "Excel ブックに書き出し", {}, false);
+    addItem(file, "MnuImportFeeds", "飼料の取り込み (CSV)(&I)...", {}, false);
+    addItem(file, "MnuExportFeeds", "飼料リストを CSV に書き出し(&L)", {}, false);
+    addItem(file, "MnuExportCsv", "CSV に書き出し(&C)", {}, false);
+    addItem(file, "MnuExportXlsx", "Excel ブックに書き出し(&E)", {}, false);
     file->addSeparator()->setObjectName("MnuBar2");
     QAction* quitItem = addItem(file, "MnuQuite", "終 了(&X)", QKeySequence(Qt::CTRL | Qt::Key_X));
 
