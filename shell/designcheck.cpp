@@ -10,7 +10,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
+#include "engine/cowranges.h"
 #include "engine/model.h"
 #include "engine/numtext.h"
 #include "shell/designfile.h"
@@ -39,26 +41,24 @@ std::string FloatText(float v) {
     return std::string(buf, r.ptr);
 }
 
-// A cow number and what the cow entry lets a user enter for it. The codes
-// are compared as reading rounds them.
-struct CowField {
-    int index;  // 0-based number of the header record
+// The cow numbers the entry checks (engine/cowranges.h), by the 0-based
+// number of the header record.
+constexpr std::pair<int, CowEntryField> kCowNumbers[] = {
+    {0, kEntryBW}, {1, kEntrySan}, {2, kEntryMilk}, {3, kEntryFat}};
+
+// The codes of the lists, compared as reading rounds them.
+struct CowCode {
+    int index;
     const char* name;
-    double low, high;
-    bool highOpen;  // parity: below 25
-    bool code;
+    int low, high;
     const char* range;
 };
 
-constexpr CowField kCowFields[] = {
-    {0, "体重", 150, 800, false, false, "150～800"},
-    {1, "産歴", 0, 25, true, false, "0 以上 25 未満"},
-    {2, "乳量", 0, 70, false, false, "0～70"},
-    {3, "乳脂率", 0, 5, false, false, "0～5"},
-    {5, "妊娠期", kNoPregnancy, 2, false, true, "-1～2"},
-    {6, "乳期", kDry, kMidLateLactation, false, true, "0～2"},
-    {7, "胎子種別", 0, 3, false, true, "0～3"},
-    {8, "TMR", 0, 1, false, true, "0～1"},
+constexpr CowCode kCowCodes[] = {
+    {5, "妊娠期", kNoPregnancy, 2, "-1～2"},
+    {6, "乳期", kDry, kMidLateLactation, "0～2"},
+    {7, "胎子種別", 0, 3, "0～3"},
+    {8, "TMR", 0, 1, "0～1"},
 };
 constexpr int kDaysAfterCalving = 9;
 
@@ -66,8 +66,6 @@ constexpr const char* kHeaderNames[10] = {"体重",   "産歴", "乳量",     "�
                                           "妊娠期", "乳期", "胎子種別", "TMR",    "分娩後日数"};
 constexpr const char* kRowNames[14] = {"DM", "CP", "DCP", "TDN", "DE",     "ME",   "Ca",
                                        "P",  "CF", "ADF", "NDF", "給与量", "規格", "価格"};
-
-bool Inside(const CowField& f, double v) { return v >= f.low && (f.highOpen ? v < f.high : v <= f.high); }
 
 void CheckCow(int n, const Numbers& h, std::vector<std::string>& problems) {
     const std::string design = "設計 " + std::to_string(n) + " の";
@@ -81,15 +79,20 @@ void CheckCow(int n, const Numbers& h, std::vector<std::string>& problems) {
         const float v = h[static_cast<std::size_t>(k)];
         return std::isfinite(v) ? v : 0.0f;
     };
-    auto outside = [&](const char* name, float raw, const char* range) {
+    auto outside = [&](const char* name, float raw, const std::string& range) {
         problems.push_back(design + name + " " + FloatText(raw) + " は牛の入力で入れられる範囲 (" + range +
                            ") の外です。");
     };
-    for (const CowField& f : kCowFields) {
+    for (const auto& [index, field] : kCowNumbers) {
+        const float raw = h[static_cast<std::size_t>(index)];
+        if (std::isfinite(raw) && !CowValueEnterable(field, raw))
+            outside(CowRange(field).name, raw, CowEnterableRangeText(field));
+    }
+    for (const CowCode& f : kCowCodes) {
         const float raw = h[static_cast<std::size_t>(f.index)];
         if (!std::isfinite(raw)) continue;
-        const double v = f.code ? RoundToInt16(read(f.index)) : read(f.index);
-        if (!Inside(f, v)) outside(f.name, raw, f.range);
+        const int v = RoundToInt16(raw);
+        if (v < f.low || v > f.high) outside(f.name, raw, f.range);
     }
     // The days after calving are entered, and count, in early lactation only;
     // a later stage keeps whatever the design had.
@@ -97,8 +100,8 @@ void CheckCow(int n, const Numbers& h, std::vector<std::string>& problems) {
     if (read(2) > 0 && stage == kDry) stage = kMidLateLactation;
     const float days = h[kDaysAfterCalving];
     if (stage == kEarlyLactation && std::isfinite(days)) {
-        const double v = RoundToInt16(days);
-        if (v < 0 || v > 100) outside("分娩後日数", days, "0～100");
+        if (!CowValueEnterable(kEntryDafter, RoundToInt16(days)))
+            outside("分娩後日数", days, CowEnterableRangeText(kEntryDafter));
     }
 }
 

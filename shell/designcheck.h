@@ -18,8 +18,8 @@ constexpr long kDesignFileBytes = 567000;  // 6300 records of 90 bytes
 // One Japanese sentence per problem, empty when there is none:
 // - the file's size is not that of a design file;
 // - with design 1..300, each number of that design that is not finite, and
-//   each cow number outside what the cow entry lets a user enter (body weight
-//   150 to 800 kg, parity 0 to under 25, milk 0 to 70 kg, fat 0 to 5 %, days
+//   each cow number outside what some way of entering the cow gives
+//   (engine/cowranges.h: body weight 150 to 800 kg, parity 0 to under 25, milk 0 to 70 kg, fat 0 to 5 %, days
 //   after calving 0 to 100 where the stage shows them, the codes of the
 //   lists). Design 0 checks the size alone.
 // Fails when the file cannot be read, or the design number is out of range.

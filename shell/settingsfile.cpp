@@ -10,6 +10,7 @@
 #include <cmath>
 #include <filesystem>
 
+#include "engine/cowranges.h"
 #include "engine/numtext.h"
 #include "platform/codepage.h"
 #include "shell/designfile.h"
@@ -48,8 +49,26 @@ constexpr const char* kKeys[] = {
     "Gl",       "Kt",       "Kl",         "Ct",         "Cl",    "FoodFileSave", "ClipOption", "SekkeiTop",
 };
 
+// The default cow of a first run; also what stands for a cow number of the
+// file that no entry would keep.
+CowDefaults FirstRunCow() {
+    CowDefaults c;
+    c.DairyStage = 2;
+    c.Fetus = 0;
+    c.Dafter = 0;
+    c.TMR = 0;
+    c.BW = 600;
+    c.San = 3;
+    c.Milk = 0;
+    c.Fat = 3.5;
+    c.DG = 0;
+    c.Nin = 0;
+    return c;
+}
+
 void Store(std::string_view key, std::string_view value, Settings& s) {
     CowDefaults& c = s.Cow;
+    static const CowDefaults kFirstRun = FirstRunCow();
     std::string* text = key == "UserName"     ? &s.UserName
                         : key == "FoodFile"   ? &s.FoodFile
                         : key == "SekkeiFile" ? &s.SekkeiFile
@@ -61,13 +80,26 @@ void Store(std::string_view key, std::string_view value, Settings& s) {
     struct DoubleField {
         const char* key;
         double* field;
+        CowEntryField entry;
+        double firstRun;
     };
-    const DoubleField doubles[] = {{"BW", &c.BW}, {"San", &c.San}, {"Milk", &c.Milk}, {"Fat", &c.Fat}};
+    const DoubleField doubles[] = {{"BW", &c.BW, kEntryBW, kFirstRun.BW},
+                                   {"San", &c.San, kEntrySan, kFirstRun.San},
+                                   {"Milk", &c.Milk, kEntryMilk, kFirstRun.Milk},
+                                   {"Fat", &c.Fat, kEntryFat, kFirstRun.Fat}};
     for (const auto& d : doubles) {
         if (key == d.key) {
-            *d.field = NumericValue(value);
+            // A number no entry keeps is dropped for the first-run value, as
+            // the settings dialog would never have written it.
+            const double v = NumericValue(value);
+            *d.field = CowValueKept(d.entry, v) ? v : d.firstRun;
             return;
         }
+    }
+    if (key == "Dafter") {
+        // Not a number: the field keeps its previous value.
+        if (auto v = StrictNumber(value)) c.Dafter = CowValueKept(kEntryDafter, *v) ? ToSingle(*v) : kFirstRun.Dafter;
+        return;
     }
     struct SingleField {
         const char* key;
@@ -77,7 +109,6 @@ void Store(std::string_view key, std::string_view value, Settings& s) {
     const SingleField singles[] = {
         {"DairyStage", &c.DairyStage, true},
         {"Fetus", &c.Fetus, true},
-        {"Dafter", &c.Dafter, true},
         {"TMR", &c.TMR, true},
         {"DG", &c.DG, false},
         {"Mt", &s.Mt, false},
@@ -245,17 +276,7 @@ void ApplyFirstRunValues(Settings& s) {
     s.UserName = "ユーザー";
     s.FoodFile = "MvlFood.mvf";
     s.SekkeiFile = "MvlFeed.mvp";
-    CowDefaults& c = s.Cow;
-    c.DairyStage = 2;
-    c.Fetus = 0;
-    c.Dafter = 0;
-    c.TMR = 0;
-    c.BW = 600;
-    c.San = 3;
-    c.Milk = 0;
-    c.Fat = 3.5;
-    c.DG = 0;
-    c.Nin = 0;
+    s.Cow = FirstRunCow();
     s.FoodFileSave = 0;
     s.ClipOption = 0;
     s.Mt = 1000;

@@ -13,7 +13,9 @@ namespace mavrel {
 std::string SettingsPathFor(const std::string& programDir);
 
 std::string FormatSettings(const Settings& s);
-// Applies every recognised key line; missing keys keep their value.
+// Applies every recognised key line; missing keys keep their value. A cow
+// number that no entry keeps (engine/cowranges.h) reads as the first-run
+// value.
 void ParseSettings(std::string_view bytes, Settings& s);
 void ApplyFirstRunValues(Settings& s);
 

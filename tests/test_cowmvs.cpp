@@ -166,14 +166,14 @@ TEST_F(CowDialog, FieldChecksAndWhatOkStores) {
     // The milking cow: BW 600, San 3, Milk 30, Fat 3.8, Dafter 5.
     const Case cases[] = {
         {"body weight in range", 0, "650", "650", 650},
-        {"750 passes the field but not OK", 0, "750", "750", 600},
-        {"800 is the field's top", 0, "800", "800", 600},
+        {"700 is the top the dialog keeps", 0, "700", "700", 700},
+        {"750 only Enter in the main window takes", 0, "750", "600", 600},
         {"801 is refused", 0, "801", "600", 600},
         {"below 150 is refused", 0, "120", "600", 600},
         {"letters are swallowed", 0, "6x5y0", "650", 650},
         {"parity", 1, "4", "4", 4},
         {"parity 25 refused", 1, "25", "3", 3},
-        {"parity 0 refused by the field", 1, "0", "3", 3},
+        {"parity 0, as leaving the main window's box keeps it", 1, "0", "0", 0},
         {"milk 70", 2, "70", "70", 70},
         {"milk 71 refused", 2, "71", "30", 30},
         {"milk 0", 2, "0", "0", 0},
@@ -184,7 +184,8 @@ TEST_F(CowDialog, FieldChecksAndWhatOkStores) {
         {"fat above 5 refused", 3, "5.1", "3.8", 3.8},
         {"fat 0", 3, "0", "0", 0},
         {"days 7", 4, "7", "7", 7},
-        {"days 50 pass the field but not OK", 4, "50", "50", 5},
+        {"days 45, as the main window takes them", 4, "45", "45", 45},
+        {"days 100", 4, "100", "100", 100},
         {"days 101 refused", 4, "101", "5", 5},
         {"empty days read 0", 4, "", "0", 0},
         {"days 07", 4, "07", "7", 7},
@@ -356,9 +357,9 @@ TEST_F(CowDialog, EnterMarksTheFocusAsTabWould) {
 
 TEST_F(CowDialog, FieldsTellTheirRangeInATooltip) {
     open(MilkingCow());
-    EXPECT_TRUE(dlg->TxtBw()->toolTip().contains(QStringLiteral("150-700")));
-    EXPECT_TRUE(dlg->TxtSan()->toolTip().contains(QStringLiteral("1-24")));
-    EXPECT_TRUE(dlg->TxtMilk()->toolTip().contains(QStringLiteral("0-70")));
-    EXPECT_TRUE(dlg->TxtFat()->toolTip().contains(QStringLiteral("0-5")));
-    EXPECT_FALSE(dlg->txtAfter()->toolTip().isEmpty());
+    EXPECT_EQ(dlg->TxtBw()->toolTip(), U("150–700 kg"));
+    EXPECT_EQ(dlg->TxtSan()->toolTip(), U("0–24 産"));
+    EXPECT_EQ(dlg->TxtMilk()->toolTip(), U("0–70 kg"));
+    EXPECT_EQ(dlg->TxtFat()->toolTip(), U("0–5 %"));
+    EXPECT_EQ(dlg->txtAfter()->toolTip(), U("0–100 日"));
 }

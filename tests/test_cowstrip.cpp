@@ -393,8 +393,11 @@ TEST_F(CowStripTest, LabelHelpBoxes) {
         const char* title;
         const char* text;
     } cases[] = {
-        {0, "体重(kg)", "150-800 kg"}, {1, "産歴", "1-24 産"},   {2, "乳量(kg)", "0-70 kg"},
-        {3, "乳脂率(%)", "0-5 %"},     {4, "分娩後", "0-10 週"},
+        {0, "体重(kg)", "150–800 kg (移動時 700 まで)"},
+        {1, "産歴", "1–24 産"},
+        {2, "乳量(kg)", "0–70 kg"},
+        {3, "乳脂率(%)", "0–5 %"},
+        {4, "分娩後", "0–100 日"},
     };
     for (const auto& c : cases) {
         ScriptedResponder r;

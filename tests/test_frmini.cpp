@@ -156,7 +156,7 @@ TEST_F(SettingsDialog, BoxesKeepValidNumbersAndFallBackToTheSettingWhenLeft) {
     const Case cases[] = {
         {"TxtBw", "900", "600"},   {"TxtBw", "150", "150"},    {"TxtBw", "0650", "650"}, {"TxtBw", "149", "600"},
         {"TxtBw", "6a5b0", "650"},  // letters are swallowed as typed
-        {"TxtSan", "0", "3"},      {"TxtSan", "24", "24"},     {"TxtSan", "25", "3"},    {"TxtMilk", "0", "0"},
+        {"TxtSan", "0", "0"},      {"TxtSan", "24", "24"},     {"TxtSan", "25", "3"},    {"TxtMilk", "0", "0"},
         {"TxtMilk", "00", "30"},   {"TxtMilk", "70", "70"},    {"TxtMilk", "71", "30"},  {"TxtFat", "4.25", "4.25"},
         {"TxtFat", "5.5", "3.8"},  {"TxtFat", "0", "0"},       {"TxtFat", ".", "3.8"},   {"txtAfter", "7日", "7"},
         {"txtAfter", "abc", "0"},  {"txtAfter", "100", "100"}, {"txtAfter", "101", "5"},

@@ -842,12 +842,13 @@ TEST_F(MainWindow, ToolWindowsFirstOpenBesideTheMainWindow) {
 TEST_F(MainWindow, TooltipsGiveRangesUnitsAndCutNames) {
     startWithFeeds(1);
     CowStrip* strip = main->cowStrip();
-    const std::pair<QLineEdit*, const char*> ranges[] = {{strip->TxtBW(), "150-700 kg"},
-                                                         {strip->TxtSanreki(), "1-24"},
-                                                         {strip->TxtMilk(), "0-70 kg"},
-                                                         {strip->TxtFat(), "0-5 %"},
-                                                         {strip->txtAfter(), "0-100 日"}};
-    for (const auto& [box, range] : ranges) EXPECT_TRUE(box->toolTip().contains(U(range))) << range;
+    // Enter takes a body weight up to 800 kg, leaving the box 700.
+    const std::pair<QLineEdit*, const char*> ranges[] = {{strip->TxtBW(), "体重 150–800 kg (移動時 700 まで)"},
+                                                         {strip->TxtSanreki(), "産歴 1–24 産"},
+                                                         {strip->TxtMilk(), "乳量 0–70 kg"},
+                                                         {strip->TxtFat(), "乳脂率 0–5 %"},
+                                                         {strip->txtAfter(), "分娩後 0–100 日"}};
+    for (const auto& [box, range] : ranges) EXPECT_EQ(box->toolTip(), U(range));
     Grid* summary = main->resultGrids()->GrdResult2();
     EXPECT_EQ(summary->item(6, 1)->toolTip(), U("円/日"));
 

@@ -139,7 +139,7 @@ TEST(SettingsParse, KeyLines) {
     // Previous values: BW 500, Fat 3, DairyStage 1, Nin 1, FoodFileSave 1, SekkeiTop 5, UserName "old".
     const Case cases[] = {
         {"BW= 650\r\n", 650, 3, 1, 1, 1, 5, "old"},
-        {"BW=abc\r\n", 0, 3, 1, 1, 1, 5, "old"},
+        {"BW=abc\r\n", 600, 3, 1, 1, 1, 5, "old"},  // 0: no entry keeps it
         {"BW=650kg\r\n", 650, 3, 1, 1, 1, 5, "old"},
         {"[Win states]\r\nFat=4.2\r\n", 500, 4.2, 1, 1, 1, 5, "old"},
         {"BW=600\r\nBW=700\r\n", 700, 3, 1, 1, 1, 5, "old"},
@@ -153,7 +153,7 @@ TEST(SettingsParse, KeyLines) {
         {"Nin=99999\r\nSekkeiTop=-1e9\r\n", 500, 3, 1, 32767, 1, -32768, "old"},
         {"UserName= \x8e\x52\x93\x63 \r\n", 500, 3, 1, 1, 1, 5, " 山田 "},
         {"UserName=\r\n", 500, 3, 1, 1, 1, 5, ""},
-        {"UserName=a=b\nBW=1\rFat=2\n", 1, 2, 1, 1, 1, 5, "a=b"},  // LF and lone CR end lines too
+        {"UserName=a=b\nBW=321\rFat=2\n", 321, 2, 1, 1, 1, 5, "a=b"},  // LF and lone CR end lines too
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
@@ -173,6 +173,42 @@ TEST(SettingsParse, KeyLines) {
         EXPECT_EQ(s.FoodFileSave, c.save);
         EXPECT_EQ(s.SekkeiTop, c.top);
         EXPECT_EQ(s.UserName, c.user);
+    }
+}
+
+// The default cow keeps what the settings dialog keeps (engine/cowranges.h):
+// a number outside it, written by hand or by another program, reads as the
+// first-run value, never as a cow the windows would refuse.
+TEST(SettingsParse, CowNumbersNoEntryKeepsReadAsTheFirstRunValue) {
+    struct Case {
+        const char* file;
+        double bw, san, milk, fat;
+        float dafter;
+    };
+    // Previous values: BW 500, San 2, Milk 30, Fat 3, Dafter 7.
+    const Case cases[] = {
+        {"BW=700\r\nSan=0\r\nMilk=70\r\nFat=5\r\nDafter=100\r\n", 700, 0, 70, 5, 100},
+        {"BW=750\r\n", 600, 2, 30, 3, 7},  // Enter in the main window only
+        {"BW=149\r\nSan=25\r\n", 600, 3, 30, 3, 7},
+        {"Milk=70.5\r\nFat=-1\r\n", 500, 2, 0, 3.5, 7},
+        {"Dafter=101\r\n", 500, 2, 30, 3, 0},
+        {"Dafter=-1\r\n", 500, 2, 30, 3, 0},
+        {"Dafter=x\r\n", 500, 2, 30, 3, 7},  // not a number: kept
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file);
+        Settings s;
+        s.Cow.BW = 500;
+        s.Cow.San = 2;
+        s.Cow.Milk = 30;
+        s.Cow.Fat = 3;
+        s.Cow.Dafter = 7;
+        ParseSettings(c.file, s);
+        EXPECT_EQ(s.Cow.BW, c.bw);
+        EXPECT_EQ(s.Cow.San, c.san);
+        EXPECT_EQ(s.Cow.Milk, c.milk);
+        EXPECT_EQ(s.Cow.Fat, c.fat);
+        EXPECT_EQ(s.Cow.Dafter, c.dafter);
     }
 }
 

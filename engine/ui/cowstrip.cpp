@@ -1,5 +1,6 @@
 #include "engine/ui/cowstrip.h"
 
+#include "engine/cowranges.h"
 #include "engine/model.h"
 #include "engine/numtext.h"
 #include "engine/ui/document.h"
@@ -50,15 +51,12 @@ constexpr LabelLayout kStateLabels[7] = {
 constexpr LabelLayout kUnitLabels[4] = {
     {"kg", 1080, 615, true}, {"kg", 3360, 615, false}, {"%", 5160, 615, true}, {"日", 6750, 615, false}};
 
-// Range help behind the labels lblstates(0..4): title, text.
-constexpr const char* kHelp[5][2] = {
-    {"体重(kg)", "150-800 kg"}, {"産歴", "1-24 産"},   {"乳量(kg)", "0-70 kg"},
-    {"乳脂率(%)", "0-5 %"},     {"分娩後", "0-10 週"},
-};
+// Titles of the range help behind the labels lblstates(0..4); the texts are
+// the ranges of the table, as the tooltips say them.
+constexpr const char* kHelpTitles[5] = {"体重(kg)", "産歴", "乳量(kg)", "乳脂率(%)", "分娩後"};
 
-// Tooltips of the fields: the values every way of entering keeps.
-constexpr const char* kRangeTips[5] = {"体重 150-700 kg", "産歴 1-24 産", "乳量 0-70 kg", "乳脂率 0-5 %",
-                                       "分娩後 0-100 日"};
+// The strip's fields in the order of the table.
+CowEntryField EntryField(int field) { return static_cast<CowEntryField>(field); }
 
 QLabel* MakeLabel(QWidget* form, const LabelLayout& l) {
     auto* label = new QLabel(toQString(l.text), form);
@@ -183,7 +181,8 @@ CowStrip::CowStrip(Document& doc, QWidget* form) : QObject(form), doc_(doc) {
         if (f.maxLength > 0) t->setMaxLength(f.maxLength);
         if (f.rightAligned) t->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
         t->setFont(bold);
-        t->setToolTip(toQString(kRangeTips[i]));
+        const CowEntryField entry = EntryField(i);
+        t->setToolTip(toQString(std::string(CowRange(entry).name) + " " + CowRangeTip(entry, true)));
         txt_[static_cast<std::size_t>(i)] = t;
     }
     txt_[kAfter]->setText(QStringLiteral("0"));
@@ -252,45 +251,11 @@ void CowStrip::showStored(int field) {
     txt_[static_cast<std::size_t>(field)]->setText(toQString(text));
 }
 
-namespace {
-
-// Acceptance tests of the fields; `exactZero` is the whole text being "0".
-bool PassesEnter(int field, double v, bool exactZero) {
-    switch (field) {
-        case 0:
-            return v >= 150 && v <= 800;
-        case 1:
-            return v > 0 && v < 25;
-        case 2:
-            return (v > 0 && v <= 70) || exactZero;
-        case 3:
-            return (v > 0 && v <= 5) || exactZero;
-        default:
-            return (v > 0 && v <= 100) || exactZero;
-    }
-}
-
-bool PassesLeave(int field, double v, bool exactZero) {
-    switch (field) {
-        case 0:
-            return v >= 150 && v <= 700;
-        case 1:
-            return (v > 0 && v < 25) || exactZero;
-        case 4:
-            return v >= 0 && v <= 100;
-        default:
-            return PassesEnter(field, v, exactZero);
-    }
-}
-
-}  // namespace
-
 void CowStrip::onEnter(int field) {
-    const QString text = txt_[static_cast<std::size_t>(field)]->text();
-    const double v = NumericValue(toUtf8String(text));
+    const std::string text = toUtf8String(txt_[static_cast<std::size_t>(field)]->text());
     CowState c = doc_.model().cow;
-    if (PassesEnter(field, v, text == QLatin1String("0")))
-        Store(c, field, v);
+    if (CowTextPasses(EntryField(field), CowEntry::kTyped, text))
+        Store(c, field, NumericValue(text));
     else
         showStored(field);
     commit(c);
@@ -301,11 +266,10 @@ void CowStrip::onKeyTyped(int field) {
 }
 
 void CowStrip::onLeave(int field) {
-    const QString text = txt_[static_cast<std::size_t>(field)]->text();
-    const double v = NumericValue(toUtf8String(text));
-    const bool pass = PassesLeave(field, v, text == QLatin1String("0"));
+    const std::string text = toUtf8String(txt_[static_cast<std::size_t>(field)]->text());
+    const bool pass = CowTextPasses(EntryField(field), CowEntry::kKept, text);
     CowState c = doc_.model().cow;
-    if (pass) Store(c, field, v);
+    if (pass) Store(c, field, NumericValue(text));
     commit(c);
     // Milk and fat always show the stored value in its plain form ("07" -> "7").
     if (!pass || field == kMilk || field == kFat) showStored(field);
@@ -387,8 +351,8 @@ bool CowStrip::eventFilter(QObject* watched, QEvent* event) {
     if (event->type() == QEvent::MouseButtonDblClick) {
         for (std::size_t i = 0; i < 5; ++i) {
             if (watched != lblstates_[i]) continue;
-            MessageBox(lblstates_[i]->window(), toQString(kHelp[i][1]), toQString(kHelp[i][0]), Buttons::Ok,
-                       Icon::Information);
+            MessageBox(lblstates_[i]->window(), toQString(CowRangeTip(EntryField(static_cast<int>(i)), true)),
+                       toQString(kHelpTitles[i]), Buttons::Ok, Icon::Information);
             return true;
         }
     } else if (event->type() == QEvent::KeyPress && (watched == cmbNinsin_ || watched == cmbFetus_)) {

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QPushButton>
 
+#include "engine/cowranges.h"
 #include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "platform/ui/appsetup.h"
@@ -38,39 +39,10 @@ constexpr FieldLayout kFields[] = {
     {"txtAfter", 1080, 1560, 495, 285, 0, false, "分 娩 後", 120, "日", 1635},
 };
 
-// Tooltips of the fields: what OK stores.
-constexpr const char* kRangeTips[] = {"150-700 kg", "1-24 産", "0-70 kg", "0-5 %", "0-10 日"};
-
-// A text passes the field check on leaving or Enter...
-bool Passes(int field, double v, bool exactZero) {
-    switch (field) {
-        case 0:
-            return v >= 150 && v <= 800;
-        case 1:
-            return v > 0 && v < 25;
-        case 2:
-            return (v > 0 && v <= 70) || exactZero;
-        case 3:
-            return (v > 0 && v <= 5) || exactZero;
-        default:
-            return v >= 0 && v <= 100;
-    }
-}
-
-// ...and a narrower range is what OK stores.
-bool Stores(int field, double v, bool exactZero) {
-    switch (field) {
-        case 0:
-            return v >= 150 && v <= 700;
-        case 1:
-            return (v > 0 && v < 25) || exactZero;
-        case 2:
-            return (v > 0 && v <= 70) || exactZero;
-        case 3:
-            return (v > 0 && v <= 5) || exactZero;
-        default:
-            return (v > 0 && v <= 10) || exactZero;
-    }
+// The dialog stores only on OK, so a box shows and passes exactly what OK
+// keeps (the table's kept rule), and its tooltip says that range.
+bool Keeps(int field, const std::string& text) {
+    return CowTextPasses(static_cast<CowEntryField>(field), CowEntry::kKept, text);
 }
 
 // The cow's numbers by field; a single read from a design shows as one.
@@ -125,7 +97,7 @@ FrmCowMvs::FrmCowMvs(Document& doc, QWidget* mainWindow)
         t->setObjectName(f.name);
         t->setGeometry(TwipsRect(f.left, f.top, f.width, f.height));
         t->setFont(bold);
-        t->setToolTip(toQString(kRangeTips[i]));
+        t->setToolTip(toQString(CowRangeTip(static_cast<CowEntryField>(i), false)));
         txt_[i] = t;
         MakeLabel(this, f.label, f.labelLeft, f.top, f.height);
         MakeLabel(this, f.unit, f.unitLeft, f.top, f.height);
@@ -186,9 +158,8 @@ void FrmCowMvs::load() {
 
 void FrmCowMvs::check(int field) {
     EntryBox* box = txt_[field];
-    const QString text = box->text();
-    const double v = NumericValue(toUtf8String(text));
-    const std::string shown = Passes(field, v, text == QLatin1String("0")) ? PlainDouble(v) : StoredText(cow_, field);
+    const std::string text = toUtf8String(box->text());
+    const std::string shown = Keeps(field, text) ? PlainDouble(NumericValue(text)) : StoredText(cow_, field);
     box->setText(toQString(shown));
 }
 
@@ -269,9 +240,9 @@ bool FrmCowMvs::eventFilter(QObject* watched, QEvent* e) {
 void FrmCowMvs::onOk() {
     CowState& c = cow_;
     for (int i = 0; i < kFieldCount; ++i) {
-        const QString text = txt_[i]->text();
-        const double v = NumericValue(toUtf8String(text));
-        if (!Stores(i, v, text == QLatin1String("0"))) continue;
+        const std::string text = toUtf8String(txt_[i]->text());
+        if (!Keeps(i, text)) continue;
+        const double v = NumericValue(text);
         if (i == kAfter)
             c.Dafter = RoundToInt16(v);
         else

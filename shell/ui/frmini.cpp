@@ -148,11 +148,8 @@ FrmIni::FrmIni(Model& m, FeedListKeeper& feeds, QWidget* mainWindow)
     fat_ = MakeNumberBox(cow, "TxtFat", EntryBox::Chars::Decimal, 5, 1305);
     MakeLabel(cow, "%", 4680, 1335);
     // What OK stores.
-    after_->setToolTip(QStringLiteral("0-100 日"));
-    bw_->setToolTip(QStringLiteral("150-700 kg"));
-    san_->setToolTip(QStringLiteral("1-24 産"));
-    milk_->setToolTip(QStringLiteral("0-70 kg"));
-    fat_->setToolTip(QStringLiteral("0-5 %"));
+    for (QLineEdit* box : std::initializer_list<QLineEdit*>{bw_, san_, milk_, fat_, after_})
+        box->setToolTip(toQString(CowRangeTip(*entryField(box), false)));
 
     QGroupBox* files = MakeFrame(this, "FrameFile", "ファイル", 2520, 975);
     MakeLabel(files, "飼料成分ファイル", 120, 270);
@@ -226,46 +223,25 @@ void FrmIni::applyStageRule(int stage) {
     }
 }
 
-namespace {
-
-// Field checks: what a box keeps when it loses the focus, and what OK stores.
-struct Range {
-    bool (*keeps)(double v, bool exactZero);
-    bool (*stores)(double v, bool exactZero);
-};
-
-constexpr Range kBwRange{[](double v, bool) { return v >= 150 && v <= 700; },
-                         [](double v, bool) { return v >= 150 && v <= 700; }};
-constexpr Range kSanRange{[](double v, bool) { return v > 0 && v < 25; },
-                          [](double v, bool zero) { return (v > 0 && v < 25) || zero; }};
-constexpr Range kMilkRange{[](double v, bool zero) { return (v > 0 && v <= 70) || zero; },
-                           [](double v, bool zero) { return (v > 0 && v <= 70) || zero; }};
-constexpr Range kFatRange{[](double v, bool zero) { return (v > 0 && v <= 5) || zero; },
-                          [](double v, bool zero) { return (v > 0 && v <= 5) || zero; }};
-constexpr Range kAfterRange{[](double v, bool) { return v >= 0 && v <= 100; },
-                            [](double v, bool zero) { return (v > 0 && v <= 100) || zero; }};
-
-}  // namespace
-
 void FrmIni::check(QLineEdit* box) {
     const CowDefaults& c = m_.settings.Cow;
-    const QString text = box->text();
-    const double v = NumericValue(toUtf8String(text));
-    const bool zero = text == QLatin1String("0");
-    QString shown;
-    if (box == bw_)
-        shown = kBwRange.keeps(v, zero) ? Plain(v) : Plain(c.BW);
-    else if (box == san_)
-        shown = kSanRange.keeps(v, zero) ? Plain(v) : Plain(c.San);
-    else if (box == milk_)
-        shown = kMilkRange.keeps(v, zero) ? Plain(v) : Plain(c.Milk);
-    else if (box == fat_)
-        shown = kFatRange.keeps(v, zero) ? Plain(v) : Plain(c.Fat);
-    else if (box == after_)
-        shown = kAfterRange.keeps(v, zero) ? Plain(v) : toQString(PlainSingle(c.Dafter));
-    else
+    const std::optional<CowEntryField> field = entryField(box);
+    if (!field) return;
+    const std::string text = toUtf8String(box->text());
+    // The settings keep only what a box keeps: it shows that range at once.
+    if (CowTextPasses(*field, CowEntry::kKept, text)) {
+        box->setText(Plain(NumericValue(text)));
         return;
-    box->setText(shown);
+    }
+    const double held[] = {c.BW, c.San, c.Milk, c.Fat};
+    box->setText(*field == kEntryDafter ? toQString(PlainSingle(c.Dafter)) : Plain(held[*field]));
+}
+
+std::optional<CowEntryField> FrmIni::entryField(const QLineEdit* box) const {
+    const QLineEdit* const boxes[] = {bw_, san_, milk_, fat_, after_};
+    for (int f = 0; f < kCowEntryFieldCount; ++f)
+        if (boxes[f] == box) return static_cast<CowEntryField>(f);
+    return std::nullopt;
 }
 
 void FrmIni::moveAlongChain(QObject* from) {
@@ -370,16 +346,15 @@ void FrmIni::onOk() {
     Settings& s = m_.settings;
     CowDefaults& c = s.Cow;
     s.UserName = toUtf8String(userName_->text());
-    auto take = [](QLineEdit* box, const Range& range, auto&& store) {
-        const QString text = box->text();
-        const double v = NumericValue(toUtf8String(text));
-        if (range.stores(v, text == QLatin1String("0"))) store(v);
+    auto take = [this](QLineEdit* box, auto&& store) {
+        const std::string text = toUtf8String(box->text());
+        if (CowTextPasses(*entryField(box), CowEntry::kKept, text)) store(NumericValue(text));
     };
-    take(bw_, kBwRange, [&](double v) { c.BW = v; });
-    take(san_, kSanRange, [&](double v) { c.San = v; });
-    take(milk_, kMilkRange, [&](double v) { c.Milk = v; });
-    take(fat_, kFatRange, [&](double v) { c.Fat = v; });
-    take(after_, kAfterRange, [&](double v) { c.Dafter = static_cast<float>(v); });
+    take(bw_, [&](double v) { c.BW = v; });
+    take(san_, [&](double v) { c.San = v; });
+    take(milk_, [&](double v) { c.Milk = v; });
+    take(fat_, [&](double v) { c.Fat = v; });
+    take(after_, [&](double v) { c.Dafter = static_cast<float>(v); });
     // A list without a selection (a code outside the list in the file) keeps
     // its code; no pregnancy stage is the code -1.
     if (cmbDairyStage_->currentIndex() >= 0) c.DairyStage = static_cast<float>(cmbDairyStage_->currentIndex());

@@ -5,7 +5,9 @@
 #pragma once
 
 #include <QDialog>
+#include <optional>
 
+#include "engine/cowranges.h"
 #include "engine/model.h"
 
 class QCheckBox;
@@ -59,6 +61,8 @@ private:
     // The box's text after it loses the focus: its number when valid, else
     // the stored setting.
     void check(QLineEdit* box);
+    // The cow field a box enters, or none.
+    std::optional<CowEntryField> entryField(const QLineEdit* box) const;
     void moveAlongChain(QObject* from);
     void browseFood();
     void browseSekkei();
