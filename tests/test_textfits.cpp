@@ -30,6 +30,8 @@
 #include "output/ui/frmhojohyou.h"
 #include "output/ui/frmpreview.h"
 #include "output/ui/frmprint.h"
+#include "planning/ui/frmmilksweep.h"
+#include "planning/ui/frmmixer.h"
 #include "platform/ui/grid.h"
 #include "scripted_responder.h"
 #include "shell/feedfile.h"
@@ -40,7 +42,9 @@
 #include "shell/ui/frmini.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsekkei.h"
+#include "shell/ui/mixerwindow.h"
 #include "shell/ui/startup.h"
+#include "shell/ui/sweepwindow.h"
 #include "shell/ui/toolwindows.h"
 
 using namespace mavrel;
@@ -101,6 +105,92 @@ void CollectCut(QWidget& root, QStringList& cut) {
     }
 }
 
+// Where a control draws its text, in its parent's coordinates.
+QRect TextArea(QWidget& w) {
+    if (auto* l = qobject_cast<QLabel*>(&w)) {
+        const QRect room = l->contentsRect();
+        const int flags = int(l->alignment()) | (l->wordWrap() ? int(Qt::TextWordWrap) : 0);
+        const QRect text = l->fontMetrics().boundingRect(room, flags, Shown(l->text()));
+        return text.intersected(room).translated(l->pos());
+    }
+    if (qobject_cast<QCheckBox*>(&w) || qobject_cast<QRadioButton*>(&w)) {
+        // The indicator and the text, centred in the button's height.
+        const QSize hint = w.sizeHint().boundedTo(w.size());
+        return QRect(w.x(), w.y() + (w.height() - hint.height()) / 2, hint.width(), hint.height());
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(&w)) {
+        QStyleOptionGroupBox opt;
+        opt.initFrom(g);
+        opt.text = g->title();
+        opt.subControls = QStyle::SC_GroupBoxLabel | QStyle::SC_GroupBoxFrame;
+        return g->style()->subControlRect(QStyle::CC_GroupBox, &opt, QStyle::SC_GroupBoxLabel, g).translated(g->pos());
+    }
+    return w.geometry();  // a push button shows its text across its face
+}
+
+bool HasText(QWidget& w) {
+    if (auto* l = qobject_cast<QLabel*>(&w)) return !l->text().isEmpty() && l->textFormat() != Qt::RichText;
+    if (auto* b = qobject_cast<QAbstractButton*>(&w)) return !b->text().isEmpty();
+    if (auto* g = qobject_cast<QGroupBox*>(&w)) return !g->title().isEmpty();
+    return false;
+}
+
+// The parts of `w` that paint over what lies under them, in its parent's
+// coordinates: a widget painting its own face, or else (a plain container)
+// those of its children.
+void Covering(QWidget& w, QPoint offset, QList<QRect>& out) {
+    const bool container =
+        !w.autoFillBackground() &&
+        (qobject_cast<QGroupBox*>(&w) || QString::fromLatin1(w.metaObject()->className()) == QLatin1String("QWidget"));
+    if (!container) {
+        // A label or an option paints its text alone; other controls their face.
+        const bool textOnly = (qobject_cast<QLabel*>(&w) && !w.autoFillBackground()) || qobject_cast<QCheckBox*>(&w) ||
+                              qobject_cast<QRadioButton*>(&w);
+        out << (textOnly ? TextArea(w) : w.geometry()).translated(offset);
+        return;
+    }
+    if (auto* g = qobject_cast<QGroupBox*>(&w); g && !g->title().isEmpty()) out << TextArea(*g).translated(offset);
+    for (QObject* o : w.children()) {
+        auto* c = qobject_cast<QWidget*>(o);
+        if (c && !c->isWindow() && c->isVisibleTo(&w)) Covering(*c, offset + w.pos(), out);
+    }
+}
+
+// One line per text a sibling made after it (so drawn over it) covers.
+void CollectCovered(QWidget& root, QStringList& covered) {
+    QList<QWidget*> all = root.findChildren<QWidget*>();
+    all.prepend(&root);
+    for (QWidget* parent : all) {
+        QList<QWidget*> kids;
+        for (QObject* o : parent->children())
+            if (auto* c = qobject_cast<QWidget*>(o); c && !c->isWindow() && c->isVisibleTo(&root)) kids << c;
+        for (qsizetype i = 0; i < kids.size(); ++i) {
+            if (!HasText(*kids[i])) continue;
+            const QRect text = TextArea(*kids[i]);
+            for (qsizetype j = i + 1; j < kids.size(); ++j) {
+                QList<QRect> parts;
+                Covering(*kids[j], QPoint(), parts);
+                for (const QRect& part : parts) {
+                    if (!part.intersects(text)) continue;
+                    covered << root.objectName() + QStringLiteral(": ") + kids[i]->metaObject()->className() + u' ' +
+                                   kids[i]->objectName() + QStringLiteral(" under ") +
+                                   kids[j]->metaObject()->className() + u' ' + kids[j]->objectName() +
+                                   QStringLiteral(" (%1,%2 %3x%4 meets %5,%6 %7x%8)")
+                                       .arg(text.x())
+                                       .arg(text.y())
+                                       .arg(text.width())
+                                       .arg(text.height())
+                                       .arg(part.x())
+                                       .arg(part.y())
+                                       .arg(part.width())
+                                       .arg(part.height());
+                    break;
+                }
+            }
+        }
+    }
+}
+
 class TextsFit : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -153,6 +243,9 @@ protected:
         QStringList cut;
         CollectCut(w, cut);
         EXPECT_TRUE(cut.isEmpty()) << cut.join(QStringLiteral("\n")).toStdString();
+        QStringList covered;
+        CollectCovered(w, covered);
+        EXPECT_TRUE(covered.isEmpty()) << covered.join(QStringLiteral("\n")).toStdString();
     }
 
     QTemporaryDir dir;
@@ -166,15 +259,28 @@ TEST_F(TextsFit, MainWindowAndToolWindows) {
     expectFits(*main);
     main->action("MnuNR")->trigger();
     expectFits(*main);
-    for (const char* item : {"MnuGraph", "MnuHojo", "MnuClip"}) {
+    for (const char* item : {"MnuGraph", "MnuHojo", "MnuClip", "MnuLeastCost"}) {
         SCOPED_TRACE(item);
         main->action(item)->trigger();
         QWidget* w = main->toolWindow(item);
         ASSERT_TRUE(w);
-        if (auto* clip = qobject_cast<FrmClip*>(w))
+        expectFits(*w);  // fresh
+        if (auto* clip = qobject_cast<FrmClip*>(w)) {
             for (int n = 1; n <= 8; ++n) clip->storeSlot(n);
-        expectFits(*w);
+            expectFits(*w);
+        }
     }
+}
+
+TEST_F(TextsFit, WindowsOfTheViewMenu) {
+    main->action("MnuMixer")->trigger();
+    QWidget* mixer = MixerWindow(*main);
+    ASSERT_TRUE(mixer);
+    expectFits(*mixer);
+    main->action("MnuMilkSweep")->trigger();
+    QWidget* sweep = MilkSweepWindow(*main);
+    ASSERT_TRUE(sweep);
+    expectFits(*sweep);
 }
 
 TEST_F(TextsFit, Dialogs) {

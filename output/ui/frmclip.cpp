@@ -36,6 +36,7 @@ constexpr double kStripHeight = 450;
 constexpr double kToolLeft = 60, kToolStep = 390, kToolTop = 45, kToolWidth = 360, kToolHeight = 345;
 constexpr double kGridLeft = 120, kUpperTop = 870, kGridGap = 120;
 constexpr double kSlotTop = 480, kSlotWidth = 500, kSlotHeight = 330;
+constexpr double kSlotInset = 50;  // a slot button stands this far into its column
 
 enum Tool { kOpenTool, kSaveTool, kCopyTool, kClearTool, kCloseTool };
 
@@ -261,6 +262,12 @@ void FrmClip::layOut() {
         for (Grid* g : {grdClip_, grdClip2_})
             for (int r = 0; r < g->Rows(); ++r) texts << g->TextMatrix(r, c);
         for (Grid* g : {grdClip_, grdClip2_}) g->FitColWidth(c, texts);
+        // The hint over the labels' column ends before slot button 1.
+        if (c == 0) {
+            const double hint = PixelsToTwipsX(shiftLabel_->sizeHint().width()) + 2 * kSlotInset;
+            for (Grid* g : {grdClip_, grdClip2_})
+                if (g->ColWidth(0) < hint) g->setColWidth(0, hint);
+        }
         columns += grdClip_->ColWidth(c);
     }
     const double upperWidth = columns + 9 * tx;
@@ -284,7 +291,7 @@ void FrmClip::layOut() {
 
     for (int n = 1; n <= kClipSlots; ++n)
         slotButton(n)->setGeometry(
-            TwipsRect(grdClip_->Left() + grdClip_->ColPos(n) + 50, kSlotTop, kSlotWidth, kSlotHeight));
+            TwipsRect(grdClip_->Left() + grdClip_->ColPos(n) + kSlotInset, kSlotTop, kSlotWidth, kSlotHeight));
 
     central_->setFixedSize(TwipsToPixelsX(width), TwipsToPixelsY(height));
     FitTexts(*central_);  // the places above are minimums

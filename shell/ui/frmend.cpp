@@ -24,7 +24,7 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
     setObjectName("frmEnd");
     setWindowTitle(QStringLiteral("Mvl Plus の終了"));
     setFont(FormFont());
-    setFixedSize(TwipsToPixelsX(3930), TwipsToPixelsY(2085));
+    setFixedSize(TwipsToPixelsX(3930), TwipsToPixelsY(2145));
 
     auto* img = new QLabel(this);
     img->setObjectName("imgCow");
@@ -40,7 +40,8 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
 
     opt_[1] = new QRadioButton(QStringLiteral("飼料成分ファイルを更新後、終了する。(&S)"), this);
     opt_[1]->setObjectName("optEnd1");
-    opt_[1]->setGeometry(TwipsRect(840, 600, 3015, 495));
+    // Below the question's second line where it wraps.
+    opt_[1]->setGeometry(TwipsRect(840, 660, 3015, 495));
 
     lblHidden_ = new QLabel(this);
     lblHidden_->setObjectName("lblHidden");
@@ -50,16 +51,16 @@ FrmEnd::FrmEnd(Model& m, FeedListKeeper& feeds, ExitQuestion question, QWidget* 
 
     opt_[0] = new QRadioButton(QStringLiteral("更新せずに終了する。(&Q)"), this);
     opt_[0]->setObjectName("optEnd0");
-    opt_[0]->setGeometry(TwipsRect(840, 1200, 2535, 255));
+    opt_[0]->setGeometry(TwipsRect(840, 1260, 2535, 255));
 
     ok_ = new QPushButton(QStringLiteral("&OK"), this);
     ok_->setObjectName("cmdOk");
-    ok_->setGeometry(TwipsRect(960, 1680, 975, 300));
+    ok_->setGeometry(TwipsRect(960, 1740, 975, 300));
     ok_->setDefault(true);
     ok_->setAutoDefault(true);
     cancel_ = new QPushButton(QStringLiteral("&Cancel"), this);
     cancel_->setObjectName("cmdCancel");
-    cancel_->setGeometry(TwipsRect(2400, 1680, 975, 300));
+    cancel_->setGeometry(TwipsRect(2400, 1740, 975, 300));
     cancel_->setAutoDefault(false);
 
     connect(ok_, &QPushButton::clicked, this, &FrmEnd::onOk);

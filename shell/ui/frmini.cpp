@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QPushButton>
 #include <QTimer>
+#include <algorithm>
 
 #include "engine/numtext.h"
 #include "output/ui/frmclip.h"
@@ -152,7 +153,7 @@ FrmIni::FrmIni(Model& m, FeedListKeeper& feeds, QWidget* mainWindow)
         box->setToolTip(toQString(CowRangeTip(*entryField(box), false)));
 
     QGroupBox* files = MakeFrame(this, "FrameFile", "ファイル", 2520, 975);
-    MakeLabel(files, "飼料成分ファイル", 120, 270);
+    const QLabel* foodLabel = MakeLabel(files, "飼料成分ファイル", 120, 270);
     food_ = new QLineEdit(files);
     food_->setObjectName("TxtFood");
     food_->setGeometry(TwipsRect(1560, 240, 3015, 270));
@@ -162,6 +163,11 @@ FrmIni::FrmIni(Model& m, FeedListKeeper& feeds, QWidget* mainWindow)
     sekkei_->setObjectName("TxtSekkei");
     sekkei_->setGeometry(TwipsRect(1560, 600, 3015, 270));
     cmdSekkei_ = MakeButton(files, "CmdSekkei", QStringLiteral("..."), TwipsRect(4680, 600, 255, 255));
+    // The path boxes start after the longer label, however wide the font
+    // makes it, and keep their right edges.
+    const int pathLeft = std::max(food_->x(), foodLabel->geometry().right() + TwipsToPixelsX(60));
+    for (QLineEdit* box : {food_, sekkei_})
+        box->setGeometry(pathLeft, box->y(), box->geometry().right() + 1 - pathLeft, box->height());
 
     QGroupBox* options = MakeFrame(this, "frameOption", "オプション", 3600, 1095);
     chkFoodSave_ = MakeCheck(options, "chkFoodSave", "自動的に飼料成分ファイルを保存しない。", 360, 240);
