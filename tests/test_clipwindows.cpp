@@ -412,13 +412,16 @@ TEST_F(ClipFixture, OpensAtItsPlaceHidesOnCloseAndKeepsItsClips) {
 
 TEST_F(ClipFixture, LayoutFollowsTheGridColumns) {
     const double tx = TwipsPerPixelX();
-    EXPECT_EQ(clip->upperGrid()->ColWidth(0), 1440);
+    // The labels' column is laid out 1440 wide, and wider where the hint over
+    // it needs the room to end before slot button 1.
+    EXPECT_GE(clip->upperGrid()->ColWidth(0), 1440);
+    EXPECT_LT(clip->shiftLabel()->geometry().right(), clip->slotButton(1)->x());
     EXPECT_EQ(clip->lowerGrid()->ColWidth(8), 600);
     EXPECT_EQ(clip->upperGrid()->Rows(), 10);
     EXPECT_EQ(clip->lowerGrid()->Rows(), 20);
     EXPECT_FALSE(clip->upperGrid()->InputEnabled());
     EXPECT_TRUE(clip->lowerGrid()->InputEnabled());
-    EXPECT_NEAR(clip->upperGrid()->Width(), 6240 + 9 * tx, tx);
+    EXPECT_NEAR(clip->upperGrid()->Width(), clip->upperGrid()->ColWidth(0) + 8 * 600 + 9 * tx, tx);
     EXPECT_GT(clip->lowerGrid()->Width(), clip->upperGrid()->Width());
     for (int n = 1; n <= kClipSlots; ++n) {
         const int expected = TwipsToPixelsX(clip->upperGrid()->Left() + clip->upperGrid()->ColPos(n) + 50);

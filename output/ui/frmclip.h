@@ -96,6 +96,8 @@ public:
     SlotButton* slotButton(int n) const { return slots_[static_cast<std::size_t>(n - 1)]; }
     ToolImage* tool(int i) const { return tools_[static_cast<std::size_t>(i)]; }
     QLabel* hintLabel() const { return hint_; }
+    // "Shift+Click     Clear" over the labels' column.
+    QLabel* shiftLabel() const { return shiftLabel_; }
     // Menu commands by name: "open", "save", "export", "close", "copy",
     // "clear".
     QAction* command(const char* name) const;
