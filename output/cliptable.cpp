@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <utility>
 
 #include "engine/calc.h"
 #include "engine/numtext.h"
@@ -140,8 +141,9 @@ bool ClipTable::feedsDiffer(const RationTable& ration) const {
     return false;
 }
 
-void ClipTable::store(int n, Model& m) {
+void ClipTable::store(int n, Model& m, std::string design) {
     if (n < 1 || n > kClipSlots) return;
+    from[static_cast<std::size_t>(n)] = std::move(design);
     const float cost = ComputeDailyCost(m);
     const std::string milk =
         FormatPattern(m.cow.Milk, kMilkCostPattern, m.cow.digits(kCowMilk)) + std::string(kClipMilkSuffix);
@@ -165,6 +167,7 @@ void ClipTable::store(int n, Model& m) {
 
 void ClipTable::clearSlot(int n) {
     if (n < 1 || n > kClipSlots) return;
+    from[static_cast<std::size_t>(n)].clear();
     for (int k = 1; k <= kClipKinds; ++k)
         for (int r = 0; r < kClipRows; ++r) cells.res(k, r, n) = std::string();
     for (int i = 1; i <= kSlotCount; ++i) cells.amt(i, n) = std::string();
@@ -288,7 +291,9 @@ IoResult ReadClipFile(const std::string& path, ClipTable& clip) {
         return IoResult::failure(std::string(kReadError) + "\n" + path + " の " + std::to_string(line) +
                                  " 行目に文字として読めないバイトがあります。");
     }
-    return ParseClipText(FromCp932(bytes), clip.cells);
+    IoResult r = ParseClipText(FromCp932(bytes), clip.cells);
+    if (r) clip.from.fill({});
+    return r;
 }
 
 }  // namespace mavrel

@@ -42,15 +42,21 @@ class ClipTable {
 public:
     ClipCells cells;
     int selectedKind = 3;
+    // [1..8]: the design each slot's ration came from as the exports name it
+    // ("003 乳牛A", ExportDesignTitle), empty when it came from none. Not in
+    // the clip file: a clip read from a file names none.
+    std::array<std::string, kClipSlots + 1> from;
 
     // Whether storing the current ration needs the user's Yes: at the first
     // ration slot whose stored label names a feed, the ration's feed differs.
     bool feedsDiffer(const RationTable& ration) const;
 
-    // Snapshot of the results into clip slot n (1..8); replaces every label
-    // by the current ration's. Prices the ration afresh (summary[0]).
-    void store(int n, Model& m);
-    // Results and amounts of slot n become the empty text.
+    // Snapshot of the results into clip slot n (1..8), which came from the
+    // design `design` names (empty: none); replaces every label by the
+    // current ration's. Prices the ration afresh (summary[0]).
+    void store(int n, Model& m, std::string design = {});
+    // Results and amounts of slot n become the empty text; it names no
+    // design.
     void clearSlot(int n);
     // Every result and amount the empty text, labels the bare numbers.
     void clearAll();
@@ -92,7 +98,8 @@ IoResult ParseClipText(std::string_view text, ClipCells& out);
 // File boundary (code page 932). Saving replaces the file whole through
 // SaveFile; its failures (kNotWritable, or kBadInput for a text without a
 // code page 932 form) carry the window's own message "ファイル書込エラー".
-// Reading takes over the cells only when the whole file was read.
+// Reading takes over the cells only when the whole file was read (and then
+// no slot names a design).
 Status WriteClipFile(const std::string& path, const ClipTable& clip);
 IoResult ReadClipFile(const std::string& path, ClipTable& clip);
 

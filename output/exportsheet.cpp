@@ -270,6 +270,9 @@ ExportSheet ClipSheet(const ClipTable& clip) {
     ExportRow head = Headings({"区分", "項目"});
     for (int n = 1; n <= kClipSlots; ++n) head.push_back(Cell::Heading(std::to_string(n)));
     rows.push_back(std::move(head));
+    ExportRow from = Headings({"", "設計"});
+    for (int n = 1; n <= kClipSlots; ++n) from.push_back(Cell::Heading(clip.from[static_cast<std::size_t>(n)]));
+    rows.push_back(std::move(from));
 
     auto resultRow = [&](std::string_view kind, std::string_view label, int k, int r) {
         ExportRow row = {Cell::Text(kind), Cell::Text(label)};

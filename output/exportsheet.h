@@ -60,8 +60,9 @@ ExportSheet DesignSheet(const Model& m, std::string_view title);
 
 // Whether any clip slot holds a stored ration.
 bool ClipHoldsRations(const ClipTable& clip);
-// The clip comparison, sheet "比較": milk yield, the three kinds of results
-// and the cost of the eight slots, then the amounts of the named feeds.
+// The clip comparison, sheet "比較": the slots headed by their number and the
+// design each came from, milk yield, the three kinds of results and the cost
+// of the eight slots, then the amounts of the named feeds.
 ExportSheet ClipSheet(const ClipTable& clip);
 
 // The sheet as CSV: UTF-8 with a byte order mark (so that spreadsheets read

@@ -191,8 +191,10 @@ TEST(ClipStore, FeedCheckAsksOnlyWhereANamedLabelChanges) {
 TEST(ClipStore, ClearSlotTouchesOnlyThatSlotAndClearAllResetsLabels) {
     Model m = SampleModel();
     ClipTable clip;
-    for (int n = 1; n <= kClipSlots; ++n) clip.store(n, m);
+    for (int n = 1; n <= kClipSlots; ++n) clip.store(n, m, "00" + std::to_string(n) + " 設計");
     clip.clearSlot(3);
+    EXPECT_EQ(clip.from[3], "") << "a cleared slot names no design";
+    EXPECT_EQ(clip.from[4], "004 設計");
     for (int n = 1; n <= kClipSlots; ++n) {
         const bool cleared = n == 3;
         for (int k = 1; k <= 3; ++k)
@@ -203,6 +205,7 @@ TEST(ClipStore, ClearSlotTouchesOnlyThatSlotAndClearAllResetsLabels) {
     EXPECT_EQ(clip.cells.label[1], "01)乾草");  // labels stay
 
     clip.clearAll();
+    for (int n = 1; n <= kClipSlots; ++n) EXPECT_EQ(clip.from[static_cast<std::size_t>(n)], "") << n;
     for (int i = 1; i <= kSlotCount; ++i) EXPECT_EQ(clip.cells.label[static_cast<std::size_t>(i)], ClipLabelPrefix(i));
     for (int n = 1; n <= kClipSlots; ++n) {
         EXPECT_EQ(std::get<std::string>(clip.cells.res(2, 4, n)), "");
@@ -337,9 +340,10 @@ TEST(ClipFile, LoadAndSaveAgainTurnsAmountsIntoQuotedTexts) {
     Model m = SampleModel();
     ClipTable clip;
     m.ration[1].Amount = 3;
-    clip.store(2, m);
+    clip.store(2, m, "003 三番");
     const fs::path first = dir / "first.mvc", second = dir / "second.mvc";
     ASSERT_TRUE(WriteClipFile(first.string(), clip));
+    EXPECT_EQ(Slurp(first).find(*ToCp932("三番")), std::string::npos) << "the file keeps its format";
 
     // Names go to the file in code page 932.
     const std::string bytes = Slurp(first);
@@ -355,7 +359,9 @@ TEST(ClipFile, LoadAndSaveAgainTurnsAmountsIntoQuotedTexts) {
                                  "\"77.4\",\"88.4\",\"680.0\""));  // supply, slot 2; cost 3*60 + 10*1000/20
 
     ClipTable loaded;
+    loaded.from[2] = "001 前の設計";
     ASSERT_TRUE(ReadClipFile(first.string(), loaded));
+    EXPECT_EQ(loaded.from[2], "") << "a clip from a file names no design";
     EXPECT_EQ(std::get<std::string>(loaded.cells.amt(1, 2)), "3");
     EXPECT_EQ(loaded.lowerText(0, 2), "3.0");
     EXPECT_EQ(loaded.lowerText(1, 2), "0.25");

@@ -41,6 +41,7 @@ void SetSlot(Model& m, int i, const char* name, double amount) {
 struct ClipFixture : ::testing::Test {
     QWidget mainWindow;
     Model m;
+    Document doc{m};
     std::unique_ptr<FrmClip> clip;
 
     void SetUp() override {
@@ -54,7 +55,7 @@ struct ClipFixture : ::testing::Test {
         }
         SetSlot(m, 1, "乾草", 3);
         SetSlot(m, 2, "大豆粕", 0.25);
-        clip = std::make_unique<FrmClip>(m, &mainWindow);
+        clip = std::make_unique<FrmClip>(doc, &mainWindow);
     }
 
     // Column n of the lower grid, rows 0..19.
@@ -63,7 +64,9 @@ struct ClipFixture : ::testing::Test {
         for (int r = 0; r < kSlotCount; ++r) out << clip->lowerGrid()->TextMatrix(r, n);
         return out;
     }
-    QString milk(int n) const { return clip->upperGrid()->TextMatrix(0, n); }
+    // The upper grid's results start under the row of the designs.
+    static constexpr int kFirstResult = 1;
+    QString milk(int n) const { return clip->upperGrid()->TextMatrix(kFirstResult, n); }
     void release(int n, Qt::MouseButton button, Qt::KeyboardModifiers mods) {
         QTest::mouseClick(clip->slotButton(n), button, mods);
     }
@@ -147,8 +150,8 @@ TEST_F(ClipFixture, KeysAndKindSelector) {
     ScriptedResponder dialogs;
     QTest::keyClick(clip->kindSelector(), Qt::Key_7);
     EXPECT_EQ(milk(7), "30.0 kg");
-    EXPECT_EQ(clip->upperGrid()->TextMatrix(1, 7), "120.0");  // sufficiency shown first
-    EXPECT_EQ(clip->upperGrid()->TextMatrix(9, 7), "32.5");   // 3*10 + 0.25*10 yen
+    EXPECT_EQ(clip->upperGrid()->TextMatrix(kFirstResult + 1, 7), "120.0");  // sufficiency shown first
+    EXPECT_EQ(clip->upperGrid()->TextMatrix(kFirstResult + 9, 7), "32.5");   // 3*10 + 0.25*10 yen
 
     struct Case {
         int index;
@@ -158,8 +161,8 @@ TEST_F(ClipFixture, KeysAndKindSelector) {
     const Case cases[] = {{0, "10.00", "70.0"}, {1, "12.00", "84.0"}, {2, "120.0", "120.0"}};
     for (const Case& c : cases) {
         clip->kindSelector()->setCurrentIndex(c.index);
-        EXPECT_EQ(clip->upperGrid()->TextMatrix(1, 7), Q(c.dm)) << c.index;
-        EXPECT_EQ(clip->upperGrid()->TextMatrix(7, 7), Q(c.ca)) << c.index;
+        EXPECT_EQ(clip->upperGrid()->TextMatrix(kFirstResult + 1, 7), Q(c.dm)) << c.index;
+        EXPECT_EQ(clip->upperGrid()->TextMatrix(kFirstResult + 7, 7), Q(c.ca)) << c.index;
         EXPECT_EQ(clip->table().selectedKind, c.index + 1);
     }
     const QStringList a = amounts(7);
@@ -168,7 +171,7 @@ TEST_F(ClipFixture, KeysAndKindSelector) {
     EXPECT_EQ(a[2], "");
     EXPECT_EQ(clip->lowerGrid()->TextMatrix(0, 0), Q("01)乾草"));
     EXPECT_EQ(clip->lowerGrid()->TextMatrix(19, 0), Q("20)"));
-    EXPECT_EQ(clip->upperGrid()->TextMatrix(9, 0), Q("価格"));
+    EXPECT_EQ(clip->upperGrid()->TextMatrix(kFirstResult + 9, 0), Q("価格"));
 }
 
 TEST_F(ClipFixture, ClearAllAsksFirst) {
@@ -215,9 +218,9 @@ TEST_F(ClipFixture, ClipboardFollowsTheCheckBoxAndTheGrids) {
         ASSERT_EQ(lines.takeLast(), QString());  // every line ends with CR
         ASSERT_EQ(lines.size(), 1 + 9 + 1 + 2) << amountsFirst;
 
-        QStringList expected{gridLine(clip->upperGrid(), 0)};
+        QStringList expected{gridLine(clip->upperGrid(), kFirstResult)};
         QStringList results, feeds;
-        for (int r = 1; r <= 9; ++r) results << gridLine(clip->upperGrid(), r);
+        for (int r = 1; r <= 9; ++r) results << gridLine(clip->upperGrid(), kFirstResult + r);
         for (int r = 0; r < 20; ++r) {
             const QString label = clip->lowerGrid()->TextMatrix(r, 0).mid(3).trimmed();
             if (label.isEmpty()) continue;  // rows without a name are not copied
@@ -246,7 +249,8 @@ TEST_F(ClipFixture, CheckBoxAndClipOption) {
 
     Model other;
     other.settings.ClipOption = 1;
-    FrmClip fresh(other, &mainWindow);
+    Document otherDoc(other);
+    FrmClip fresh(otherDoc, &mainWindow);
     EXPECT_TRUE(fresh.clipCheck()->isChecked());
     EXPECT_EQ(fresh.kindSelector()->currentText(), Q("充足率"));
 }
@@ -285,7 +289,8 @@ TEST_F(ClipFixture, SaveAndOpenThroughTheDialogs) {
 
     // Another clip window opens it.
     Model other;
-    FrmClip reader(other, &mainWindow);
+    Document otherDoc(other);
+    FrmClip reader(otherDoc, &mainWindow);
     {
         ScriptedResponder dialogs;
         dialogs.expectOpen(Q("クリップ読込"), path);
@@ -296,7 +301,7 @@ TEST_F(ClipFixture, SaveAndOpenThroughTheDialogs) {
         EXPECT_EQ(spec.filter, Q("Clipファイル(MVC)|*.mvc|全てのファイル|*.*|"));
     }
     EXPECT_EQ(reader.windowTitle(), Q("クリップ     ") + path);
-    EXPECT_EQ(reader.upperGrid()->TextMatrix(0, 1), "30.0 kg");
+    EXPECT_EQ(reader.upperGrid()->TextMatrix(kFirstResult, 1), "30.0 kg");
     EXPECT_EQ(reader.lowerGrid()->TextMatrix(1, 1), "0.25");
     EXPECT_EQ(reader.lowerGrid()->TextMatrix(0, 0), Q("01)乾草"));
 }
@@ -410,6 +415,45 @@ TEST_F(ClipFixture, OpensAtItsPlaceHidesOnCloseAndKeepsItsClips) {
     EXPECT_EQ(milk(6), "30.0 kg");
 }
 
+// A stored slot is headed by the design the document shows: whole where the
+// column can widen enough, else cut and whole in its tooltip.
+TEST_F(ClipFixture, SlotsAreHeadedByTheDesignTheyCameFrom) {
+    ScriptedResponder dialogs;
+    Grid* g = clip->upperGrid();
+    const std::string longTitle = "泌乳初期高泌乳牛用飼料設計第二案";
+    struct Case {
+        int slot;
+        DesignOrigin shown;
+        std::string heading;  // as the exports write it
+        bool whole;           // shown whole in the grid
+    };
+    const Case cases[] = {
+        {1, {3, "三番", "book.mvp"}, "003 三番", true},
+        {2, {12, longTitle, "book.mvp"}, "012 " + longTitle, false},
+        {3, {}, "", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.slot);
+        doc.designWritten(c.shown);
+        release(c.slot, Qt::LeftButton, Qt::NoModifier);
+        EXPECT_EQ(clip->table().from[static_cast<std::size_t>(c.slot)], c.heading);
+        const QString full = QString::fromStdString(c.heading);
+        const QString shown = g->TextMatrix(0, c.slot);
+        if (c.whole) {
+            EXPECT_EQ(shown, full);
+        } else {
+            EXPECT_TRUE(shown.startsWith(QStringLiteral("012 "))) << shown.toStdString();
+            EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+            EXPECT_EQ(g->item(0, c.slot)->toolTip(), full);
+        }
+        EXPECT_TRUE(g->TextFits(0, c.slot));
+    }
+    EXPECT_EQ(g->TextMatrix(0, 0), Q("設計"));
+    release(1, Qt::LeftButton, Qt::ShiftModifier);  // cleared: no design
+    EXPECT_EQ(g->TextMatrix(0, 1), QString());
+    EXPECT_EQ(clip->table().from[1], "");
+}
+
 TEST_F(ClipFixture, LayoutFollowsTheGridColumns) {
     const double tx = TwipsPerPixelX();
     // The labels' column is laid out 1440 wide, and wider where the hint over
@@ -417,7 +461,7 @@ TEST_F(ClipFixture, LayoutFollowsTheGridColumns) {
     EXPECT_GE(clip->upperGrid()->ColWidth(0), 1440);
     EXPECT_LT(clip->shiftLabel()->geometry().right(), clip->slotButton(1)->x());
     EXPECT_EQ(clip->lowerGrid()->ColWidth(8), 600);
-    EXPECT_EQ(clip->upperGrid()->Rows(), 10);
+    EXPECT_EQ(clip->upperGrid()->Rows(), 11);
     EXPECT_EQ(clip->lowerGrid()->Rows(), 20);
     EXPECT_FALSE(clip->upperGrid()->InputEnabled());
     EXPECT_TRUE(clip->lowerGrid()->InputEnabled());

@@ -55,7 +55,11 @@ std::unique_ptr<Model> SampleFeeds() {
 // A clip with design d stored into slot s for every pair.
 std::unique_ptr<ClipTable> SampleClip(const std::vector<std::pair<int, int>>& designSlot) {
     auto clip = std::make_unique<ClipTable>();
-    for (const auto& [design, slot] : designSlot) clip->store(slot, *SampleDesign(design));
+    for (const auto& [design, slot] : designSlot) {
+        std::string title;
+        auto m = SampleDesign(design, &title);
+        clip->store(slot, *m, title);
+    }
     return clip;
 }
 

@@ -174,7 +174,7 @@ TEST_F(ShellMenus, ShownClipWindowFollowsTheClipOptionAfterOk) {
     QAction* clipItem = main->action("MnuClip");
     if (!clipItem->isEnabled())
         main->registerToolWindow(
-            "MnuClip", [this] { return new FrmClip(m, main.get()); }, true);
+            "MnuClip", [this] { return new FrmClip(main->document(), main.get()); }, true);
     clipItem->trigger();
     auto* clip = qobject_cast<FrmClip*>(main->toolWindow("MnuClip"));
     ASSERT_NE(clip, nullptr);

@@ -7,6 +7,7 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QFile>
+#include <QFontMetrics>
 #include <QKeyEvent>
 #include <QLayout>
 #include <QMenuBar>
@@ -14,6 +15,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include "engine/ui/document.h"
+#include "output/exportformat.h"
 #include "output/ui/exportcommand.h"
 #include "output/ui/toolplace.h"
 #include "platform/ui/appsetup.h"
@@ -37,6 +40,11 @@ constexpr double kToolLeft = 60, kToolStep = 390, kToolTop = 45, kToolWidth = 36
 constexpr double kGridLeft = 120, kUpperTop = 870, kGridGap = 120;
 constexpr double kSlotTop = 480, kSlotWidth = 500, kSlotHeight = 330;
 constexpr double kSlotInset = 50;  // a slot button stands this far into its column
+
+// The upper grid: the design each slot came from, then the clip's result
+// rows (milk yield first).
+constexpr int kDesignRow = 0, kFirstResultRow = 1, kUpperRows = kFirstResultRow + kClipRows;
+constexpr double kDesignHeadingMost = 1500;  // twips a design heading may widen its column to
 
 enum Tool { kOpenTool, kSaveTool, kCopyTool, kClearTool, kCloseTool };
 
@@ -149,7 +157,8 @@ void SlotButton::mouseReleaseEvent(QMouseEvent* e) {
 
 // ---- FrmClip ------------------------------------------------------------------
 
-FrmClip::FrmClip(Model& model, QWidget* mainWindow) : QMainWindow(mainWindow, Qt::Tool), m_(model), main_(mainWindow) {
+FrmClip::FrmClip(Document& doc, QWidget* mainWindow)
+    : QMainWindow(mainWindow, Qt::Tool), doc_(doc), m_(doc.model()), main_(mainWindow) {
     setWindowTitle(QStringLiteral("クリップ"));
     setFont(FormFont());
 
@@ -187,9 +196,9 @@ FrmClip::FrmClip(Model& model, QWidget* mainWindow) : QMainWindow(mainWindow, Qt
 
     grdClip_ = new Grid(central_);
     grdClip_->setGrowToText(false);  // layOut widens both grids alike
-    grdClip_->setRows(kClipRows);
+    grdClip_->setRows(kUpperRows);
     grdClip_->setCols(kClipSlots + 1);
-    grdClip_->setFixedRows(1);
+    grdClip_->setFixedRows(kFirstResultRow + 1);
     grdClip_->setFixedCols(1);
     grdClip_->setScrollBars(ScrollBars::None);
     grdClip_->setInputEnabled(false);
@@ -244,8 +253,9 @@ void FrmClip::buildTools(QWidget* strip) {
 void FrmClip::layOut() {
     const double tx = TwipsPerPixelX(), ty = TwipsPerPixelY();
     static const char* const labels[] = {"DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "価格"};
-    for (int r = 1; r < kClipRows; ++r) grdClip_->setTextMatrix(r, 0, toQString(labels[r - 1]));
-    grdClip_->setCellToolTip(kClipRows - 1, 0, QStringLiteral("円/日"));
+    grdClip_->setTextMatrix(kDesignRow, 0, QStringLiteral("設計"));
+    for (int r = 1; r < kClipRows; ++r) grdClip_->setTextMatrix(kFirstResultRow + r, 0, toQString(labels[r - 1]));
+    grdClip_->setCellToolTip(kFirstResultRow + kClipRows - 1, 0, QStringLiteral("円/日"));
 
     for (Grid* g : {grdClip_, grdClip2_}) {
         for (int c = 1; c <= kClipSlots; ++c) {
@@ -260,7 +270,13 @@ void FrmClip::layOut() {
     for (int c = 0; c <= kClipSlots; ++c) {
         QStringList texts;
         for (Grid* g : {grdClip_, grdClip2_})
-            for (int r = 0; r < g->Rows(); ++r) texts << g->TextMatrix(r, c);
+            for (int r = g == grdClip_ ? kFirstResultRow : 0; r < g->Rows(); ++r) texts << g->TextMatrix(r, c);
+        // A design widens its column up to a limit; beyond it the heading is
+        // cut, whole in its tooltip (refresh).
+        if (c > 0)
+            texts << QFontMetrics(grdClip_->font())
+                         .elidedText(toQString(clip_.from[static_cast<std::size_t>(c)]), Qt::ElideRight,
+                                     TwipsToPixelsX(kDesignHeadingMost));
         for (Grid* g : {grdClip_, grdClip2_}) g->FitColWidth(c, texts);
         // The hint over the labels' column ends before slot button 1.
         if (c == 0) {
@@ -271,10 +287,12 @@ void FrmClip::layOut() {
         columns += grdClip_->ColWidth(c);
     }
     const double upperWidth = columns + 9 * tx;
-    const double upperHeight = 10 * grdClip_->RowHeight(0) + 11 * ty;
+    // Both grids show ten rows of figures; the upper one the design row too.
+    const double tenRows = kClipRows * grdClip_->RowHeight(0) + (kClipRows + 1) * ty;
+    const double upperHeight = tenRows + (kUpperRows - kClipRows) * (grdClip_->RowHeight(0) + ty);
     grdClip_->setTwipsGeometry(kGridLeft, kUpperTop, upperWidth, upperHeight);
     const double lowerWidth = upperWidth + VerticalScrollBarWidth() * tx + tx + 15;
-    const double lowerHeight = upperHeight + 8;
+    const double lowerHeight = tenRows + 8;
     const double lowerTop = kUpperTop + upperHeight + kGridGap;
     grdClip2_->setTwipsGeometry(kGridLeft, lowerTop, lowerWidth, lowerHeight);
     const double width = lowerWidth + 320;
@@ -300,10 +318,13 @@ void FrmClip::layOut() {
 
 void FrmClip::refresh() {
     for (int r = 0; r < kClipRows; ++r)
-        for (int c = 1; c <= kClipSlots; ++c) grdClip_->setTextMatrix(r, c, toQString(clip_.upperText(r, c)));
+        for (int c = 1; c <= kClipSlots; ++c)
+            grdClip_->setTextMatrix(kFirstResultRow + r, c, toQString(clip_.upperText(r, c)));
     for (int r = 0; r < kSlotCount; ++r)
         for (int c = 0; c <= kClipSlots; ++c) grdClip2_->setTextMatrix(r, c, toQString(clip_.lowerText(r, c)));
     layOut();  // the columns widen to new texts
+    for (int c = 1; c <= kClipSlots; ++c)
+        grdClip_->setTextElided(kDesignRow, c, toQString(clip_.from[static_cast<std::size_t>(c)]));
 }
 
 void FrmClip::storeSlot(int n) {
@@ -312,7 +333,8 @@ void FrmClip::storeSlot(int n) {
                                     QStringLiteral("注意"), Buttons::YesNo, Icon::Question);
         if (a != Answer::Yes) return;
     }
-    clip_.store(n, m_);
+    const WindowState& shown = doc_.windows();
+    clip_.store(n, m_, ExportDesignTitle(shown.ShownDesign, shown.ShownDesignTitle));
     refresh();
 }
 

@@ -18,6 +18,7 @@ class QComboBox;
 
 namespace mavrel::ui {
 
+class Document;
 class Grid;
 
 // A tool-strip image: pressed picture while a button is held on it, normal
@@ -63,8 +64,10 @@ private:
 class FrmClip : public QMainWindow {
     Q_OBJECT
 public:
-    // The main window is the parent; the clip stands beside it.
-    FrmClip(Model& model, QWidget* mainWindow);
+    // The main window is the parent; the clip stands beside it. A stored
+    // slot is headed by the design the document shows; the document must
+    // outlive the window.
+    FrmClip(Document& doc, QWidget* mainWindow);
 
     ClipTable& table() { return clip_; }
 
@@ -118,6 +121,7 @@ private:
     bool handleKey(QKeyEvent* event);
     void watchKeys(QWidget* w);
 
+    const Document& doc_;
     Model& m_;
     QWidget* main_;
     ClipTable clip_;

@@ -584,6 +584,16 @@ void Grid::setCellToolTip(int r, int c, const QString& tip) {
     if (QTableWidgetItem* it = item(r, c)) it->setToolTip(tip);
 }
 
+void Grid::setTextElided(int r, int c, const QString& text) {
+    const int room = columnWidth(c) - (showGrid() ? 1 : 0) - 2 * TextMargin(this);
+    const QString shown = QFontMetrics(font()).elidedText(text, Qt::ElideRight, std::max(room, 0));
+    const bool grows = growToText_;
+    growToText_ = false;
+    setTextMatrix(r, c, shown);
+    growToText_ = grows;
+    setCellToolTip(r, c, text);
+}
+
 int Grid::TextPixels(int r, int c) const {
     const QTableWidgetItem* it = item(r, c);
     if (!it || it->text().isEmpty()) return 0;

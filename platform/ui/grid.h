@@ -70,6 +70,9 @@ public:
 
     // A tooltip of its own for a cell (the unit of a figure, say).
     void setCellToolTip(int r, int c, const QString& tip);
+    // A text cut with an ellipsis to the column's width as it stands (the
+    // column does not grow for it), whole in the cell's tooltip.
+    void setTextElided(int r, int c, const QString& text);
 
     // Pixels a cell's text needs as drawn, its margins included, and whether
     // its column gives them. A text that does not fit shows whole in the

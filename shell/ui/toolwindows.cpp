@@ -22,7 +22,7 @@ bool Checked(const FrmMain& main, const char* item) {
 
 }  // namespace
 
-void InstallToolWindows(FrmMain& main, Model& m) {
+void InstallToolWindows(FrmMain& main, Model& /*m*/) {
     // Once per main window: a second registration would answer each View
     // item twice.
     static const char* const kInstalled = "mavrelToolWindowsInstalled";
@@ -39,7 +39,7 @@ void InstallToolWindows(FrmMain& main, Model& m) {
         },
         false);
     main.registerToolWindow(
-        "MnuClip", [&main, &m]() -> QWidget* { return new FrmClip(m, &main); }, true);
+        "MnuClip", [&main]() -> QWidget* { return new FrmClip(main.document(), &main); }, true);
     // The slot limits outlast the window for the run; the ration limits are
     // kept in the settings.
     auto slotLimits = std::make_shared<planning::SlotLimits>();
