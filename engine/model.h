@@ -179,6 +179,12 @@ struct Settings {
     float Gt = 0, Gl = 0;  // sufficiency graph
     float Kt = 0, Kl = 0;  // auxiliary index table
     float Ct = 0, Cl = 0;  // clip
+    // The least-cost, loading-sheet and milk-sweep windows, left and top in
+    // twips like the four above (0, 0: never placed); own section.
+    struct Place {
+        float left = 0, top = 0;
+    };
+    Place LeastCostPlace, MixerPlace, MilkSweepPlace;
     std::int16_t SekkeiTop = 0;
     RationLimits LeastCost;  // limits of the least-cost window, own section
     // Milk price of the milk-yield sweep window, yen per kg; own section.

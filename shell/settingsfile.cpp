@@ -17,6 +17,7 @@
 #include "shell/fileerror.h"
 #include "shell/leastcostsection.h"
 #include "shell/sweepsection.h"
+#include "shell/windowsection.h"
 
 namespace mavrel {
 
@@ -245,6 +246,7 @@ std::string FormatSettings(const Settings& s) {
     out += Line("SekkeiTop", Int(s.SekkeiTop));
     out += formatLeastCostSection(s.LeastCost);
     out += formatSweepSection(s.MilkPrice);
+    out += formatWindowSection(s);
     return out;
 }
 
@@ -262,6 +264,7 @@ void ParseSettings(std::string_view bytes, Settings& s) {
         if (line.empty() || line.front() == '[') continue;
         if (parseLeastCostLine(line, s.LeastCost)) continue;
         if (parseSweepLine(line, s.MilkPrice)) continue;
+        if (parseWindowLine(line, s)) continue;
         for (const char* key : kKeys) {
             const std::string_view name(key);
             if (line.size() > name.size() && line.substr(0, name.size()) == name && line[name.size()] == '=') {

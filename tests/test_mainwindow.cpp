@@ -33,6 +33,8 @@
 #include "engine/ui/resultgrids.h"
 #include "feeds/ui/rationgrids.h"
 #include "modal_driver.h"
+#include "planning/ui/frmmilksweep.h"
+#include "planning/ui/frmmixer.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screenplace.h"
 #include "platform/ui/twips.h"
@@ -43,7 +45,9 @@
 #include "shell/ui/frmaboutmvs.h"
 #include "shell/ui/frmend.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/mixerwindow.h"
 #include "shell/ui/startup.h"
+#include "shell/ui/sweepwindow.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;
@@ -134,6 +138,18 @@ protected:
         main = StartUp(*m, dir.path(), dir.path());
         EXPECT_TRUE(main);
         return bytes;
+    }
+
+    // A start whose settings never placed a tool window, the main window at
+    // the screen's top left.
+    void startNeverPlaced() {
+        Settings s = Defaults();
+        s.FoodFile = path("feeds.mvf").toStdString();
+        s.SekkeiFile = path("designs.mvp").toStdString();
+        s.Ml = s.Mt = 0;
+        writeSettings(s);
+        writeFeeds(path("feeds.mvf"), 1);
+        main = StartUp(*m, dir.path(), dir.path());
     }
 
     QTemporaryDir dir;
@@ -810,14 +826,8 @@ TEST_F(MainWindow, PlacesStoredOffTheScreenComeBackOntoIt) {
 }
 
 TEST_F(MainWindow, ToolWindowsFirstOpenBesideTheMainWindow) {
-    Settings s = Defaults();  // tool windows never placed
-    s.FoodFile = path("feeds.mvf").toStdString();
-    s.SekkeiFile = path("designs.mvp").toStdString();
-    s.Ml = s.Mt = 0;
-    writeSettings(s);
-    writeFeeds(path("feeds.mvf"), 1);
     ScriptedResponder r;
-    main = StartUp(*m, dir.path(), dir.path());
+    startNeverPlaced();
     ASSERT_TRUE(main);
     const QRect area = main->screen()->availableGeometry();
     int withRoom = 0;
@@ -837,6 +847,129 @@ TEST_F(MainWindow, ToolWindowsFirstOpenBesideTheMainWindow) {
         EXPECT_FALSE(frame.intersects(mf));
     }
     EXPECT_GT(withRoom, 0) << "the test screen is too small to tell";
+}
+
+namespace {
+
+// Each tool window: the menu item that opens it, how to find it once open
+// and its place (left, top) in the settings.
+struct ToolWindowCase {
+    const char* item;
+    std::function<QWidget*(const FrmMain&)> window;
+    std::function<std::pair<float*, float*>(Settings&)> place;
+};
+
+std::vector<ToolWindowCase> ToolWindowCases() {
+    using Place = std::pair<float*, float*>;
+    auto viewItem = [](const char* item) { return [item](const FrmMain& w) { return w.toolWindow(item); }; };
+    return {
+        {"MnuGraph", viewItem("MnuGraph"),
+         [](Settings& t) {
+             return Place{&t.Gl, &t.Gt};
+         }},
+        {"MnuHojo", viewItem("MnuHojo"),
+         [](Settings& t) {
+             return Place{&t.Kl, &t.Kt};
+         }},
+        {"MnuClip", viewItem("MnuClip"),
+         [](Settings& t) {
+             return Place{&t.Cl, &t.Ct};
+         }},
+        {"MnuLeastCost", viewItem("MnuLeastCost"),
+         [](Settings& t) {
+             return Place{&t.LeastCostPlace.left, &t.LeastCostPlace.top};
+         }},
+        {"MnuMixer", [](const FrmMain& w) -> QWidget* { return MixerWindow(w); },
+         [](Settings& t) {
+             return Place{&t.MixerPlace.left, &t.MixerPlace.top};
+         }},
+        {"MnuMilkSweep", [](const FrmMain& w) -> QWidget* { return MilkSweepWindow(w); },
+         [](Settings& t) {
+             return Place{&t.MilkSweepPlace.left, &t.MilkSweepPlace.top};
+         }},
+    };
+}
+
+// Opens the case's window from its menu item; null when none opened.
+QWidget* OpenToolWindow(FrmMain& main, const ToolWindowCase& t) {
+    main.action(t.item)->trigger();
+    return t.window(main);
+}
+
+// The place a case keeps in the settings, in pixels.
+QPoint KeptPlace(const ToolWindowCase& t, Settings& s) {
+    const auto [left, top] = t.place(s);
+    return {TwipsToPixelsX(*left), TwipsToPixelsY(*top)};
+}
+
+}  // namespace
+
+// On a first start every tool window opens where the one rule puts it:
+// beside the main window, clear of the tool windows opened before it; the
+// settings keep that place for it, and quitting writes them.
+TEST_F(MainWindow, EveryToolWindowFirstOpensByTheOneRuleAndKeepsItsPlace) {
+    ScriptedResponder r;
+    startNeverPlaced();
+    ASSERT_TRUE(main);
+    const std::vector<ToolWindowCase> tools = ToolWindowCases();
+    const QRect area = main->screen()->availableGeometry();
+    const QRect mainFrame = main->frameGeometry();
+    QList<QRect> open;
+    for (const ToolWindowCase& t : tools) {
+        SCOPED_TRACE(t.item);
+        const QWidget* w = OpenToolWindow(*main, t);
+        ASSERT_TRUE(w);
+        ASSERT_TRUE(w->isVisible());
+        const QRect frame = w->frameGeometry();
+        EXPECT_EQ(frame.topLeft(), ToolWindowPlace(frame.size(), mainFrame, open, area));
+        EXPECT_EQ(KeptPlace(t, m->settings), w->pos());
+        open << frame;
+    }
+    // The test screen has room beside the main window for the graph and the
+    // table: neither covers it or the other.
+    EXPECT_FALSE(open[0].intersects(mainFrame));
+    EXPECT_FALSE(open[1].intersects(mainFrame));
+    EXPECT_FALSE(open[0].intersects(open[1]));
+
+    Settings placed = m->settings;
+    ASSERT_TRUE(main->quit());
+    Settings back;
+    std::string bytes;
+    ASSERT_TRUE(ReadWholeFile(m->SettingsFilePath, bytes).ok);
+    ParseSettings(bytes, back);
+    for (const ToolWindowCase& t : tools) EXPECT_EQ(KeptPlace(t, back), KeptPlace(t, placed)) << t.item;
+}
+
+// A tool window the user moved reopens there on the next start, each at its
+// own place.
+TEST_F(MainWindow, EveryToolWindowReopensWhereItWasLeft) {
+    const std::vector<ToolWindowCase> tools = ToolWindowCases();
+    auto spot = [](std::size_t i) { return QPoint(20 + 10 * static_cast<int>(i), 30 + 15 * static_cast<int>(i)); };
+    startWithFeeds(1);
+    ASSERT_TRUE(main);
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        SCOPED_TRACE(tools[i].item);
+        QWidget* w = OpenToolWindow(*main, tools[i]);
+        ASSERT_TRUE(w);
+        w->move(spot(i));
+        EXPECT_EQ(KeptPlace(tools[i], m->settings), spot(i));
+    }
+    {
+        ScriptedResponder quiet;
+        ASSERT_TRUE(main->quit());
+    }
+    main.reset();
+
+    m = std::make_unique<Model>();
+    ScriptedResponder r;
+    main = StartUp(*m, dir.path(), dir.path());
+    ASSERT_TRUE(main);
+    for (std::size_t i = 0; i < tools.size(); ++i) {
+        SCOPED_TRACE(tools[i].item);
+        const QWidget* w = OpenToolWindow(*main, tools[i]);
+        ASSERT_TRUE(w);
+        EXPECT_EQ(w->pos(), spot(i));
+    }
 }
 
 TEST_F(MainWindow, TooltipsGiveRangesUnitsAndCutNames) {

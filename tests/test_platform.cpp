@@ -1095,14 +1095,63 @@ TEST(ScreenPlace, BesideTheMainWindowWhereThereIsRoom) {
         {{900, 100, 350, 450}, {600, 100}},  // no room right: left
         {{10, 50, 1200, 450}, {10, 500}},    // no room either side: below
     };
-    for (const Case& c : cases) EXPECT_EQ(ui::BesideWindow(tool, c.main, area), c.expected);
+    for (const Case& c : cases) EXPECT_EQ(ui::ToolWindowPlace(tool, c.main, {}, area), c.expected);
     // No side has room: on the area, over as little of the main window as can be.
     const QRect big(20, 20, 1200, 900);
-    const QPoint p = ui::BesideWindow(tool, big, area);
+    const QPoint p = ui::ToolWindowPlace(tool, big, {}, area);
     EXPECT_TRUE(area.contains(QRect(p, tool)));
     // Pushed up from below it covers 96 rows of it; pushed left from its
     // right, 240 columns.
     EXPECT_EQ(p, QPoint(20, 824));
+}
+
+// Each tool window opens clear of the ones already open: down the column
+// beside the main window, then on the other side, then along the row under
+// it, then beside an open one; with no clear place, over as little of the
+// open ones as can be.
+TEST(ScreenPlace, ToolWindowsOpenClearOfTheOpenOnes) {
+    const QRect area(0, 0, 1280, 1024);
+    const QRect main(0, 0, 600, 450);
+    const QSize tool(300, 200);
+    const QRect column[] = {
+        {600, 0, 300, 200}, {600, 200, 300, 200}, {600, 400, 300, 200}, {600, 600, 300, 200}, {600, 800, 300, 200}};
+    struct Case {
+        const char* what;
+        QSize size;
+        QList<QRect> open;
+        QPoint expected;
+    };
+    const Case cases[] = {
+        {"the first", tool, {}, {600, 0}},
+        {"under the first", tool, {column[0]}, {600, 200}},
+        {"under a taller one", tool, {{600, 0, 300, 500}}, {600, 500}},
+        {"the column full: under the main window", tool, {std::begin(column), std::end(column)}, {0, 450}},
+        {"right of one in the column", QSize(300, 900), {column[0]}, {900, 0}},
+        {"along the row under the main window",
+         tool,
+         QList<QRect>(std::begin(column), std::end(column)) << QRect(0, 450, 300, 200),
+         {300, 450}},
+        {"a window wider than the room beside", QSize(700, 300), {}, {0, 450}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QPoint p = ui::ToolWindowPlace(c.size, main, c.open, area);
+        EXPECT_EQ(p, c.expected);
+        const QRect frame(p, c.size);
+        EXPECT_TRUE(area.contains(frame));
+        EXPECT_FALSE(frame.intersects(main));
+        for (const QRect& o : c.open) EXPECT_FALSE(frame.intersects(o));
+    }
+
+    // A small screen: no clear place. An open window is never covered while
+    // covering the main window will do, and then as little of it as can be.
+    const QRect small(0, 0, 900, 600);
+    const QRect open(600, 0, 300, 600);
+    const QPoint p = ui::ToolWindowPlace(tool, main, {open}, small);
+    const QRect frame(p, tool);
+    EXPECT_TRUE(small.contains(frame));
+    EXPECT_FALSE(frame.intersects(open));
+    EXPECT_EQ(p, QPoint(0, 400));  // 50 rows of the main window
 }
 
 TEST(AppSetUp, QtsOwnDialogsSpeakJapanese) {

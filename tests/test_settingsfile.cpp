@@ -100,6 +100,10 @@ void ExpectSameSettings(const Settings& a, const Settings& b) {
     const float Settings::*pos[] = {&Settings::Mt, &Settings::Ml, &Settings::Gt, &Settings::Gl,
                                     &Settings::Kt, &Settings::Kl, &Settings::Ct, &Settings::Cl};
     for (auto p : pos) EXPECT_EQ(a.*p, b.*p);
+    for (auto place : {&Settings::LeastCostPlace, &Settings::MixerPlace, &Settings::MilkSweepPlace}) {
+        EXPECT_EQ((a.*place).left, (b.*place).left);
+        EXPECT_EQ((a.*place).top, (b.*place).top);
+    }
     EXPECT_EQ(a.SekkeiTop, b.SekkeiTop);
 }
 
@@ -523,6 +527,43 @@ TEST(SettingsMilkPrice, KeyLines) {
     ParseSettings("Milk=25\r\nSwMilkPrice=98\r\n", s);
     EXPECT_EQ(s.Cow.Milk, 25);
     EXPECT_EQ(s.MilkPrice, 98.0);
+}
+
+// ---------------------------------------------------------------- tool window places
+
+// The places of the least-cost, loading-sheet and milk-sweep windows follow
+// every other section, only once one of them was placed; older files read as
+// never placed and write back unchanged.
+TEST(SettingsToolWindows, PlacesInASectionOfTheirOwn) {
+    Settings s;
+    ApplyFirstRunValues(s);
+    s.MilkPrice = 105.5;
+    s.LeastCostPlace = {12000, 0};  // placed: only 0, 0 is never placed
+    s.MixerPlace = {9630, 1005};
+    s.MilkSweepPlace = {-1500, 22.5f};
+    const std::string text = FormatSettings(s);
+    EXPECT_EQ(text, kFirstRunFile +
+                        "\r\n[Milk sweep]\r\nSwMilkPrice=105.5\r\n"
+                        "\r\n[Tool windows]\r\nLeastCostLeft=12000\r\nLeastCostTop=0\r\n"
+                        "MixerLeft=9630\r\nMixerTop=1005\r\n"
+                        "MilkSweepLeft=-1500\r\nMilkSweepTop=22.5\r\n");
+    Settings back;
+    ParseSettings(text, back);
+    ExpectSameSettings(back, s);
+
+    Settings old;
+    ParseSettings(kFirstRunFile, old);
+    EXPECT_EQ(old.MixerPlace.left, 0);
+    EXPECT_EQ(FormatSettings(old), kFirstRunFile);
+
+    // A value that is no finite number keeps the place held; other keys are
+    // not the section's.
+    Settings kept;
+    kept.LeastCostPlace = {300, 450};
+    ParseSettings("LeastCostLeft=abc\r\nLeastCostTop=1e999\r\nLeastCostRight=5\r\nMilk=25\r\n", kept);
+    EXPECT_EQ(kept.LeastCostPlace.left, 300);
+    EXPECT_EQ(kept.LeastCostPlace.top, 450);
+    EXPECT_EQ(kept.Cow.Milk, 25);
 }
 
 }  // namespace

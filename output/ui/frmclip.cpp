@@ -217,7 +217,7 @@ FrmClip::FrmClip(Document& doc, QWidget* mainWindow)
     });
 
     // Load: place, options, layout, labels.
-    PlaceAtTwips(*this, m_.settings.Cl, m_.settings.Ct);
+    PlaceToolWindow(*this, m_.settings.Cl, m_.settings.Ct);
     applyClipOption();
     cboClip_->setCurrentIndex(2);
     clip_.selectedKind = 3;
@@ -414,8 +414,6 @@ bool FrmClip::loadClipFile(const QString& path) {
 
 void FrmClip::applyClipOption() { chkClip_->setChecked(m_.settings.ClipOption != 0); }
 
-void FrmClip::storePlace() { StoreTwipsPlace(*this, m_.settings.Cl, m_.settings.Ct); }
-
 QAction* FrmClip::command(const char* name) const {
     const QString n = QString::fromLatin1(name);
     if (n == QLatin1String("open")) return actOpen_;
@@ -464,7 +462,6 @@ bool FrmClip::eventFilter(QObject* watched, QEvent* e) {
 void FrmClip::closeEvent(QCloseEvent* e) {
     // Closing only hides the window: the clips must survive.
     e->ignore();
-    storePlace();
     hide();
     emit hiddenByUser();
 }

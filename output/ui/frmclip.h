@@ -89,8 +89,6 @@ public:
     void refresh();
     // The check box from the ClipOption setting (after the settings dialog).
     void applyClipOption();
-    // Ct and Cl take the window's top and left.
-    void storePlace();
 
     Grid* upperGrid() const { return grdClip_; }
     Grid* lowerGrid() const { return grdClip2_; }

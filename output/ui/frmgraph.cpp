@@ -71,7 +71,7 @@ FrmGraph::FrmGraph(Document& doc, QWidget* mainWindow)
     }
     const QRect pic = pic_->geometry();
     setFixedSize(pic.right() + 1 + TwipsToPixelsX(kPicLeft), TwipsToPixelsY(labelTop + 240 + 120));
-    PlaceAtTwips(*this, m_.settings.Gl, m_.settings.Gt);
+    PlaceToolWindow(*this, m_.settings.Gl, m_.settings.Gt);
     connect(&doc, &Document::changed, this, [this](Document::Changes what) {
         if (what.testFlag(Document::Change::Results)) draw();
     });
@@ -96,7 +96,6 @@ void FrmGraph::keyPressEvent(QKeyEvent* e) {
 }
 
 void FrmGraph::closeEvent(QCloseEvent* e) {
-    StoreTwipsPlace(*this, m_.settings.Gl, m_.settings.Gt);
     emit closed();
     QWidget::closeEvent(e);
 }

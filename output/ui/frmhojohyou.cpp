@@ -31,7 +31,7 @@ FrmHojohyou::FrmHojohyou(Document& doc, QWidget* mainWindow)
     grd_->setInputEnabled(false);
     for (int c = 1; c <= kAuxParts; ++c) grd_->setColAlignment(c, kAlignRight);
     grd_->setTwipsPos(kMargin, kMargin);
-    PlaceAtTwips(*this, m_.settings.Kl, m_.settings.Kt);
+    PlaceToolWindow(*this, m_.settings.Kl, m_.settings.Kt);
     fill();
     connect(&doc, &Document::changed, this, [this](Document::Changes what) {
         if (what.testFlag(Document::Change::Results)) fill();
@@ -61,7 +61,6 @@ void FrmHojohyou::keyPressEvent(QKeyEvent* e) {
 }
 
 void FrmHojohyou::closeEvent(QCloseEvent* e) {
-    StoreTwipsPlace(*this, m_.settings.Kl, m_.settings.Kt);
     emit closed();
     QWidget::closeEvent(e);
 }

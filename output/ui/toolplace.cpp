@@ -1,6 +1,9 @@
 #include "output/ui/toolplace.h"
 
 #include <QEvent>
+#include <QList>
+#include <QRect>
+#include <QVariant>
 #include <QWidget>
 
 #include "platform/ui/screenplace.h"
@@ -10,45 +13,72 @@ namespace mavrel::ui {
 
 namespace {
 
-// The place is checked once the window is shown, when its size is settled.
-class PlaceWhenShown : public QObject {
+const char* const kToolWindow = "mavrelToolWindow";
+
+// The frames of the main window's other tool windows that are open.
+QList<QRect> OpenToolWindows(const QWidget& main, const QWidget& except) {
+    QList<QRect> frames;
+    for (const QWidget* w : main.findChildren<QWidget*>(Qt::FindDirectChildrenOnly))
+        if (w != &except && w->isWindow() && w->isVisible() && w->property(kToolWindow).toBool())
+            frames << w->frameGeometry();
+    return frames;
+}
+
+// Places the window as it is first shown, when its size is settled, and
+// keeps its place from then on.
+class ToolWindowPlacer : public QObject {
 public:
-    PlaceWhenShown(QWidget& window, bool besideMain) : QObject(&window), besideMain_(besideMain) {
+    ToolWindowPlacer(QWidget& window, float& left, float& top) : QObject(&window), left_(left), top_(top) {
         window.installEventFilter(this);
     }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override {
-        if (e->type() != QEvent::Show) return QObject::eventFilter(watched, e);
         auto* w = static_cast<QWidget*>(watched);
-        const QWidget* main = w->parentWidget() ? w->parentWidget()->window() : nullptr;
-        if (besideMain_ && main && main->isVisible()) {
-            const QRect area = AvailableAreaFor(main->frameGeometry());
-            w->move(BesideWindow(w->frameGeometry().size(), main->frameGeometry(), area));
-        } else {
-            KeepOnScreen(*w);
+        switch (e->type()) {
+            case QEvent::Show:
+                if (!placed_) place(*w);
+                break;
+            case QEvent::Move:
+            case QEvent::Hide:
+                if (placed_) keep(*w);
+                break;
+            default:
+                break;
         }
-        w->removeEventFilter(this);
-        deleteLater();
-        return false;
+        return QObject::eventFilter(watched, e);
     }
 
 private:
-    bool besideMain_;
+    void place(QWidget& w) {
+        const QWidget* main = w.parentWidget() ? w.parentWidget()->window() : nullptr;
+        const bool never = left_ == 0 && top_ == 0;
+        if (never && main && main->isVisible()) {
+            const QRect area = AvailableAreaFor(main->frameGeometry());
+            w.move(ToolWindowPlace(w.frameGeometry().size(), main->frameGeometry(), OpenToolWindows(*main, w), area));
+        } else {
+            KeepOnScreen(w);
+        }
+        placed_ = true;
+        keep(w);
+    }
+
+    void keep(const QWidget& w) {
+        left_ = static_cast<float>(PixelsToTwipsX(w.x()));
+        top_ = static_cast<float>(PixelsToTwipsY(w.y()));
+    }
+
+    float& left_;
+    float& top_;
+    bool placed_ = false;
 };
 
 }  // namespace
 
-void PlaceAtTwips(QWidget& window, float left, float top) {
-    window.move(TwipsToPixelsX(left), TwipsToPixelsY(top));
-    // Never placed (a first start): beside the main window.
-    new PlaceWhenShown(window, left == 0 && top == 0);
-}
-
-void StoreTwipsPlace(const QWidget& window, float& left, float& top) {
-    const QPoint p = window.pos();
-    left = static_cast<float>(PixelsToTwipsX(p.x()));
-    top = static_cast<float>(PixelsToTwipsY(p.y()));
+void PlaceToolWindow(QWidget& window, float& left, float& top) {
+    window.setProperty(kToolWindow, true);
+    if (left != 0 || top != 0) window.move(TwipsToPixelsX(left), TwipsToPixelsY(top));
+    new ToolWindowPlacer(window, left, top);
 }
 
 void BringMainToFront(QWidget* mainWindow) {

@@ -29,7 +29,6 @@
 #include "planning/rounding.h"
 #include "planning/ui/frmlccandidates.h"
 #include "platform/ui/appsetup.h"
-#include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 
@@ -161,7 +160,6 @@ FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainW
     connect(&doc_, &Document::changed, this, [this](Document::Changes what) {
         onDocumentChanged(what & (Document::Change::Cow | Document::Change::Feeds | Document::Change::Prices));
     });
-    PlaceFromMainWindow(*this, mainWindow, 550, 1500);
 }
 
 FrmLeastCost::~FrmLeastCost() = default;

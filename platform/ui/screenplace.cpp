@@ -5,6 +5,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <climits>
+#include <utility>
 
 namespace mavrel::ui {
 
@@ -34,22 +35,44 @@ bool SeenOnArea(const QRect& frame, const QRect& available) {
     return topOn && 2 * on.width() >= frame.width() && 2 * on.height() >= frame.height();
 }
 
-QPoint BesideWindow(const QSize& size, const QRect& main, const QRect& available) {
-    const QPoint candidates[] = {
-        {main.right() + 1, main.top()}, {main.left() - size.width(), main.top()}, {main.left(), main.bottom() + 1}};
-    for (const QPoint& p : candidates)
-        if (available.contains(QRect(p, size))) return p;
-    // No side has room: the place, brought onto the area, that covers the
-    // least of the main window.
-    QPoint best;
-    long long bestCover = LLONG_MAX;
+QPoint ToolWindowPlace(const QSize& size, const QRect& main, const QList<QRect>& open, const QRect& available) {
+    // Down the columns beside main and along the row under it, each step
+    // past an open window that stands there.
+    QList<int> tops{main.top()}, lefts{main.left()};
+    for (const QRect& o : open) {
+        if (o.bottom() + 1 > main.top()) tops << o.bottom() + 1;
+        if (o.right() + 1 > main.left()) lefts << o.right() + 1;
+    }
+    std::sort(tops.begin(), tops.end());
+    std::sort(lefts.begin(), lefts.end());
+    QList<QPoint> candidates;
+    for (int top : tops) candidates << QPoint(main.right() + 1, top);
+    for (int top : tops) candidates << QPoint(main.left() - size.width(), top);
+    for (int left : lefts) candidates << QPoint(left, main.bottom() + 1);
+    for (const QRect& o : open) candidates << QPoint(o.right() + 1, o.top()) << QPoint(o.left(), o.bottom() + 1);
+
+    auto covered = [](const QRect& frame, const QRect& other) {
+        const QRect over = frame.intersected(other);
+        return over.isEmpty() ? 0LL : 1LL * over.width() * over.height();
+    };
+    auto coverOfOpen = [&](const QRect& frame) {
+        long long sum = 0;
+        for (const QRect& o : open) sum += covered(frame, o);
+        return sum;
+    };
     for (const QPoint& p : candidates) {
-        const QPoint kept = KeptWithin(QRect(p, size), available);
-        const QRect over = QRect(kept, size).intersected(main);
-        const long long cover = over.isEmpty() ? 0 : 1LL * over.width() * over.height();
-        if (cover < bestCover) {
-            bestCover = cover;
-            best = kept;
+        const QRect frame(p, size);
+        if (available.contains(frame) && !frame.intersects(main) && coverOfOpen(frame) == 0) return p;
+    }
+    // No place is clear: on the area, over as little as can be.
+    QPoint best = KeptWithin(QRect(candidates.front(), size), available);
+    std::pair<long long, long long> least{LLONG_MAX, LLONG_MAX};
+    for (const QPoint& p : candidates) {
+        const QRect frame(KeptWithin(QRect(p, size), available), size);
+        const std::pair<long long, long long> cover{coverOfOpen(frame), covered(frame, main)};
+        if (cover < least) {
+            least = cover;
+            best = frame.topLeft();
         }
     }
     return best;

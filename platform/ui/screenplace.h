@@ -3,6 +3,7 @@
 // onto the available area (the screen without its panels).
 #pragma once
 
+#include <QList>
 #include <QPoint>
 #include <QRect>
 
@@ -19,10 +20,14 @@ QPoint KeptWithin(const QRect& frame, const QRect& available);
 // on the area, and at least half its width and half its height on it.
 bool SeenOnArea(const QRect& frame, const QRect& available);
 
-// Where a frame of `size` stands beside `main`: to its right, else to its
-// left, else below it, whichever fits `available` first (top edges aligned);
-// when none fits, the one brought onto `available` that covers least of main.
-QPoint BesideWindow(const QSize& size, const QRect& main, const QRect& available);
+// The one rule for where a tool window of `size` first opens: beside `main`
+// and clear of `open` (the frames of the tool windows open already), wholly
+// on `available`. Tried in turn: right of main from its top down (below
+// each open window there), left of it likewise, below it from its left
+// rightwards, then right of or below an open window. When no place is
+// clear, the one brought onto `available` that covers least of the open
+// windows, then least of main.
+QPoint ToolWindowPlace(const QSize& size, const QRect& main, const QList<QRect>& open, const QRect& available);
 
 // The available area of the screen under the frame's centre, else of the
 // screen nearest it.

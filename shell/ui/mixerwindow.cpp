@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QVariant>
 
+#include "engine/ui/document.h"
+#include "output/ui/toolplace.h"
 #include "planning/ui/frmmixer.h"
 #include "shell/ui/frmmain.h"
 
@@ -21,6 +23,8 @@ void InstallMixerWindow(FrmMain& main) {
         if (open == nullptr) {
             open = new FrmMixer(window->document(), window);
             open->setAttribute(Qt::WA_DeleteOnClose);
+            Settings::Place& place = window->document().model().settings.MixerPlace;
+            PlaceToolWindow(*open, place.left, place.top);
         }
         open->show();
         open->raise();

@@ -3,6 +3,8 @@
 #include <QAction>
 #include <QVariant>
 
+#include "engine/ui/document.h"
+#include "output/ui/toolplace.h"
 #include "planning/ui/frmmilksweep.h"
 #include "shell/ui/frmmain.h"
 
@@ -21,6 +23,8 @@ void InstallMilkSweepWindow(FrmMain& main) {
         if (sweep == nullptr) {
             sweep = new FrmMilkSweep(window->document(), window);
             sweep->setAttribute(Qt::WA_DeleteOnClose);
+            Settings::Place& place = window->document().model().settings.MilkSweepPlace;
+            PlaceToolWindow(*sweep, place.left, place.top);
             sweep->show();
             sweep->run();
         }

@@ -8,6 +8,7 @@
 #include "output/ui/frmclip.h"
 #include "output/ui/frmgraph.h"
 #include "output/ui/frmhojohyou.h"
+#include "output/ui/toolplace.h"
 #include "planning/ui/frmleastcost.h"
 #include "shell/ui/frmmain.h"
 
@@ -22,12 +23,14 @@ bool Checked(const FrmMain& main, const char* item) {
 
 }  // namespace
 
-void InstallToolWindows(FrmMain& main, Model& /*m*/) {
+void InstallToolWindows(FrmMain& main, Model& m) {
     // Once per main window: a second registration would answer each View
     // item twice.
     static const char* const kInstalled = "mavrelToolWindowsInstalled";
     if (main.property(kInstalled).toBool()) return;
     main.setProperty(kInstalled, true);
+    // The first three place themselves by the settings keys they have
+    // always had.
     main.registerToolWindow(
         "MnuHojo", [&main]() -> QWidget* { return new FrmHojohyou(main.document(), &main); }, false);
     main.registerToolWindow(
@@ -45,7 +48,12 @@ void InstallToolWindows(FrmMain& main, Model& /*m*/) {
     auto slotLimits = std::make_shared<planning::SlotLimits>();
     main.registerToolWindow(
         "MnuLeastCost",
-        [&main, slotLimits]() -> QWidget* { return new FrmLeastCost(main.document(), *slotLimits, &main); }, false);
+        [&main, &m, slotLimits]() -> QWidget* {
+            auto* w = new FrmLeastCost(main.document(), *slotLimits, &main);
+            PlaceToolWindow(*w, m.settings.LeastCostPlace.left, m.settings.LeastCostPlace.top);
+            return w;
+        },
+        false);
 }
 
 FrmClip* ClipWindow(const FrmMain& main) { return qobject_cast<FrmClip*>(main.toolWindow("MnuClip")); }

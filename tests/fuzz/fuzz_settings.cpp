@@ -21,6 +21,9 @@ void CheckNumbers(const Settings& s) {
                      double(s.Ct), double(s.Cl)}) {
         fuzz::CheckFinite(v, "settings number finite");
     }
+    for (const Settings::Place* p : {&s.LeastCostPlace, &s.MixerPlace, &s.MilkSweepPlace}) {
+        for (double v : {double(p->left), double(p->top)}) fuzz::CheckFinite(v, "settings number finite");
+    }
 }
 
 }  // namespace
