@@ -53,14 +53,19 @@ private:
     void place(QWidget& w) {
         const QWidget* main = w.parentWidget() ? w.parentWidget()->window() : nullptr;
         const bool never = left_ == 0 && top_ == 0;
+        placed_ = true;
         if (never && main && main->isVisible()) {
             const QRect area = AvailableAreaFor(main->frameGeometry());
             w.move(ToolWindowPlace(w.frameGeometry().size(), main->frameGeometry(), OpenToolWindows(*main, w), area));
-        } else {
-            KeepOnScreen(w);
+            keep(w);
+            return;
         }
-        placed_ = true;
-        keep(w);
+        // A remembered place stays as stored unless it had to come back onto
+        // the screen: the frame is not settled yet and would read a few
+        // pixels off.
+        const QPoint before = w.pos();
+        KeepOnScreen(w);
+        if (w.pos() != before) keep(w);
     }
 
     void keep(const QWidget& w) {
