@@ -541,11 +541,16 @@ TEST(SettingsLimits, TheLargestNumbersReadBackAsThemselves) {
     s.Cow.BW = DBL_MAX;
     s.Cow.San = -DBL_MAX;
     s.Mt = FLT_MAX;
+    s.MixerPlace = {FLT_MAX, -FLT_MAX};
     Settings back;
     ParseSettings(FormatSettings(s), back);
-    EXPECT_NEAR(back.Cow.BW / DBL_MAX, 1, 1e-14);
-    EXPECT_NEAR(back.Cow.San / -DBL_MAX, 1, 1e-14);
+    // Written and read whole; a cow number no entry keeps reads as the
+    // first-run cow's.
+    EXPECT_EQ(back.Cow.BW, 600);
+    EXPECT_EQ(back.Cow.San, 3);
     EXPECT_NEAR(back.Mt / FLT_MAX, 1, 1e-6);
+    EXPECT_NEAR(back.MixerPlace.left / FLT_MAX, 1, 1e-6);
+    EXPECT_NEAR(back.MixerPlace.top / -FLT_MAX, 1, 1e-6);
     Settings again;
     ParseSettings(FormatSettings(back), again);
     EXPECT_EQ(FormatSettings(again), FormatSettings(back));
