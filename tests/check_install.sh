@@ -49,7 +49,8 @@ fi
 for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(zcat "$page" | preconv -e UTF-8 | groff -man -ww -Tutf8 -z 2>&1) || fail "$page: groff failed"
   [ -z "$warnings" ] || fail "$page: $warnings"
-  zcat "$page" | grep -q "MAVREL $version" || fail "$page does not name version $version"
+  text=$(zcat "$page")
+  [[ "$text" == *"MAVREL $version"* ]] || fail "$page does not name version $version"
 done
 [ "$gui" = ON ] || { echo "check_install: $prefix holds the headless files"; exit 0; }
 
@@ -66,8 +67,8 @@ grep -q "<release version=\"$version\"" "$prefix/share/metainfo/org.mavrel.Mavre
   fail "metainfo lacks the release $version"
 xmllint --noout "$prefix/share/icons/hicolor/scalable/apps/org.mavrel.Mavrel.svg"
 for size in 16 22 24 32 48 64 128 256; do
-  file "$prefix/share/icons/hicolor/${size}x${size}/apps/org.mavrel.Mavrel.png" | grep -q "PNG image data, $size x $size," ||
-    fail "icon ${size}x${size} is not a PNG of that size"
+  kind=$(file "$prefix/share/icons/hicolor/${size}x${size}/apps/org.mavrel.Mavrel.png")
+  [[ "$kind" == *"PNG image data, $size x $size,"* ]] || fail "icon ${size}x${size} is not a PNG of that size: $kind"
 done
 
 # The file types, as the desktop's trigger would build them.

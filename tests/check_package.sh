@@ -8,13 +8,18 @@ deb=$1 version=$2
 fail() { echo "check_package: $*" >&2; exit 1; }
 field() { dpkg-deb -f "$deb" "$1"; }
 
-[ "$(field Package)" = mavrel ] || fail "Package is $(field Package)"
-[ "$(field Version)" = "$version" ] || fail "Version is $(field Version), not $version"
-[ "$(field Architecture)" = "$(dpkg --print-architecture)" ] || fail "Architecture is $(field Architecture)"
-[ "$(field Section)" = science ] || fail "Section is $(field Section)"
-[ -n "$(field Maintainer)" ] || fail "no Maintainer"
-field Description | head -1 | grep -q 'feed ration of a dairy cow' || fail "Description lacks its summary"
-field Description | sed -n 2p | grep -q '^ MAVREL designs' || fail "Description's long text does not follow its summary"
+# Each field is read whole before it is looked at: a reader that stops early
+# would kill dpkg-deb with SIGPIPE under pipefail.
+package=$(field Package) pversion=$(field Version) arch=$(field Architecture) section=$(field Section)
+maintainer=$(field Maintainer) description=$(field Description)
+[ "$package" = mavrel ] || fail "Package is $package"
+[ "$pversion" = "$version" ] || fail "Version is $pversion, not $version"
+[ "$arch" = "$(dpkg --print-architecture)" ] || fail "Architecture is $arch"
+[ "$section" = science ] || fail "Section is $section"
+[ -n "$maintainer" ] || fail "no Maintainer"
+mapfile -t description_lines <<<"$description"
+[[ "${description_lines[0]}" == *'feed ration of a dairy cow'* ]] || fail "Description lacks its summary: $description"
+[[ "${description_lines[1]:-}" == ' MAVREL designs'* ]] || fail "Description's long text does not follow its summary"
 depends=$(field Depends)
 names=$(tr ',|' '\n\n' <<<"$depends" | awk '{print $1}')
 for need in qt6-qpa-plugins qt6-translations-l10n fonts-ipafont-gothic libqt6widgets6 libqt6gui6 libqt6core6 libc6 \
@@ -39,6 +44,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
 for prog in mavrel mavrel-calc; do
-  file "$tmp/usr/bin/$prog" | grep -q ', stripped' || fail "$prog is not stripped"
+  kind=$(file "$tmp/usr/bin/$prog")
+  [[ "$kind" == *', stripped'* ]] || fail "$prog is not stripped: $kind"
 done
 echo "check_package: $deb is mavrel $version with its files and Depends: $depends"
