@@ -20,6 +20,7 @@ enum class ErrorKind {
     kUnbounded,     // the problem has no finite optimum
     kTimeOut,       // a computation was stopped at its time limit
     kSolverFailed,  // the solver stopped without an answer for another reason
+    kRefused,       // every item of an input was refused, so nothing was taken
 };
 
 struct Error {
@@ -32,7 +33,7 @@ struct Error {
 template <class T>
 class Result {
 public:
-    Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+    Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
     Result(Error error) : error_(std::move(error)) {}  // NOLINT
 
     static Result failure(ErrorKind kind, std::string message) { return Result(Error{kind, std::move(message)}); }

@@ -68,8 +68,8 @@ TEST_F(Optimise, JsonHoldsTheDocumentedKeys) {
     const Json j = parsed(r.out);
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"status", "cost", "amounts", "applied", "balance", "shadow_prices",
-                                              "entry_prices", "price_ranges"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"design", "title", "status", "cost", "amounts", "applied", "balance",
+                                              "shadow_prices", "entry_prices", "price_ranges"}));
     EXPECT_EQ(j["status"], "optimal");
     ASSERT_EQ(j["amounts"].size(), 20u);
     ASSERT_EQ(j["applied"].size(), 20u);
@@ -197,7 +197,7 @@ TEST_F(Optimise, ExitStatusOfEveryFailure) {
         {{sample_, "1", "--limits", reversed}, 2, "nutrients.CP の min 130 が max 100"},
         {{sample_, "1", "--limits", broken}, 2, "JSON"},
         {{sample_, "1", "--limits", none}, 2, "候補の飼料がありません"},
-        {{sample_, "1", "--limits", clash}, 2, "飼料の制限"},
+        {{sample_, "1", "--limits", clash}, 3, "飼料の制限"},
         {{sample_, "1", "--limits", huge}, 2, "nutrients.TDN.min 1e+101 が範囲外です (0 から 1000)"},
         {{sample_, "1", "--limits", big, "--json"}, 2, "ratios.NDF_DM.min 1e+50 が範囲外です"},
         {{sample_, "1", "--limits", heavy}, 2, "slots.3.max 1e+300 が範囲外です"},

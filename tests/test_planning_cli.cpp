@@ -196,7 +196,7 @@ TEST_F(PlanningCli, BatchErrors) {
 
 TEST_F(PlanningCli, AllowableJsonAgreesWithTheEngine) {
     const json doc = Json(Calc({"allowable", Sample(), "1", "--json"}));
-    ASSERT_EQ(doc.size(), 3u);
+    ASSERT_EQ(doc.size(), 5u);  // design, title, allowable, limiting, dm_intake_milk
     // Hand-checked in test_allowable.cpp: CP 28.33 limits, DM 31.21.
     EXPECT_NEAR(doc["allowable"]["CP"].get<double>(), 28.33, 0.01);
     EXPECT_NEAR(doc["allowable"]["TDN"].get<double>(), 29.37, 0.01);

@@ -30,20 +30,19 @@ constexpr std::array<std::string_view, 9> kKeys = {"", "DM", "CP", "DCP", "TDN",
 // kg at full precision; 0 short of maintenance; null above the range.
 nlohmann::ordered_json figureJson(const AllowableFigure& f) {
     if (f.kind == AllowableFigure::kAbove) return nullptr;
-    return f.milk;
+    return JsonNumber(f.milk);
 }
 
-std::string allowableJson(const AllowableMilk& a) {
+std::string allowableJson(const AllowableMilk& a, int design, const std::string& title) {
     nlohmann::ordered_json byNutrient = nlohmann::ordered_json::object();
     for (int n = nCP; n <= nP; ++n)
         byNutrient[std::string(kKeys[static_cast<std::size_t>(n)])] = figureJson(a.figure[static_cast<std::size_t>(n)]);
-    const nlohmann::ordered_json doc = {
-        {"allowable", byNutrient},
-        {"limiting", a.limiting == 0
-                         ? nlohmann::ordered_json(nullptr)
-                         : nlohmann::ordered_json(std::string(kKeys[static_cast<std::size_t>(a.limiting)]))},
-        {"dm_intake_milk", figureJson(a.figure[nDM])},
-    };
+    nlohmann::ordered_json doc = DesignJson(design, title);
+    doc["allowable"] = std::move(byNutrient);
+    doc["limiting"] = a.limiting == 0
+                          ? nlohmann::ordered_json(nullptr)
+                          : nlohmann::ordered_json(std::string(kKeys[static_cast<std::size_t>(a.limiting)]));
+    doc["dm_intake_milk"] = figureJson(a.figure[nDM]);
     return JsonText(doc);
 }
 
@@ -53,7 +52,7 @@ int runAllowable(const AllowableOptions& o) {
     const Result<AllowableMilk> a = allowableMilk(d->model);
     // The cow of the design file is what the search cannot use.
     if (!a) return Fail(ErrorKind::kBadFormat, "allowable: design " + std::to_string(d->number) + ": " + a.message());
-    if (o.json) return Emit(allowableJson(*a));
+    if (o.json) return Emit(allowableJson(*a, d->number, d->title));
     std::string out;
     for (const std::string& line : allowableMilkLines(*a)) out += line + "\n";
     return Emit(out);

@@ -75,7 +75,6 @@ std::string BalanceText(const Model& m, int n, const std::string& title) {
 }
 
 int RunBalance(const BalanceOptions& o) {
-    if (o.json && o.csv) return Fail(ErrorKind::kBadInput, "balance: --json and --csv exclude each other");
     const Result<LoadedDesign> d = LoadDesign(o.file, o.number);
     if (!d) return Fail(d.error());
     if (o.csv) return EmitDesignCsv(d->model, d->number, d->title);
@@ -92,8 +91,8 @@ void AddBalanceCommand(CLI::App& app) {
                                      "JSON, --csv: as the CSV export)");
     c->add_option("FILE", o->file, "design file (*.mvp)")->required()->type_name("");
     c->add_option("N", o->number, "design number, 1 to 300")->required()->type_name("");
-    c->add_flag("--json", o->json, "every input and result at full precision, as one JSON object");
-    c->add_flag("--csv", o->csv, "the design as the window exports it (UTF-8 CSV)");
+    c->add_flag("--json", o->json, "every input and result at full precision, as one JSON object")
+        ->excludes(c->add_flag("--csv", o->csv, "the design as the window exports it (UTF-8 CSV)"));
     OnRun(*c, [o] { return RunBalance(*o); });
 }
 

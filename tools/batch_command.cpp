@@ -102,7 +102,6 @@ const CLI::Validator kSlotList(
 // The command line as the core's settings, each value checked by the core
 // and named by its option; the checks against the ration are the core's.
 int settingsFrom(const BatchOptions& o, MixerSettings& settings, DmToday& dmToday) {
-    if (o.json && o.csv) return usage("--json and --csv exclude each other");
     const struct {
         const char* option;
         const std::string& text;
@@ -130,33 +129,32 @@ int settingsFrom(const BatchOptions& o, MixerSettings& settings, DmToday& dmToda
     return kExitOk;
 }
 
-std::string sheetJson(const MixerSheet& s) {
+std::string sheetJson(const MixerSheet& s, const LoadedDesign& d) {
     using json = nlohmann::ordered_json;
     json rows = json::array();
     for (const MixerRow& r : s.rows)
         rows.push_back({{"slot", r.slot},
                         {"name", r.name},
-                        {"kg_per_cow", r.kgPerCow},
-                        {"kg_per_load", r.kgPerLoad},
-                        {"scale_after", r.apart ? json(nullptr) : json(r.scaleAfter)},
-                        {"dm_kg_per_load", r.dmKgPerLoad},
+                        {"kg_per_cow", AmountJson(d.model.ration[r.slot], r.kgPerCow)},
+                        {"kg_per_load", JsonNumber(r.kgPerLoad)},
+                        {"scale_after", r.apart ? json(nullptr) : JsonNumber(r.scaleAfter)},
+                        {"dm_kg_per_load", JsonNumber(r.dmKgPerLoad)},
                         {"weighed_apart", r.apart}});
-    const json doc = {
-        {"loads", s.loads},
-        {"rows", rows},
-        {"total_kg_per_load", s.totalKgPerLoad},
-        {"apart_kg_per_load", s.apartKgPerLoad},
-        {"cost_per_load", s.costPerLoad},
-        {"cost_per_cow", s.costPerCow},
-        {"cows", s.cows},
-        {"cows_per_load", s.cowsPerLoad()},
-        {"batch_kg", s.batchKg},
-        {"refusal_percent", s.refusalPercent},
-        {"capacity_kg", s.capacityKg ? json(*s.capacityKg) : json(nullptr)},
-        {"kg_step", s.step},
-        {"dm_kg_per_cow", s.dmKgPerCow},
-        {"dm_sufficiency", s.dmSufficiency},
-    };
+    json doc = DesignJson(d.number, d.title);
+    doc["loads"] = s.loads;
+    doc["rows"] = std::move(rows);
+    doc["total_kg_per_load"] = JsonNumber(s.totalKgPerLoad);
+    doc["apart_kg_per_load"] = JsonNumber(s.apartKgPerLoad);
+    doc["cost_per_load"] = JsonNumber(s.costPerLoad);
+    doc["cost_per_cow"] = JsonNumber(s.costPerCow);
+    doc["cows"] = JsonNumber(s.cows);
+    doc["cows_per_load"] = JsonNumber(s.cowsPerLoad());
+    doc["batch_kg"] = JsonNumber(s.batchKg);
+    doc["refusal_percent"] = JsonNumber(s.refusalPercent);
+    doc["capacity_kg"] = s.capacityKg ? JsonNumber(*s.capacityKg) : json(nullptr);
+    doc["kg_step"] = JsonNumber(s.step);
+    doc["dm_kg_per_cow"] = JsonNumber(s.dmKgPerCow);
+    doc["dm_sufficiency"] = JsonNumber(s.dmSufficiency);
     return JsonText(doc);
 }
 
@@ -196,9 +194,11 @@ int runBatch(const BatchOptions& o) {
             if (Status ok = checkBatchForCows(*settings.batchKg, perCow->kgPerCow); !ok)
                 return usage("--batch-kg: " + ok.message());
     }
-    if (!sheet) return usage("design " + std::to_string(d->number) + ": " + sheet.message());
+    if (!sheet)
+        return Fail(sheet.kind(), "batch: design " + std::to_string(d->number) + ": " + sheet.message() +
+                                      " (see mavrel-calc batch --help)");
     sheet->design = ExportDesignTitle(d->number, d->title);
-    if (o.json) return Emit(sheetJson(*sheet));
+    if (o.json) return Emit(sheetJson(*sheet, *d));
     if (o.csv) return Emit(mixerSheetCsv(*sheet));
     return Emit(sheetText(*sheet));
 }
@@ -230,8 +230,8 @@ void AddBatchCommand(CLI::App& app) {
         ->check(kSlotList)
         ->type_name("SLOT,SLOT,...")
         ->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
-    c->add_flag("--json", o->json, "the sheet as one JSON object");
-    c->add_flag("--csv", o->csv, "the sheet as CSV (UTF-8 with a byte-order mark)");
+    c->add_flag("--json", o->json, "the sheet as one JSON object")
+        ->excludes(c->add_flag("--csv", o->csv, "the sheet as CSV (UTF-8 with a byte-order mark)"));
     OnRun(*c, [o] { return runBatch(*o); });
 }
 

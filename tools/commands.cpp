@@ -43,8 +43,6 @@ void OnRun(CLI::App& command, std::function<int()> action) {
     });
 }
 
-int ExitCodeFor(ErrorKind kind) { return kind == ErrorKind::kBadInput ? kExitUsage : kExitFileError; }
-
 int Fail(const Error& error) {
     WriteDiagnostic("", error.message);
     return ExitCodeFor(error.kind);

@@ -8,7 +8,7 @@
 //     values outlive the function), and hands the work to
 //         OnRun(*sub, [o] { return RunSweep(*o); });
 //     The action returns an exit code: kExitOk, Fail(error) after a failure,
-//     or one of the command's own codes below.
+//     or ExitCodeFor(kind) for an outcome that printed a result all the same.
 //     Checks that need no file go on the options as CLI11 validators
 //     (->check(...)) whose message reads after the option's name ("must be
 //     a number: x" shows as "sweep: --step must be a number: x"); their
@@ -20,8 +20,8 @@
 // Rules every command keeps: build the whole output in memory and write it
 // with Emit only when everything succeeded, so a failure never leaves half a
 // document on stdout; report a failure as one line on stderr with Fail, whose
-// exit code follows from the error kind (1 for a file, 2 for the command
-// line); report doubts about an input that was still read with Warn (exit
+// exit code follows from the error kind by ExitCodeFor (never a code of the
+// command's own); report doubts about an input that was still read with Warn (exit
 // status unchanged). Read a design with LoadDesign; write JSON with JsonText,
 // and embed the balance of a model as BalanceJson gives it, so that every
 // command shows a design the same way.
@@ -29,6 +29,7 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include <array>
 #include <cstddef>
 #include <functional>
 #include <string>
@@ -44,13 +45,40 @@ class App;
 
 namespace mavrel::cli {
 
+// Exit statuses. Every failure is reported through Fail, whose status follows
+// from the error's kind by ExitCodeFor; no command maps kinds to statuses of
+// its own.
 constexpr int kExitOk = 0;
-constexpr int kExitFileError = 1;    // missing, unreadable or unwritable file
-constexpr int kExitUsage = 2;        // bad command line
-constexpr int kExitInfeasible = 3;   // optimise: no ration meets every limit; the nearest is printed;
-                                     // sweep: a yield has none
+constexpr int kExitFileError = 1;    // missing, unreadable or unwritable file, or a file not in its format
+constexpr int kExitUsage = 2;        // bad command line, or a value in a file named on it that cannot be used
+constexpr int kExitInfeasible = 3;   // no ration meets every limit (optimise prints the nearest;
+                                     // sweep: at a yield)
 constexpr int kExitAllRejected = 4;  // import-feeds: every row was refused
-constexpr int kExitNoResult = 5;     // optimise (sweep: at a yield): the solver failed or ran out of time
+constexpr int kExitNoResult = 5;     // the solver failed, ran out of time or found no finite optimum
+
+// The exit status of a failure of this kind: the one table of every command.
+constexpr int ExitCodeFor(ErrorKind kind) {
+    switch (kind) {
+        case ErrorKind::kNone:
+            return kExitOk;
+        case ErrorKind::kFileMissing:
+        case ErrorKind::kUnreadable:
+        case ErrorKind::kBadFormat:
+        case ErrorKind::kNotWritable:
+            return kExitFileError;
+        case ErrorKind::kBadInput:
+            return kExitUsage;
+        case ErrorKind::kInfeasible:
+            return kExitInfeasible;
+        case ErrorKind::kRefused:
+            return kExitAllRejected;
+        case ErrorKind::kUnbounded:
+        case ErrorKind::kTimeOut:
+        case ErrorKind::kSolverFailed:
+            return kExitNoResult;
+    }
+    return kExitFileError;
+}
 
 // ---- registering ------------------------------------------------------------
 
@@ -70,10 +98,6 @@ void AddAllowableCommand(CLI::App& app);
 void AddSweepCommand(CLI::App& app);
 
 // ---- output -----------------------------------------------------------------
-
-// The exit code of a failure of this kind: kExitUsage for a value the command
-// line gave, kExitFileError for everything else.
-int ExitCodeFor(ErrorKind kind);
 
 // Writes "mavrel-calc: message" as one line on stderr (line breaks become
 // blanks, control characters and stray bytes are escaped) and returns the
@@ -136,12 +160,23 @@ nlohmann::ordered_json JsonNumber(float value);
 // it came from a single-precision field ("3.8", not 3.799999952316284).
 nlohmann::ordered_json JsonNumber(double value, bool single);
 
+// kg per day of a design's slot: while it is still the design's own amount
+// (a slot the solver kept, a feed the mixer sheet did not correct) as the
+// single it was read as, else as a double.
+nlohmann::ordered_json AmountJson(const RationSlot& slot, double kg);
+// The kg per day of slots 1..20 of `design` as an array, each as AmountJson.
+nlohmann::ordered_json AmountsJson(const RationTable& design, const std::array<double, kSlotCount + 1>& amounts);
+
+// The head of every command's JSON about a design: `design` (its number) and
+// `title` (trailing blanks trimmed); the command's own keys follow.
+nlohmann::ordered_json DesignJson(int design, const std::string& title);
+
 // The document as one line of UTF-8 and a line end. Bytes that are not UTF-8
 // become U+FFFD; control characters, DEL included, are escaped.
 std::string JsonText(const nlohmann::ordered_json& document);
 
-// The balance of a recalculated model as `balance --json` prints it: design,
-// title, cow, ration, requirement, supply, sufficiency, auxiliary, summary,
+// The balance of a recalculated model as `balance --json` prints it: the
+// DesignJson head, cow, ration, requirement, supply, sufficiency, auxiliary, summary,
 // mix and daily_cost, in this order. Commands that show a design's balance
 // embed exactly this object.
 nlohmann::ordered_json BalanceJson(const Model& m, int design, const std::string& title);

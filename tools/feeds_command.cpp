@@ -30,7 +30,6 @@ nlohmann::ordered_json FeedValueJson(const FeedRecord& f, int v) {
 }
 
 int RunFeeds(const FeedsOptions& o) {
-    if (o.json && o.csv) return Fail(ErrorKind::kBadInput, "feeds: --json and --csv exclude each other");
     if (Status file = CheckRegularFile(o.file); !file) return Fail(file.error());
     Model m;
     m.ActiveFeedFile = o.file;
@@ -69,8 +68,8 @@ void AddFeedsCommand(CLI::App& app) {
                                      "the feed list of FILE.mvf: number, name and the 12 values, tab-separated "
                                      "(--json: as JSON, --csv: as the CSV export)");
     c->add_option("FILE", o->file, "feed composition file (*.mvf)")->required()->type_name("");
-    c->add_flag("--json", o->json, "the list as one JSON object");
-    c->add_flag("--csv", o->csv, "the list as the window exports it (UTF-8 CSV)");
+    c->add_flag("--json", o->json, "the list as one JSON object")
+        ->excludes(c->add_flag("--csv", o->csv, "the list as the window exports it (UTF-8 CSV)"));
     OnRun(*c, [o] { return RunFeeds(*o); });
 }
 

@@ -64,8 +64,7 @@ int importFeeds(const ImportFeedsOptions& o) {
     if (const int emitted = Emit(out); emitted != kExitOk) return emitted;
     // Rows there were, and none was taken or skipped: every one was refused.
     if (plan->rowCount > 0 && !plan->takesAny() && plan->skipped.empty()) {
-        Fail(ErrorKind::kBadFormat, "import-feeds: every row of " + o.source + " was refused");
-        return kExitAllRejected;
+        return Fail(ErrorKind::kRefused, "import-feeds: every row of " + o.source + " was refused");
     }
     return kExitOk;
 }

@@ -38,6 +38,20 @@ ordered_json JsonNumber(double value, bool single) {
     return single && std::isfinite(value) ? JsonNumber(static_cast<float>(value)) : JsonNumber(value);
 }
 
+ordered_json AmountJson(const RationSlot& slot, double kg) {
+    return JsonNumber(kg, kg == slot.Amount && slot.Single[kAmountColumn]);
+}
+
+ordered_json AmountsJson(const RationTable& design, const std::array<double, kSlotCount + 1>& amounts) {
+    ordered_json out = ordered_json::array();
+    for (int i = 1; i <= kSlotCount; ++i) out.push_back(AmountJson(design[i], amounts[static_cast<std::size_t>(i)]));
+    return out;
+}
+
+ordered_json DesignJson(int design, const std::string& title) {
+    return ordered_json{{"design", design}, {"title", TrimTrailingBlanks(title)}};
+}
+
 std::string JsonText(const ordered_json& document) {
     const std::string text = document.dump(-1, ' ', false, ordered_json::error_handler_t::replace);
     // The library leaves DEL raw; a terminal should not get it. Outside
@@ -98,9 +112,7 @@ ordered_json SlotJson(const RationSlot& s) {
 }  // namespace
 
 ordered_json BalanceJson(const Model& m, int design, const std::string& title) {
-    ordered_json out = ordered_json::object();
-    out["design"] = design;
-    out["title"] = title;
+    ordered_json out = DesignJson(design, title);
     out["cow"] = CowJson(m.cow);
 
     ordered_json ration = ordered_json::array();

@@ -36,7 +36,8 @@ bool EndsWith(const std::string& s, std::string_view tail) {
 
 // A bad command line as one line in the words the tool has always used:
 // "COMMAND: unknown option X", "unexpected argument X", "missing arguments",
-// "--X needs a value", "--X given twice", "--X <validator's reason>", else
+// "--X needs a value", "--X given twice", "--X and --Y exclude each other",
+// "--X <validator's reason>", else
 // CLI11's own, with a pointer to the right --help.
 int UsageFailure(const CLI::App& app, const CLI::ParseError& e) {
     const std::vector<CLI::App*> chosen = app.get_subcommands();
@@ -63,6 +64,10 @@ int UsageFailure(const CLI::App& app, const CLI::ParseError& e) {
     } else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e) != nullptr && !option.empty()) {
         if (EndsWith(reason, " missing")) what = option + " needs a value";
         if (reason.rfind("At Most", 0) == 0) what = option + " given twice";
+    } else if (dynamic_cast<const CLI::ExcludesError*>(&e) != nullptr) {
+        // "--json excludes --csv"
+        if (const std::size_t at = what.find(" excludes "); at != std::string::npos)
+            what = what.substr(0, at) + " and " + what.substr(at + 10) + " exclude each other";
     } else if (dynamic_cast<const CLI::ValidationError*>(&e) != nullptr && !option.empty()) {
         what = option + " " + reason;
     }
@@ -75,9 +80,9 @@ int Run(int argc, char** argv) {
     app.require_subcommand(1);
     // Commands take the footer that is set when they are added.
     const std::string exitStatus =
-        "Exit status: 0 success, 1 file error, 2 bad command line, 3 optimise found no ration that meets every\n"
-        "limit (the nearest is printed) or sweep none at a yield, 4 import-feeds refused every row, 5 optimise\n"
-        "(or sweep, at a yield) got no result from the solver. Errors are one line on stderr.";
+        "Exit status: 0 success, 1 file error, 2 bad command line, 3 no ration meets every limit (optimise\n"
+        "prints the nearest; sweep: at a yield), 4 import-feeds refused every row, 5 the solver got no result\n"
+        "(sweep: at a yield). Errors are one line on stderr.";
     app.footer(exitStatus);
     for (auto add : kCommands) add(app);
     app.footer("Run mavrel-calc COMMAND --help for the arguments of a command.\n" + exitStatus);

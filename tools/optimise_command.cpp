@@ -24,32 +24,29 @@ using namespace mavrel::planning;
 
 using Json = nlohmann::ordered_json;
 
-Json amountsJson(const std::array<double, kSlotCount + 1>& a) {
-    Json out = Json::array();
-    for (int i = 1; i <= kSlotCount; ++i) out.push_back(a[static_cast<std::size_t>(i)]);
-    return out;
-}
-
 // Exactly the keys the command documents; `balance` is the object that
 // `balance --json` prints for the ration with the applied amounts.
-std::string resultJson(const Solution& s, const Model& applied, int number, const std::string& title) {
+std::string resultJson(const Solution& s, const Problem& problem, const Model& applied, int number,
+                       const std::string& title) {
     Json shadow = Json::array(), entry = Json::array(), ranges = Json::array(), violations = Json::array();
     for (const ShadowPrice& sp : s.shadowPrices)
-        shadow.push_back({{"limit", limitKey(sp.limit)}, {"yen_per_unit", sp.yenPerUnit}});
-    for (const EntryPrice& e : s.entryPrices) entry.push_back({{"slot", e.slot}, {"price_per_kg", e.pricePerKg}});
-    for (const PriceRange& r : s.priceRanges) ranges.push_back({{"slot", r.slot}, {"low", r.low}, {"high", r.high}});
+        shadow.push_back({{"limit", limitKey(sp.limit)}, {"yen_per_unit", JsonNumber(sp.yenPerUnit)}});
+    for (const EntryPrice& e : s.entryPrices)
+        entry.push_back({{"slot", e.slot}, {"price_per_kg", JsonNumber(e.pricePerKg)}});
+    for (const PriceRange& r : s.priceRanges)
+        ranges.push_back({{"slot", r.slot}, {"low", JsonNumber(r.low)}, {"high", JsonNumber(r.high)}});
     for (const Violation& v : s.violations) {
-        Json percent = v.percentOfRequirement ? Json(*v.percentOfRequirement) : Json(nullptr);
+        Json percent = v.percentOfRequirement ? JsonNumber(*v.percentOfRequirement) : Json(nullptr);
         violations.push_back({{"limit", limitKey(v.limit)},
-                              {"amount", v.amount},
+                              {"amount", JsonNumber(v.amount)},
                               {"unit", limitUnit(v.limit.kind, v.limit.index)},
                               {"percent_of_requirement", percent}});
     }
-    Json out = Json::object();
+    Json out = DesignJson(number, title);
     out["status"] = s.outcome == Outcome::kOptimal ? "optimal" : "infeasible";
-    out["cost"] = s.cost;
-    out["amounts"] = amountsJson(s.amounts);
-    out["applied"] = amountsJson(s.applied);
+    out["cost"] = JsonNumber(s.cost);
+    out["amounts"] = AmountsJson(problem.ration, s.amounts);
+    out["applied"] = AmountsJson(problem.ration, s.applied);
     out["balance"] = BalanceJson(applied, number, title);
     out["shadow_prices"] = std::move(shadow);
     out["entry_prices"] = std::move(entry);
@@ -85,12 +82,7 @@ int optimise(const OptimiseOptions& o) {
 
     const Problem problem = makeProblem(m, limits.ration, limits.slots);
     const Result<Solution> solved = solveLeastCost(problem);
-    if (!solved) {
-        // Limits the checks or the solver refuse are the user's to change; anything else is no result.
-        const bool input = solved.kind() == ErrorKind::kBadInput || solved.kind() == ErrorKind::kInfeasible;
-        Fail(solved.kind(), "optimise: " + joined(solved.message()));
-        return input ? kExitUsage : kExitNoResult;
-    }
+    if (!solved) return Fail(solved.kind(), "optimise: " + joined(solved.message()));
     const Solution& s = *solved;
 
     Model applied = m;
@@ -100,7 +92,7 @@ int optimise(const OptimiseOptions& o) {
     std::string out;
     if (o.json) {
         for (const Finding& w : s.warnings) Warn(w.message);
-        out = resultJson(s, applied, d->number, d->title);
+        out = resultJson(s, problem, applied, d->number, d->title);
     } else {
         Problem shown = problem;  // names from the files, safe for a terminal
         for (int i = 1; i <= kSlotCount; ++i) shown.ration[i].Name = Printable(shown.ration[i].Name);
@@ -108,7 +100,7 @@ int optimise(const OptimiseOptions& o) {
               solutionText(shown, s);
     }
     if (const int rc = Emit(out); rc != kExitOk) return rc;
-    return s.outcome == Outcome::kOptimal ? kExitOk : kExitInfeasible;
+    return ExitCodeFor(s.outcome == Outcome::kOptimal ? ErrorKind::kNone : ErrorKind::kInfeasible);
 }
 
 }  // namespace
@@ -128,8 +120,9 @@ void AddOptimiseCommand(CLI::App& app) {
     c->add_flag("--json", o->json, "the result as one JSON object; its `balance` is what balance --json prints");
     c->footer(
         "Exit status: 0 success, 1 file error, 2 bad command line (also a bad limits file, or limits the checks "
-        "before solving refuse); optimise: 3 no ration meets every limit (the nearest is printed), 5 the solver "
-        "failed or ran out of time. Errors are one line on stderr.");
+        "before solving refuse); optimise: 3 no ration meets every limit (the nearest is printed, unless the feed "
+        "limits alone admit none), 5 the solver failed, ran out of time or found no finite optimum. Errors are one "
+        "line on stderr.");
     OnRun(*c, [o] { return optimise(*o); });
 }
 

@@ -52,17 +52,15 @@ const CLI::Validator kFileName([](std::string& v) { return v.empty() ? "needs a 
 
 Json optionalJson(const std::optional<double>& v) { return v ? JsonNumber(*v) : Json(nullptr); }
 
-Json pointJson(const SweepPoint& p) {
+Json pointJson(const SweepPoint& p, const RationTable& design) {
     Json sufficiency = Json::object();
     for (int n = nDM; n <= nP; ++n)
         sufficiency[std::string(kNutrientKeys[n])] = JsonNumber(p.sufficiency[static_cast<std::size_t>(n)]);
     Json leastCost = nullptr;
     if (p.status == SweepStatus::kOptimal) {
-        Json amounts = Json::array();
-        for (int i = 1; i <= kSlotCount; ++i) amounts.push_back(JsonNumber(p.amounts[static_cast<std::size_t>(i)]));
         leastCost = {{"cost", JsonNumber(p.cost)},
                      {"cost_per_kg_milk", optionalJson(p.costPerKgMilk)},
-                     {"amounts", std::move(amounts)}};
+                     {"amounts", AmountsJson(design, p.amounts)}};
     }
     Json misses = Json::array();
     for (const Violation& v : p.misses)
@@ -82,24 +80,17 @@ Json pointJson(const SweepPoint& p) {
     return row;
 }
 
-std::string sweepJson(const Sweep& s, int number, const std::string& title) {
+std::string sweepJson(const Sweep& s, const RationTable& design, int number, const std::string& title) {
     Json rows = Json::array();
-    for (const SweepPoint& p : s.points) rows.push_back(pointJson(p));
-    Json doc = Json::object();
-    doc["design"] = number;
-    doc["title"] = TrimTrailingBlanks(title);
+    for (const SweepPoint& p : s.points) rows.push_back(pointJson(p, design));
+    Json doc = DesignJson(number, title);
     doc["current_milk"] = JsonNumber(s.currentMilk);
     doc["milk_price"] = optionalJson(s.milkPrice);
     doc["rows"] = std::move(rows);
     return JsonText(doc);
 }
 
-int usage(const std::string& message) {
-    return Fail(ErrorKind::kBadInput, "sweep: " + message + " (see mavrel-calc sweep --help)");
-}
-
 int runSweep(const SweepOptions& o) {
-    if (o.json && o.csv) return usage("--json and --csv exclude each other");
     SweepRange range;
     if (!o.from.empty()) range.from = *decimal(o.from);
     if (!o.to.empty()) range.to = *decimal(o.to);
@@ -129,17 +120,12 @@ int runSweep(const SweepOptions& o) {
     request.range = range;
     request.milkPrice = milkPrice;
     const Result<Sweep> swept = sweepMilkYield(request);
-    if (!swept) {
-        // Limits refused at every yield are the user's to change; anything else is no result.
-        const bool input = swept.kind() == ErrorKind::kBadInput || swept.kind() == ErrorKind::kInfeasible;
-        Fail(swept.kind(), "sweep: " + swept.message());
-        return input ? kExitUsage : kExitNoResult;
-    }
+    if (!swept) return Fail(swept.kind(), "sweep: " + swept.message());
     const Sweep& s = *swept;
 
     std::string out;
     if (o.json) {
-        out = sweepJson(s, d->number, d->title);
+        out = sweepJson(s, m.ration, d->number, d->title);
     } else if (o.csv) {
         out = FormatExportCsv(SweepSheet(s, m.ration));
     } else {
@@ -153,7 +139,7 @@ int runSweep(const SweepOptions& o) {
         infeasible = infeasible || p.status == SweepStatus::kInfeasible;
         failed = failed || p.status == SweepStatus::kFailed;
     }
-    return failed ? kExitNoResult : infeasible ? kExitInfeasible : kExitOk;
+    return ExitCodeFor(failed ? ErrorKind::kSolverFailed : infeasible ? ErrorKind::kInfeasible : ErrorKind::kNone);
 }
 
 }  // namespace
@@ -178,13 +164,13 @@ void AddSweepCommand(CLI::App& app) {
     c->add_option("--milk-price", o->milkPrice, "milk price, 0 to 10000 yen per kg, for the income over feed cost")
         ->check(kDecimal)
         ->type_name("Y");
-    c->add_flag("--json", o->json, "the sweep as one JSON object, a row per yield");
-    c->add_flag("--csv", o->csv, "the table the window exports (UTF-8 with a byte-order mark)");
+    c->add_flag("--json", o->json, "the sweep as one JSON object, a row per yield")
+        ->excludes(c->add_flag("--csv", o->csv, "the table the window exports (UTF-8 with a byte-order mark)"));
     c->footer(
         "Exit status: 0 success, 1 file error, 2 bad command line (also a bad range or milk price, a bad limits "
         "file, or limits the checks before solving refuse at every yield); sweep prints the whole table and ends "
-        "with 3 when a yield has no least-cost ration, 5 when the solver failed at one. Errors are one line on "
-        "stderr.");
+        "with 3 when a yield has no least-cost ration, 5 when the solver failed at one; 3 also when the feed limits "
+        "alone admit no ration. Errors are one line on stderr.");
     OnRun(*c, [o] { return runSweep(*o); });
 }
 
