@@ -214,6 +214,7 @@ std::string ExportCellText(const ExportCell& cell) {
 ExportSheet FeedListSheet(const FeedTable& feeds) {
     ExportSheet sheet;
     sheet.name = "飼料リスト";
+    sheet.headingRows = 1;
     ExportRow head = Headings({"番号", "飼料名"});
     for (int k = kDM; k <= kPrice; ++k) head.push_back(Cell::Heading(kValueHeadings[static_cast<std::size_t>(k)]));
     sheet.rows.push_back(std::move(head));
@@ -237,6 +238,7 @@ ExportSheet DesignSheet(const Model& m, std::string_view title) {
     if (!TrimTrailingBlanks(title).empty()) {
         rows.push_back({Cell::Heading("設計"), Cell::Text(TrimTrailingBlanks(title))});
         rows.emplace_back();
+        sheet.headingRows = 1;
     }
     CowBlock(m, rows);
     rows.emplace_back();
@@ -266,6 +268,7 @@ bool ClipHoldsRations(const ClipTable& clip) {
 ExportSheet ClipSheet(const ClipTable& clip) {
     ExportSheet sheet;
     sheet.name = "比較";
+    sheet.headingRows = 1;
     std::vector<ExportRow>& rows = sheet.rows;
     ExportRow head = Headings({"区分", "項目"});
     for (int n = 1; n <= kClipSlots; ++n) head.push_back(Cell::Heading(std::to_string(n)));

@@ -44,6 +44,9 @@ struct ExportSheet {
     std::string name;                  // the workbook's sheet name
     std::vector<ExportRow> rows;       // an empty row separates two blocks
     std::vector<double> columnWidths;  // in characters, by column
+    // Rows at the top that head the table: a workbook repeats them on every
+    // printed page and keeps them in view.
+    int headingRows = 0;
 };
 
 // A cell as the CSV writes it: a number by its pattern, or its plain text.

@@ -105,6 +105,7 @@ ExportSheet SweepSheet(const Sweep& sweep, const RationTable& ration) {
     ExportSheet sheet;
     sheet.name = "乳量シミュレーション";
     sheet.rows.push_back(headingRow(sweep, ration));
+    sheet.headingRows = 1;
     for (const SweepPoint& p : sweep.points) sheet.rows.push_back(pointRow(p, ration));
     sheet.columnWidths.assign(sheet.rows.front().size(), 12);
     sheet.columnWidths[kSweepNote] = 40;

@@ -1,6 +1,8 @@
 // Export sheets (output/exportsheet.h) as an Excel workbook: numbers stored
-// as numbers with the windows' format patterns as number formats, headings
-// bold, column widths set, sufficiencies below 100 % marked red.
+// as numbers in their shortest text (0.07, not 0.07000000000000001) with the
+// windows' format patterns as number formats, headings bold, column widths
+// set, sufficiencies below 100 % marked red; each sheet printed landscape,
+// one page wide, its heading rows repeated on every page and frozen.
 #pragma once
 
 #include <span>

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <charconv>
 #include <cstdio>
 #include <filesystem>
 #include <map>
@@ -355,7 +356,9 @@ void ExpectSheet(const ExportSheet& sheet, const std::string& xml, const std::ve
             if (e.kind == ExportCell::Kind::kNumber) {
                 ++numbers;
                 EXPECT_FALSE(x.shared);
-                EXPECT_DOUBLE_EQ(std::stod(x.value), e.value);
+                // The shortest text of the value: 0.07, not 0.07000000000000001.
+                char shortest[32];
+                EXPECT_EQ(x.value, std::string(shortest, std::to_chars(shortest, shortest + 32, e.value).ptr));
                 EXPECT_EQ(look.numberFormat, e.pattern.empty() ? "General" : std::string(e.pattern));
             } else {
                 EXPECT_TRUE(x.shared);
@@ -398,6 +401,30 @@ TEST(Workbook, DesignAndComparisonSheets) {
     const std::string strings = Unzip(path, "xl/sharedStrings.xml");
     EXPECT_NE(strings.find("計算例"), std::string::npos);
     EXPECT_NE(strings.find("チモシー乾草"), std::string::npos);
+}
+
+// Every sheet prints landscape, one page wide however many pages long, with its
+// heading row repeated on each page and frozen in the window.
+TEST(Workbook, SheetsPrintOnePageWideWithTheirHeadings) {
+    testutil::ScratchDir dir;
+    std::string title;
+    auto m = SampleDesign(1, &title);
+    auto clip = SampleClip({{2, 1}});
+    const std::string path = dir.file("設計.xlsx");
+    ASSERT_TRUE(XlsxExportFormat().write(path, ExportContent::kDesign,
+                                         {.design = m.get(), .designTitle = title, .clip = clip.get()}));
+    EXPECT_EQ(All(Unzip(path, "xl/workbook.xml"), R"re(<definedName name="_xlnm.Print_Titles"[^>]*>([^<]*)<)re"),
+              (std::vector<std::string>{"'比較'!$1:$1", "'設計'!$1:$1"}));
+    for (const char* sheet : {"xl/worksheets/sheet1.xml", "xl/worksheets/sheet2.xml"}) {
+        SCOPED_TRACE(sheet);
+        const std::string xml = Unzip(path, sheet);
+        EXPECT_NE(xml.find("<pageSetUpPr fitToPage=\"1\"/>"), std::string::npos) << xml;
+        EXPECT_EQ(All(xml, R"re(<pageSetup ([^/]*)/>)re"),
+                  (std::vector<std::string>{"fitToHeight=\"0\" orientation=\"landscape\""}));
+        EXPECT_EQ(
+            All(xml, R"re(<pane ([^/]*)/>)re"),
+            (std::vector<std::string>{"ySplit=\"1\" topLeftCell=\"A2\" activePane=\"bottomLeft\" state=\"frozen\""}));
+    }
 }
 
 TEST(Workbook, NoComparisonSheetWithoutClippedRations) {
