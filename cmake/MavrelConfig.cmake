@@ -1,5 +1,6 @@
 # mavrel_config: the settings every MAVREL target links instead of global
-# flags: the language standard, warnings, sanitizers and Qt's string safety.
+# flags: the language standard, warnings, sanitizers, hardening and Qt's
+# string safety.
 add_library(mavrel_config INTERFACE)
 target_compile_features(mavrel_config INTERFACE cxx_std_20)
 set(CMAKE_CXX_EXTENSIONS OFF)
@@ -24,4 +25,19 @@ if(MAVREL_FUZZ)
     message(FATAL_ERROR "MAVREL_FUZZ needs clang: configure with CC=clang CXX=clang++ (scripts/fuzz does)")
   endif()
   target_compile_options(mavrel_config INTERFACE -fsanitize=fuzzer-no-link)
+endif()
+# Debian's usual hardening of the programs we ship: fortified libc calls,
+# stack protector, position-independent executables and a read-only GOT bound
+# at start. The sanitizer and fuzz builds bring instrumentation of their own
+# and are not shipped, so they leave it out.
+if(NOT MAVREL_SANITIZE AND NOT MAVREL_FUZZ)
+  # Fortification needs the optimiser (a Debug build would only warn), and is
+  # for the shipped code: test programs are not shipped and call system() for
+  # their scaffolding without looking at every result.
+  target_compile_options(mavrel_config INTERFACE -fstack-protector-strong
+    "$<$<AND:$<NOT:$<CONFIG:Debug>>,${_mavrel_product}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
+  target_link_options(mavrel_config INTERFACE LINKER:-z,relro,-z,now)
+  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
+  include(CheckPIESupported)
+  check_pie_supported()
 endif()

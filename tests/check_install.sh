@@ -17,6 +17,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 expected=(
   bin/mavrel-calc
   share/doc/mavrel/THIRD-PARTY-NOTICES
+  share/doc/mavrel/changelog.gz
   share/doc/mavrel/copyright
   share/man/man1/mavrel-calc.1.gz
 )
@@ -27,6 +28,7 @@ if [ "$gui" = ON ]; then
     share/icons/hicolor/scalable/apps/org.mavrel.Mavrel.svg
     share/mavrel/help/mavrel.html
     share/mavrel/help/mvl.html
+    share/lintian/overrides/mavrel
     share/man/man1/mavrel.1.gz
     share/metainfo/org.mavrel.Mavrel.metainfo.xml
     share/mime/packages/org.mavrel.Mavrel.xml

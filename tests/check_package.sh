@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # Checks a built Debian package without installing it: its control fields
 # (name, version, section, maintainer, description, the run-time Depends next
-# to those dpkg-shlibdeps found) and that it holds the installed layout.
+# to those dpkg-shlibdeps found), that it holds the installed layout, that its
+# programs are hardened and stripped, and that lintian finds nothing to say
+# (an informational tag only where the package overrides it, saying why).
 # Usage: check_package.sh PACKAGE.deb VERSION
 set -euo pipefail
 deb=$1 version=$2
@@ -33,18 +35,31 @@ for path in ./usr/bin/mavrel ./usr/bin/mavrel-calc ./usr/share/applications/org.
   ./usr/share/icons/hicolor/scalable/apps/org.mavrel.Mavrel.svg \
   ./usr/share/icons/hicolor/48x48/apps/org.mavrel.Mavrel.png ./usr/share/mavrel/help/mavrel.html \
   ./usr/share/mavrel/help/mvl.html ./usr/share/man/man1/mavrel.1.gz ./usr/share/man/man1/mavrel-calc.1.gz \
-  ./usr/share/doc/mavrel/copyright; do
+  ./usr/share/doc/mavrel/copyright ./usr/share/doc/mavrel/changelog.gz; do
   grep -qx -- "$path" <<<"$contents" || fail "the package lacks $path"
 done
 # Files belong to root and nothing lands outside /usr.
 dpkg-deb -c "$deb" | awk '$2 != "root/root" {print; bad=1} END {exit bad}' || fail "files not owned by root"
 grep -v '^\./usr\(/\|$\)' <<<"$contents" | grep -vx '\./' && fail "files outside /usr"
-# Stripped programs.
+# Stripped and hardened programs: position-independent, RELRO bound at start,
+# stack protector and fortified calls, no compiler versions in .comment.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
 for prog in mavrel mavrel-calc; do
-  kind=$(file "$tmp/usr/bin/$prog")
+  binary=$tmp/usr/bin/$prog
+  kind=$(file "$binary")
   [[ "$kind" == *', stripped'* ]] || fail "$prog is not stripped: $kind"
+  [[ "$kind" == *'pie executable'* ]] || fail "$prog is not position-independent: $kind"
+  headers=$(readelf -lW "$binary") dynamic=$(readelf -dW "$binary") sections=$(readelf -SW "$binary")
+  symbols=$(readelf --dyn-syms -W "$binary")
+  [[ "$headers" == *GNU_RELRO* ]] || fail "$prog has no RELRO segment"
+  [[ "$dynamic" == *BIND_NOW* || "$dynamic" == *'Flags: NOW'* ]] || fail "$prog is not bound at start (-z now)"
+  [[ "$symbols" == *__stack_chk_fail* ]] || fail "$prog has no stack protector"
+  [[ "$symbols" == *_chk@* ]] || fail "$prog calls no fortified function"
+  [[ "$sections" != *' .comment '* ]] || fail "$prog keeps its .comment section"
 done
+
+# lintian, as Debian's archive would run it.
+report=$(lintian --allow-root --fail-on error,warning,info --display-info "$deb" 2>&1) || fail "lintian: $report"
 echo "check_package: $deb is mavrel $version with its files and Depends: $depends"
