@@ -5,11 +5,13 @@
 #include <cfloat>
 #include <cmath>
 #include <filesystem>
+#include <unordered_map>
 
 #include "engine/feedops.h"
 #include "engine/numtext.h"
 #include "platform/namecheck.h"
 #include "platform/printsurface.h"
+#include "platform/safetext.h"
 #include "platform/textnorm.h"
 #include "platform/textsurface.h"
 #include "shell/fileio.h"
@@ -474,24 +476,44 @@ Result<FeedSource> ReadFeedSource(std::string_view bytes, TextEncoding encoding)
     if (!decoded) return decoded.error();
     FeedSource source;
     source.encoding = decoded->encoding;
-    source.delimiter = DetectCsvDelimiter(decoded->text);
-    auto records = ParseCsv(decoded->text, source.delimiter);
-    if (!records) return records.error();
-    std::vector<CsvRecord>& rows = *records;
-    rows.erase(std::remove_if(rows.begin(), rows.end(), AllBlank), rows.end());
-    if (rows.empty()) return Result<FeedSource>::failure(ErrorKind::kBadFormat, "ファイルが空です。");
+    source.text = std::move(decoded->text);
+    source.delimiter = DetectCsvDelimiter(source.text);
+
+    // The first ten records that are not blank, each with where the next
+    // record begins; the rest of the file is only checked.
+    struct Candidate {
+        CsvRecord record;
+        std::size_t endOffset = 0;
+        std::size_t endLine = 0;
+    };
+    std::vector<Candidate> candidates;
+    std::optional<std::vector<std::string>> firstAfter;  // first record after the last candidate
+    CsvReader reader(source.text, source.delimiter);
+    for (CsvRecord record; reader.next(record);) {
+        if (AllBlank(record)) continue;
+        if (candidates.size() < 10)
+            candidates.push_back({record, reader.offset(), reader.line()});
+        else if (!firstAfter)
+            firstAfter = record.fields;
+    }
+    if (reader.error()) return *reader.error();
+    if (candidates.empty()) return Result<FeedSource>::failure(ErrorKind::kBadFormat, "ファイルが空です。");
 
     std::size_t heading = 0;
-    for (std::size_t r = 0; r < rows.size() && r < 10; ++r) {
-        if (MapHeadings(rows[r].fields)[kImportName] >= 0) {
+    for (std::size_t r = 0; r < candidates.size(); ++r) {
+        if (MapHeadings(candidates[r].record.fields)[kImportName] >= 0) {
             heading = r;
             break;
         }
     }
-    source.headingLine = rows[heading].line;
-    source.headings = std::move(rows[heading].fields);
-    source.rows.assign(std::make_move_iterator(rows.begin() + static_cast<std::ptrdiff_t>(heading) + 1),
-                       std::make_move_iterator(rows.end()));
+    source.headingLine = candidates[heading].record.line;
+    source.headings = std::move(candidates[heading].record.fields);
+    source.bodyOffset = candidates[heading].endOffset;
+    source.bodyLine = candidates[heading].endLine;
+    if (heading + 1 < candidates.size())
+        source.firstRow = std::move(candidates[heading + 1].record.fields);
+    else if (firstAfter)
+        source.firstRow = std::move(*firstAfter);
     return source;
 }
 
@@ -581,27 +603,46 @@ Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapp
         if (mapping[f] < 0 && !(f == kDM && mapping[kImportMoisture] >= 0)) plan.missingFields.push_back(f);
 
     Placement placement(list);
-    std::vector<std::pair<std::string, std::size_t>> seen;  // names taken from the file, with their line
-    for (const CsvRecord& row : source.rows) {
+    // Names taken from the file (or skipped), with their line: at most one
+    // per feed the list can hold.
+    std::unordered_map<std::string, std::size_t> seen;
+    bool full = false;
+    auto reject = [&plan](std::size_t line, std::string name, std::string reason) {
+        if (plan.rejected.size() < kListedRejections)
+            plan.rejected.push_back({line, std::move(name), std::move(reason)});
+        else
+            ++plan.moreRejected;
+    };
+    auto notFitting = [&plan](std::size_t line, std::string name) {
+        if (plan.notFitting.empty())
+            plan.notFitting.push_back({line, std::move(name), "飼料リストが 300 件でいっぱいです"});
+        else
+            ++plan.moreNotFitting;
+    };
+    CsvReader reader(std::string_view(source.text).substr(std::min(source.bodyOffset, source.text.size())),
+                     source.delimiter, source.bodyLine);
+    for (CsvRecord row; reader.next(row);) {
         if (AllBlank(row)) continue;
         ++plan.rowCount;
+        // A full list takes nothing more by appending: such rows are only counted.
+        if (full && options.sameName == SameNamePolicy::kAppend) {
+            ++plan.moreNotFitting;
+            continue;
+        }
         RowOutcome outcome = ConvertRow(row, source.headings.size(), mapping, options.basis);
         if (!outcome.reason.empty()) {
-            plan.rejected.push_back({row.line, outcome.name, outcome.reason});
+            reject(row.line, std::move(outcome.name), std::move(outcome.reason));
             continue;
         }
         if (options.sameName != SameNamePolicy::kAppend) {
             // Replacing or skipping twice by one name would hide one of the rows.
-            const auto earlier =
-                std::find_if(seen.begin(), seen.end(), [&](const auto& s) { return s.first == outcome.name; });
-            if (earlier != seen.end()) {
-                plan.rejected.push_back(
-                    {row.line, outcome.name,
-                     "同じ飼料名がファイルの " + std::to_string(earlier->second) + " 行目にもあります"});
+            if (const auto earlier = seen.find(outcome.name); earlier != seen.end()) {
+                reject(row.line, outcome.name,
+                       "同じ飼料名がファイルの " + std::to_string(earlier->second) + " 行目にもあります");
                 continue;
             }
-            seen.emplace_back(outcome.name, row.line);
             if (const int listed = placement.listed(outcome.name)) {
+                seen.emplace(outcome.name, row.line);
                 if (options.sameName == SameNamePolicy::kSkip) {
                     plan.skipped.push_back(
                         {row.line, outcome.name, "同じ名前の飼料があります (" + FormatPattern(listed, "000") + " 番)"});
@@ -620,11 +661,13 @@ Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapp
                 continue;
             }
         }
-        const int number = placement.take();
+        const int number = full ? 0 : placement.take();
         if (number == 0) {
-            plan.notFitting.push_back({row.line, outcome.name, "飼料リストが 300 件でいっぱいです"});
+            full = true;
+            notFitting(row.line, std::move(outcome.name));
             continue;
         }
+        if (options.sameName != SameNamePolicy::kAppend) seen.emplace(outcome.name, row.line);
         plan.taken.push_back({row.line,
                               ImportAction::kAdd,
                               number,
@@ -633,6 +676,8 @@ Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapp
                               std::move(outcome.basisWarning),
                               {}});
     }
+    // The text was checked when it was read; a source made otherwise may still fail here.
+    if (reader.error()) return *reader.error();
     return plan;
 }
 
@@ -647,41 +692,46 @@ Status ApplyFeedImport(const FeedImportPlan& plan, Model& m) {
 
 std::string FeedImportReport(const FeedImportPlan& plan) {
     std::string out;
-    out += "追加 " + std::to_string(plan.added()) + " 件、置換 " + std::to_string(plan.replaced()) + " 件、スキップ " +
-           std::to_string(plan.skipped.size()) + " 件、不採用 " +
-           std::to_string(plan.rejected.size() + plan.notFitting.size()) + " 件 (" + std::to_string(plan.rowCount) +
-           " 行中)\n";
-    out += "文字コード: " + std::string(TextEncodingName(plan.encoding)) +
-           "、区切り: " + std::string(SeparatorName(plan.delimiter)) + "\n";
+    // Names, headings and cells come from the file: their control characters
+    // must not reach a terminal.
+    auto line = [&out](const std::string& text) { out += escapeControls(text) + '\n'; };
+    line("追加 " + std::to_string(plan.added()) + " 件、置換 " + std::to_string(plan.replaced()) + " 件、スキップ " +
+         std::to_string(plan.skipped.size()) + " 件、不採用 " +
+         std::to_string(plan.rejected.size() + plan.moreRejected + plan.notFitting.size() + plan.moreNotFitting) +
+         " 件 (" + std::to_string(plan.rowCount) + " 行中)");
+    line("文字コード: " + std::string(TextEncodingName(plan.encoding)) +
+         "、区切り: " + std::string(SeparatorName(plan.delimiter)));
     if (!plan.ignoredColumns.empty()) {
-        out += "使わない列:";
-        for (const std::string& c : plan.ignoredColumns) out += " " + Quoted(c);
-        out += '\n';
+        std::string text = "使わない列:";
+        for (const std::string& c : plan.ignoredColumns) text += " " + Quoted(c);
+        line(text);
     }
     if (!plan.missingFields.empty()) {
-        out += plan.options.sameName == SameNamePolicy::kReplace ? "列がない項目 (追加は 0、置換は元の値のまま):"
-                                                                 : "列がないため 0 にした項目:";
-        out += FieldList(plan.missingFields) + '\n';
+        line(std::string(plan.options.sameName == SameNamePolicy::kReplace ? "列がない項目 (追加は 0、置換は元の値のまま):"
+                                                                            : "列がないため 0 にした項目:") +
+             FieldList(plan.missingFields));
     }
-    auto line = [&out](std::size_t number, const std::string& name, std::string_view what, const std::string& text) {
-        out += std::to_string(number) + " 行目 " + Quoted(name) + " " + std::string(what) + ": " + text + '\n';
+    auto rowLine = [&line](std::size_t number, const std::string& name, std::string_view what, const std::string& text) {
+        line(std::to_string(number) + " 行目 " + Quoted(name) + " " + std::string(what) + ": " + text);
     };
     for (const ImportedFeed& f : plan.taken)
-        if (!f.basisWarning.empty()) line(f.line, f.record.Name, "注意", BasisQuestion(f));
+        if (!f.basisWarning.empty()) rowLine(f.line, f.record.Name, "注意", BasisQuestion(f));
     for (const ImportedFeed& f : plan.taken) {
         if (f.action != ImportAction::kReplace) continue;
         std::string text = FormatPattern(f.number, "000") + " 番";
         if (!f.keptFields.empty()) text += " (元の値のままの項目:" + FieldList(f.keptFields) + ")";
-        line(f.line, f.record.Name, "置換", text);
+        rowLine(f.line, f.record.Name, "置換", text);
     }
     for (const ImportedFeed& f : plan.taken)
-        if (!f.notes.empty()) line(f.line, f.record.Name, "注記", Joined(f.notes));
-    auto list = [&line](const std::vector<RefusedRow>& rows, std::string_view what) {
-        for (const RefusedRow& r : rows) line(r.line, r.name, what, r.reason);
+        if (!f.notes.empty()) rowLine(f.line, f.record.Name, "注記", Joined(f.notes));
+    auto list = [&rowLine](const std::vector<RefusedRow>& rows, std::string_view what) {
+        for (const RefusedRow& r : rows) rowLine(r.line, r.name, what, r.reason);
     };
     list(plan.skipped, "スキップ");
     list(plan.rejected, "不採用");
+    if (plan.moreRejected > 0) line("ほか " + std::to_string(plan.moreRejected) + " 行も不採用です");
     list(plan.notFitting, "入りきらない");
+    if (plan.moreNotFitting > 0) line("ほか " + std::to_string(plan.moreNotFitting) + " 行も入りきりません");
     return out;
 }
 
@@ -723,7 +773,11 @@ std::vector<std::vector<std::string>> FeedImportPreviewCells(const FeedImportPla
 
 std::string FeedImportPreviewText(const FeedImportPlan& plan, std::size_t n) {
     std::vector<std::vector<std::string>> rows = {FeedImportPreviewHeadings()};
-    for (std::vector<std::string>& row : FeedImportPreviewCells(plan, n)) rows.push_back(std::move(row));
+    // Names and notes come from the file: no control character reaches a terminal.
+    for (std::vector<std::string>& row : FeedImportPreviewCells(plan, n)) {
+        for (std::string& cell : row) cell = escapeControls(cell);
+        rows.push_back(std::move(row));
+    }
     std::vector<int> widths(rows.front().size(), 0);
     for (const std::vector<std::string>& row : rows)
         for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], CellCount(row[c]));

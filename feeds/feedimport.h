@@ -61,16 +61,22 @@ int FieldOfColumn(const ColumnMapping& mapping, int column);
 // two columns.
 void AssignColumn(ColumnMapping& mapping, int column, int field);
 
-// A delimited text file read and split, not yet mapped.
+// A delimited text file read and checked, not yet mapped. The rows stay in
+// the decoded text and are split one at a time while a plan is made: a long
+// file costs its text, not a record per row.
 struct FeedSource {
     TextEncoding encoding = TextEncoding::kUtf8;  // as read (detected or chosen)
     char delimiter = ',';
     std::size_t headingLine = 0;
     std::vector<std::string> headings;
-    std::vector<CsvRecord> rows;  // the records after the heading row
+    std::vector<std::string> firstRow;  // fields of the first row after the headings, for a sample
+
+    std::string text;            // the decoded file
+    std::size_t bodyOffset = 0;  // where the rows after the heading row begin in text
+    std::size_t bodyLine = 1;    // and the line number there
 };
 
-// Decodes and splits the bytes of a CSV or TSV file. The heading row is the
+// Decodes and checks the bytes of a CSV or TSV file. The heading row is the
 // first of the first ten records that names the feed name; when none does,
 // the first record (the caller then maps the name by hand). Fails with
 // kBadFormat and a Japanese message on an empty file, bytes that are no text
@@ -141,8 +147,10 @@ struct FeedImportPlan {
 
     std::vector<ImportedFeed> taken;     // in file order
     std::vector<RefusedRow> skipped;     // same name as a listed feed, policy kSkip
-    std::vector<RefusedRow> rejected;    // rows that cannot be stored
-    std::vector<RefusedRow> notFitting;  // good rows beyond the 300 feeds
+    std::vector<RefusedRow> rejected;    // rows that cannot be stored: the first kListedRejections
+    std::vector<RefusedRow> notFitting;  // the first good row beyond the 300 feeds
+    std::size_t moreRejected = 0;        // rejected rows not kept in `rejected`
+    std::size_t moreNotFitting = 0;      // rows after the first that found the list full
 
     std::size_t added() const;
     std::size_t replaced() const;
@@ -154,6 +162,9 @@ struct FeedImportPlan {
     std::vector<std::string> listNames;
 };
 
+// Rows of one kind of refusal the plan names one by one; the rest are counted.
+constexpr std::size_t kListedRejections = 100;
+
 // Maps, converts and checks every row of source against the feed list:
 // values per dry matter are brought to the file's bases (CP, DCP, TDN, CF,
 // ADF, NDF, DE and ME times DM/100; Ca and P stay per DM); DM is 100 minus
@@ -164,8 +175,10 @@ struct FeedImportPlan {
 // with its line and the reason, when it has more or fewer fields than the
 // headings, no name, a name the feed editor refuses (checkFeedName), a value
 // that is not a number or outside what the feed editor accepts, or no DM.
-// Fails (kBadFormat) when no column gives the name, or none gives DM or the
-// moisture; (kBadInput) when the mapping names a column the source lacks.
+// Once the list is full, rows are no longer kept: a row that could only be
+// appended is counted as not fitting, unchecked. Fails (kBadFormat) when no
+// column gives the name, or none gives DM or the moisture; (kBadInput) when
+// the mapping names a column the source lacks.
 Result<FeedImportPlan> PlanFeedImport(const FeedSource& source, const ColumnMapping& mapping,
                                       const FeedImportOptions& options, const FeedTable& list);
 
@@ -178,7 +191,9 @@ Status ApplyFeedImport(const FeedImportPlan& plan, Model& m);
 // encoding, separator, ignored columns, missing fields, then one line per
 // row with its line number: values that look per dry matter, feeds replaced
 // (their number and the fields kept), fields taken as 0, and the skipped,
-// rejected or not fitting rows with the reason.
+// rejected or not fitting rows kept with the reason, and one line for each
+// count of rows not kept. Text from the file shows its control characters
+// escaped (platform/safetext.h).
 std::string FeedImportReport(const FeedImportPlan& plan);
 
 // The warning above the preview when rows on the fresh basis have values

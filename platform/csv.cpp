@@ -70,62 +70,75 @@ char DetectCsvDelimiter(std::string_view text) {
     return kSeparators[best];
 }
 
-Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter) {
-    std::vector<CsvRecord> records;
-    std::size_t line = 1;
-    std::size_t pos = 0;
-    const std::size_t n = text.size();
-    while (pos < n) {
-        // An empty line is no record.
-        if (IsLineEnd(text[pos])) {
-            if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ++pos;
-            ++pos;
-            ++line;
+CsvReader::CsvReader(std::string_view text, char delimiter, std::size_t firstLine)
+    : text_(text), delimiter_(delimiter), line_(firstLine) {}
+
+bool CsvReader::next(CsvRecord& record) {
+    if (error_) return false;
+    const std::size_t n = text_.size();
+    // An empty line is no record.
+    while (pos_ < n && IsLineEnd(text_[pos_])) {
+        if (text_[pos_] == '\r' && pos_ + 1 < n && text_[pos_ + 1] == '\n') ++pos_;
+        ++pos_;
+        ++line_;
+    }
+    if (pos_ >= n) return false;
+    record.line = line_;
+    std::size_t count = 0;
+    for (;;) {
+        // The record's strings are reused: a long file reads without an
+        // allocation per field.
+        if (count == record.fields.size()) record.fields.emplace_back();
+        std::string& field = record.fields[count++];
+        field.clear();
+        if (pos_ < n && text_[pos_] == '"') {
+            const std::size_t openLine = line_;
+            ++pos_;
+            for (;;) {
+                if (pos_ >= n) {
+                    error_ = Error{ErrorKind::kBadFormat,
+                                   "引用符 (\") が閉じていません (" + std::to_string(openLine) + " 行目から)。"};
+                    return false;
+                }
+                const char c = text_[pos_];
+                if (c == '"') {
+                    if (pos_ + 1 < n && text_[pos_ + 1] == '"') {
+                        field += '"';
+                        pos_ += 2;
+                        continue;
+                    }
+                    ++pos_;
+                    break;
+                }
+                if (c == '\n') ++line_;
+                field += c;
+                ++pos_;
+            }
+        }
+        // Unquoted text, or what follows a closing quote, up to the separator.
+        const std::size_t from = pos_;
+        while (pos_ < n && text_[pos_] != delimiter_ && !IsLineEnd(text_[pos_])) ++pos_;
+        field.append(text_.substr(from, pos_ - from));
+        if (pos_ < n && text_[pos_] == delimiter_) {
+            ++pos_;
             continue;
         }
-        CsvRecord record;
-        record.line = line;
-        for (;;) {
-            std::string field;
-            if (pos < n && text[pos] == '"') {
-                const std::size_t openLine = line;
-                ++pos;
-                for (;;) {
-                    if (pos >= n)
-                        return Result<std::vector<CsvRecord>>::failure(
-                            ErrorKind::kBadFormat,
-                            "引用符 (\") が閉じていません (" + std::to_string(openLine) + " 行目から)。");
-                    const char c = text[pos];
-                    if (c == '"') {
-                        if (pos + 1 < n && text[pos + 1] == '"') {
-                            field += '"';
-                            pos += 2;
-                            continue;
-                        }
-                        ++pos;
-                        break;
-                    }
-                    if (c == '\n') ++line;
-                    field += c;
-                    ++pos;
-                }
-            }
-            // Unquoted text, or what follows a closing quote, up to the separator.
-            while (pos < n && text[pos] != delimiter && !IsLineEnd(text[pos])) field += text[pos++];
-            record.fields.push_back(std::move(field));
-            if (pos < n && text[pos] == delimiter) {
-                ++pos;
-                continue;
-            }
-            break;
-        }
-        if (pos < n) {
-            if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ++pos;
-            ++pos;
-            ++line;
-        }
-        records.push_back(std::move(record));
+        break;
     }
+    record.fields.resize(count);
+    if (pos_ < n) {
+        if (text_[pos_] == '\r' && pos_ + 1 < n && text_[pos_ + 1] == '\n') ++pos_;
+        ++pos_;
+        ++line_;
+    }
+    return true;
+}
+
+Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter) {
+    std::vector<CsvRecord> records;
+    CsvReader reader(text, delimiter);
+    for (CsvRecord record; reader.next(record);) records.push_back(record);
+    if (reader.error()) return *reader.error();
     return records;
 }
 

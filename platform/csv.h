@@ -4,6 +4,7 @@
 // the file first, platform/textfile.h).
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -21,7 +22,30 @@ struct CsvRecord {
 // (quoted text not counted). ',' when none occurs.
 char DetectCsvDelimiter(std::string_view text);
 
-// Records in file order. Empty lines give no record. Text after a closing
+// Reads the records of a text one at a time, so that a long file is never
+// held as records all at once. Keeps a view of the text: the text must
+// outlive the reader.
+class CsvReader {
+public:
+    // firstLine: the line number the text begins on.
+    CsvReader(std::string_view text, char delimiter, std::size_t firstLine = 1);
+    // The next record into record (its strings reused); false at the end, or
+    // on a quote that is never closed (error() then says where).
+    bool next(CsvRecord& record);
+    const std::optional<Error>& error() const { return error_; }
+    // Where the next record begins: offset into the text and line number.
+    std::size_t offset() const { return pos_; }
+    std::size_t line() const { return line_; }
+
+private:
+    std::string_view text_;
+    char delimiter_;
+    std::size_t pos_ = 0;
+    std::size_t line_;
+    std::optional<Error> error_;
+};
+
+// Records in file order, as CsvReader reads them. Empty lines give no record. Text after a closing
 // quote is kept as part of the field. Fails (kBadFormat) only on a quote that
 // is never closed, naming the line where its field begins.
 Result<std::vector<CsvRecord>> ParseCsv(std::string_view text, char delimiter);

@@ -155,6 +155,21 @@ TEST_F(CliFiles, ImportExitCodesAndWhenTheFileChanges) {
     }
 }
 
+// The report reaches stdout before the feed file changes: with stdout
+// unwritable the import has not happened, so that a retry imports once.
+TEST_F(CliFiles, ImportWithStdoutUnwritableLeavesTheTarget) {
+    const std::string target = Target("import/replace/list.mvf");
+    const std::string before = Slurp(target);
+    std::string cmd = Quote(MAVREL_CALC_PATH) + " import-feeds " + Quote(target) + " " +
+                      Quote(Golden("import/replace/input.csv")) + " --on-same-name replace";
+    cmd += " >/dev/full 2>" + Quote(dir.file("stderr")) + " </dev/null";
+    const int rc = std::system(cmd.c_str());
+    ASSERT_TRUE(WIFEXITED(rc));
+    EXPECT_EQ(WEXITSTATUS(rc), 1);
+    EXPECT_EQ(Slurp(target), before);
+    EXPECT_EQ(Lines(Slurp(dir.file("stderr"))), 1);
+}
+
 TEST_F(CliFiles, ImportNeverCreatesTheTarget) {
     const std::string target = dir.file("new.mvf");
     const Outcome o = Run({"import-feeds", target, Golden("import/dm-basis/input.csv")});

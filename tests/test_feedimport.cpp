@@ -6,11 +6,15 @@
 // that nothing changes before the plan is applied.
 #include "feeds/feedimport.h"
 
+#include <malloc.h>
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
+#include <new>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -18,10 +22,47 @@
 #include "files_testutil.h"
 #include "shell/feedfile.h"
 
+// The heap bytes this program holds, counted while a HeapMeter is alive: a
+// measure of memory that does not depend on the machine or on timing.
+namespace heapmeter {
+bool armed = false;
+long long live = 0;
+long long peak = 0;
+}  // namespace heapmeter
+
+// Not inlined, so that the compiler sees no free() of what new gave.
+[[gnu::noinline]] void* operator new(std::size_t n) {
+    void* p = std::malloc(n == 0 ? 1 : n);
+    if (p == nullptr) throw std::bad_alloc();
+    if (heapmeter::armed) {
+        heapmeter::live += static_cast<long long>(malloc_usable_size(p));
+        heapmeter::peak = std::max(heapmeter::peak, heapmeter::live);
+    }
+    return p;
+}
+[[gnu::noinline]] void operator delete(void* p) noexcept {
+    if (p != nullptr && heapmeter::armed) heapmeter::live -= static_cast<long long>(malloc_usable_size(p));
+    std::free(p);
+}
+[[gnu::noinline]] void operator delete(void* p, std::size_t) noexcept { operator delete(p); }
+
 namespace mavrel {
 namespace {
 
 namespace fs = std::filesystem;
+
+// The most heap held above what was held at its start, while it lives.
+class HeapMeter {
+public:
+    HeapMeter() {
+        heapmeter::live = heapmeter::peak = 0;
+        heapmeter::armed = true;
+    }
+    ~HeapMeter() { heapmeter::armed = false; }
+    HeapMeter(const HeapMeter&) = delete;
+    HeapMeter& operator=(const HeapMeter&) = delete;
+    std::size_t peak() const { return static_cast<std::size_t>(heapmeter::peak); }
+};
 using testutil::Slurp;
 
 const fs::path kGolden = fs::path(MAVREL_TEST_DATA) / ".." / "golden" / "import";
@@ -284,6 +325,105 @@ TEST(FeedImport, ReasonsAreSpacedAlike) {
     mapping[kPrice] = 5;
     EXPECT_EQ(PlanFeedImport(*source, mapping, {}, FeedTable{}).message(),
               "価格の列 (6 列目) はファイルにありません。");
+}
+
+std::size_t LineCount(const std::string& text) {
+    return static_cast<std::size_t>(std::count(text.begin(), text.end(), '\n'));
+}
+
+// A table far longer than the list can take costs its text and the rows the
+// plan keeps: no record per row, and a report of a few lines.
+TEST(FeedImportSize, ALongTableIsHeldAsItsTextAndTheRowsKept) {
+    std::string csv = "飼料名,DM,CP,TDN,価格\r\n";
+    for (int i = 0; i < 40000; ++i) csv += "飼料" + std::to_string(i) + ",88.5,12.25,70.5,45\r\n";
+    auto list = std::make_unique<FeedTable>();
+    std::size_t peak = 0;
+    std::string report;
+    {
+        HeapMeter meter;
+        auto source = ReadFeedSource(csv, TextEncoding::kAuto);
+        ASSERT_TRUE(source) << source.message();
+        auto plan = PlanFeedImport(*source, MapHeadings(source->headings), {}, *list);
+        ASSERT_TRUE(plan) << plan.message();
+        report = FeedImportReport(*plan);
+        peak = meter.peak();
+        EXPECT_EQ(plan->rowCount, 40000u);
+        EXPECT_EQ(plan->taken.size(), 300u);
+        ASSERT_EQ(plan->notFitting.size(), 1u);
+        EXPECT_EQ(plan->notFitting[0].line, 302u);
+        EXPECT_EQ(plan->moreNotFitting, 39699u);
+    }
+    EXPECT_LT(peak, 2 * csv.size()) << "heap held while reading and planning";
+    ASSERT_LT(report.size(), 1000u);
+    EXPECT_EQ(report,
+              "追加 300 件、置換 0 件、スキップ 0 件、不採用 39700 件 (40000 行中)\n"
+              "文字コード: UTF-8、区切り: カンマ\n"
+              "列がないため 0 にした項目: DCP DE ME Ca P CF ADF NDF\n"
+              "302 行目 「飼料300」 入りきらない: 飼料リストが 300 件でいっぱいです\n"
+              "ほか 39699 行も入りきりません\n");
+}
+
+// Rows refused are named up to a limit and counted beyond it; a full list
+// still lets a listed feed be replaced or skipped further down.
+TEST(FeedImportSize, RefusalsAreCountedBeyondTheLimitAndAFullListStillReplaces) {
+    auto m = std::make_unique<Model>();
+    for (int k = 1; k <= kFeedCount; ++k) AddFeed(m->feeds, k, "飼料" + std::to_string(k));
+    std::string csv = "飼料名,DM\r\n";
+    for (int i = 0; i < 500; ++i) csv += "不良" + std::to_string(i) + ",abc\r\n";
+    for (int i = 0; i < 500; ++i) csv += "新" + std::to_string(i) + ",88\r\n";
+    csv += "飼料7,90\r\n";
+    auto source = ReadFeedSource(csv, TextEncoding::kAuto);
+    ASSERT_TRUE(source);
+    struct Case {
+        SameNamePolicy policy;
+        std::size_t replaced, skipped;
+    };
+    for (const Case& c : {Case{SameNamePolicy::kReplace, 1, 0}, Case{SameNamePolicy::kSkip, 0, 1}}) {
+        SCOPED_TRACE(static_cast<int>(c.policy));
+        auto plan = PlanFeedImport(*source, MapHeadings(source->headings), {ValueBasis::kFresh, c.policy}, m->feeds);
+        ASSERT_TRUE(plan);
+        EXPECT_EQ(plan->replaced(), c.replaced);
+        EXPECT_EQ(plan->skipped.size(), c.skipped);
+        EXPECT_EQ(plan->rejected.size(), kListedRejections);
+        EXPECT_EQ(plan->rejected.back().line, 101u);
+        EXPECT_EQ(plan->moreRejected, 400u);
+        EXPECT_EQ(plan->notFitting.size(), 1u);
+        EXPECT_EQ(plan->moreNotFitting, 499u);
+        const std::string report = FeedImportReport(*plan);
+        EXPECT_NE(report.find("不採用 1000 件 (1001 行中)"), std::string::npos) << report;
+        EXPECT_NE(report.find("\nほか 400 行も不採用です\n"), std::string::npos);
+        EXPECT_NE(report.find("\nほか 499 行も入りきりません\n"), std::string::npos);
+        // Counts, encoding, missing fields; the feed replaced; the rows named; the two counts.
+        EXPECT_EQ(LineCount(report), 3 + c.replaced + c.skipped + kListedRejections + 1 + 2);
+    }
+}
+
+// Names, headings and cells go to a terminal: their control characters
+// (an escape sequence recolours it, a carriage return hides a line) are
+// shown escaped, the report's own line ends kept.
+TEST(FeedImport, TheReportEscapesControlCharactersFromTheFile) {
+    const std::string csv =
+        "飼料名,DM,列\x1B[31m赤\r\n"
+        "名\x1B]0;title\x07前,abc,x\r\n"
+        "乾草,1\x1B[2J,x\r\n";
+    auto source = ReadFeedSource(csv, TextEncoding::kUtf8);
+    ASSERT_TRUE(source) << source.message();
+    auto plan = PlanFeedImport(*source, MapHeadings(source->headings), {}, FeedTable{});
+    ASSERT_TRUE(plan);
+    ASSERT_EQ(plan->rejected.size(), 2u);
+    const std::string report = FeedImportReport(*plan);
+    for (char c : report) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << report;
+    EXPECT_NE(report.find("「列\\x1B[31m赤」"), std::string::npos) << report;
+    EXPECT_NE(report.find("2 行目 「名\\x1B]0;title\\x07前」 不採用"), std::string::npos) << report;
+    EXPECT_NE(report.find("「1\\x1B[2J」"), std::string::npos) << report;
+    // So does the preview import-feeds --dry-run prints.
+    auto taken = ReadFeedSource("飼料名,DM\r\n乾\x1B[31m草,88\r\n", TextEncoding::kUtf8);
+    ASSERT_TRUE(taken);
+    auto planTaken = PlanFeedImport(*taken, MapHeadings(taken->headings), {}, FeedTable{});
+    ASSERT_TRUE(planTaken);
+    const std::string preview = FeedImportPreviewText(*planTaken, 20);
+    for (char c : preview) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << preview;
+    EXPECT_NE(preview.find("乾\\x1B[31m草"), std::string::npos) << preview;
 }
 
 TEST(FeedImport, CommandLineWords) {

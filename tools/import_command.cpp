@@ -1,13 +1,15 @@
 // mavrel-calc import-feeds: a CSV or TSV feed table into a feed file, by the
 // same rules as the import window. Prints what was added, replaced, skipped
 // and refused; writes the feed file (atomically, through the feed file
-// writer) only without --dry-run and only when at least one feed was taken.
+// writer) only without --dry-run and only when at least one feed was taken,
+// and only after the report has reached stdout.
 #include <CLI/CLI.hpp>
 
 #include <memory>
 #include <string>
 
 #include "feeds/feedimport.h"
+#include "platform/safetext.h"
 #include "platform/textfile.h"
 #include "shell/feedfile.h"
 #include "tools/commands.h"
@@ -49,19 +51,24 @@ int importFeeds(const ImportFeedsOptions& o) {
     // A table without a name or DM column is a file the import cannot use.
     if (!plan) return Fail(ErrorKind::kBadFormat, "cannot import " + o.source + ": " + plan.message());
 
-    std::string out = FeedImportReport(*plan);
+    // The report goes out before the feed file changes: when it cannot be
+    // written, the import has not happened and the target is as it was.
+    if (const int emitted = Emit(FeedImportReport(*plan)); emitted != kExitOk) return emitted;
+    const std::string target = escapeControls(o.target);
+    std::string closing;
     if (!plan->takesAny()) {
-        out += "取り込む飼料がないため " + o.target + " は変えていません。\n";
+        closing = "取り込む飼料がないため " + target + " は変えていません。\n";
     } else if (o.dryRun) {
-        out += FeedImportPreviewText(*plan, kFeedImportPreviewRows);
-        out += "--dry-run: " + o.target + " は変えていません。\n";
+        if (const int emitted = Emit(FeedImportPreviewText(*plan, kFeedImportPreviewRows)); emitted != kExitOk)
+            return emitted;
+        closing = "--dry-run: " + target + " は変えていません。\n";
     } else {
         if (const Status s = ApplyFeedImport(*plan, *m); !s) return Fail(ErrorKind::kBadFormat, s.message());
         if (const IoResult r = WriteFeedList(*m); !r)
             return Fail(ErrorKind::kNotWritable, "cannot write " + o.target + ": " + r.message);
-        out += o.target + " に書き込みました。\n";
+        closing = target + " に書き込みました。\n";
     }
-    if (const int emitted = Emit(out); emitted != kExitOk) return emitted;
+    if (const int emitted = Emit(closing); emitted != kExitOk) return emitted;
     // Rows there were, and none was taken or skipped: every one was refused.
     if (plan->rowCount > 0 && !plan->takesAny() && plan->skipped.empty()) {
         return Fail(ErrorKind::kRefused, "import-feeds: every row of " + o.source + " was refused");

@@ -190,7 +190,7 @@ void FrmFeedImport::showMapping() {
     const int columns = static_cast<int>(source_->headings.size());
     mapping_->clearContents();
     mapping_->setRowCount(columns);
-    const CsvRecord* first = source_->rows.empty() ? nullptr : &source_->rows.front();
+    const std::vector<std::string>& first = source_->firstRow;
     for (int c = 0; c < columns; ++c) {
         const std::size_t i = static_cast<std::size_t>(c);
         mapping_->setItem(c, 0, Cell(toQString(source_->headings[i])));
@@ -200,8 +200,7 @@ void FrmFeedImport::showMapping() {
         box->setCurrentIndex(box->findData(FieldOfColumn(columns_, c)));
         mapping_->setCellWidget(c, 1, box);
         connect(box, &QComboBox::currentIndexChanged, this, [this, c] { fieldChosen(c); });
-        const bool given = first != nullptr && i < first->fields.size();
-        mapping_->setItem(c, 2, Cell(given ? toQString(excerpt(first->fields[i], kShownValueChars)) : QString()));
+        mapping_->setItem(c, 2, Cell(i < first.size() ? toQString(excerpt(first[i], kShownValueChars)) : QString()));
     }
 }
 
