@@ -48,12 +48,24 @@ bool SaveTarget(const std::string& path, std::string& target, int& error) {
     return true;
 }
 
+// What a file that is not a regular one is, for the message.
+std::string NotRegularReason(mode_t mode) {
+    std::string why = kNotRegularReason;
+    if (S_ISFIFO(mode)) return why + " (名前付きパイプ)";
+    if (S_ISSOCK(mode)) return why + " (ソケット)";
+    if (S_ISCHR(mode) || S_ISBLK(mode)) return why + " (デバイス)";
+    return why;
+}
+
 // Why target must not be written over, or empty. A file without any write
-// bit is refused even where access() would let root write it.
+// bit is refused even where access() would let root write it; so is any
+// file that is not a regular one: a save would put a regular file in place
+// of a pipe, a socket or a device (/dev/null for root).
 std::string Refusal(const std::string& target) {
     struct stat st {};
     if (::stat(target.c_str(), &st) != 0) return errno == ENOENT ? std::string() : ErrorReason(errno);
     if (S_ISDIR(st.st_mode)) return ErrorReason(EISDIR);
+    if (!S_ISREG(st.st_mode)) return NotRegularReason(st.st_mode);
     if ((st.st_mode & (S_IWUSR | S_IWGRP | S_IWOTH)) == 0) return kReadOnlyReason;
     if (::access(target.c_str(), W_OK) != 0) return ErrorReason(errno);
     return {};
@@ -68,6 +80,19 @@ void SyncFolder(const std::string& target) {
     if (dir >= 0) {
         ::fsync(dir);
         ::close(dir);
+    }
+}
+
+// Gives the new file the old one's owner, group and mode: a save by root
+// must not make the user's file root's. Who is not root may not give a file
+// away; then the group alone, and failing that the file stays the saver's.
+// The mode comes last, since a change of owner may clear some of its bits.
+void KeepOwnerAndMode(int fd, const struct stat& old) {
+    if (::fchown(fd, old.st_uid, old.st_gid) != 0 && ::fchown(fd, static_cast<uid_t>(-1), old.st_gid) != 0) {
+        // Failing, the new file is the saver's; the save itself goes on.
+    }
+    if (::fchmod(fd, old.st_mode & 07777) != 0) {
+        // Failing, the new file has the saver's default mode; the save goes on.
     }
 }
 
@@ -343,7 +368,7 @@ IoResult ReadWholeFile(const std::string& path, std::string& bytes) {
     return {};
 }
 
-Status SaveFile(const std::string& path, std::string_view bytes) {
+Status SaveFileWith(const std::string& path, const TempFileWriter& write) {
     if (path.empty()) return Failed(path, ErrorReason(ENOENT));
     std::string target;
     int error = 0;
@@ -356,16 +381,25 @@ Status SaveFile(const std::string& path, std::string_view bytes) {
     std::string temp;
     const int fd = CreateTemporary(target, 0666, temp);
     if (fd < 0) return Failed(path, ErrorReason(errno));
-    if (hadOld) (void)::fchmod(fd, old.st_mode & 07777);  // keep the old file's mode
-    if (!WriteAll(fd, bytes, -1) || ::fsync(fd) != 0) error = errno;
-    if (::close(fd) != 0 && error == 0) error = errno;
-    if (error == 0 && ::rename(temp.c_str(), target.c_str()) != 0) error = errno;
-    if (error != 0) {
+    std::string why = write(fd, temp);
+    // After the writing: a writer that opens the file by its name needs the
+    // saver's own write permission, which the old mode may not give.
+    if (why.empty() && hadOld) KeepOwnerAndMode(fd, old);
+    if (why.empty() && ::fsync(fd) != 0) why = ErrorReason(errno);
+    if (::close(fd) != 0 && why.empty()) why = ErrorReason(errno);
+    if (why.empty() && ::rename(temp.c_str(), target.c_str()) != 0) why = ErrorReason(errno);
+    if (!why.empty()) {
         ::unlink(temp.c_str());
-        return Failed(path, ErrorReason(error));
+        return Failed(path, why);
     }
     SyncFolder(target);  // makes the rename itself durable
     return {};
+}
+
+Status SaveFile(const std::string& path, std::string_view bytes) {
+    return SaveFileWith(path, [bytes](int fd, const std::string&) {
+        return WriteAll(fd, bytes, -1) ? std::string() : ErrorReason(errno);
+    });
 }
 
 IoResult ReplaceFile(const std::string& path, std::string_view bytes) { return SaveFile(path, bytes); }
@@ -390,7 +424,7 @@ Status PatchFile(const std::string& path, const std::function<std::vector<PatchS
     if (::fstat(fd, &st) != 0)
         why = ErrorReason(errno);
     else if (!S_ISREG(st.st_mode))
-        why = kNotRegularReason;
+        why = NotRegularReason(st.st_mode);
     if (!why.empty()) {
         ::close(fd);
         return Failed(path, why);

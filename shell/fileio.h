@@ -4,7 +4,8 @@
 // settings, feed and clip files) or PatchFile (records written in place: the
 // design file). Both
 //  - refuse a target the user may not write, or one that carries no write bit
-//    for anyone: a protection that holds even for root, as in editors;
+//    for anyone: a protection that holds even for root, as in editors; and
+//    one that is not a regular file (a pipe, a socket, a device);
 //  - first clear away what a save of the same target left when it was killed
 //    (its temporary files "NAME.~PID-N.tmp"), and leave none behind, also
 //    when they report a failure;
@@ -46,10 +47,19 @@ IoResult ReadWholeFile(const std::string& path, std::string& bytes);
 
 // Replaces path with bytes: written to a temporary file in the same folder,
 // flushed to disk and renamed over path, so that the file is always either
-// the old or the new one. A link is followed and kept; the old file's mode
-// is kept. Failures: kNotWritable, message "ファイルに書き込めません: PATH (REASON)".
+// the old or the new one. A link is followed and kept; the old file's mode,
+// owner and group are kept (the owner and group as far as the process may
+// give them). Failures: kNotWritable, message "ファイルに書き込めません: PATH (REASON)".
 Status SaveFile(const std::string& path, std::string_view bytes);
-// The same, for callers that still take an IoResult.
+// Replaces path as SaveFile does, with what write puts into the temporary
+// file beside the target (so the file is built on the target's disk, and
+// the next save of the target removes it when the process was killed).
+// write gets the file open for writing, and its name for a library that
+// opens files by name; it returns why it failed (Japanese), empty when it
+// did not. Failures as SaveFile's, with that reason.
+using TempFileWriter = std::function<std::string(int fd, const std::string& tempPath)>;
+Status SaveFileWith(const std::string& path, const TempFileWriter& write);
+// The same as SaveFile, for callers that still take an IoResult.
 IoResult ReplaceFile(const std::string& path, std::string_view bytes);
 
 // Bytes to write at an offset of a file.

@@ -1,6 +1,9 @@
 // Every writer of the program against protected files, full disks, leftovers
 // of killed saves and interrupted in-place writes.
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +12,7 @@
 #include <algorithm>
 #include <cfloat>
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <limits>
@@ -191,6 +195,102 @@ TEST(SafeSave, AWriteFailingPartWayLeavesTheOldFileExactly) {
         EXPECT_EQ(r.message.rfind(w.message, 0), 0u) << r.message;
         EXPECT_EQ(Slurp(path), old);
         EXPECT_EQ(Names(dir.path()), std::vector<std::string>{w.file});
+        fs::remove(path);
+    }
+}
+
+// A socket file at path, as a program serving on it leaves one.
+bool MakeSocket(const std::string& path) {
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    if (path.size() >= sizeof address.sun_path) return false;
+    std::memcpy(address.sun_path, path.c_str(), path.size() + 1);
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    if (fd < 0) return false;
+    const bool made = ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    ::close(fd);
+    return made;
+}
+
+mode_t TypeOf(const std::string& path) {
+    struct stat st {};
+    return ::lstat(path.c_str(), &st) == 0 ? st.st_mode & S_IFMT : 0;
+}
+
+// A save renamed its file over a pipe, a socket or a device node, leaving a
+// regular file in its place (as root, /dev/null itself). Every writer
+// refuses them, naming the file and what it is, and leaves them as they are.
+// The device is made here, a null device of the scratch folder's own, so
+// that a save that still replaced it would harm nothing; making one needs
+// root, and without it that row is left out.
+TEST(SafeSave, APipeASocketOrADeviceIsRefusedAndStaysWhatItIs) {
+    ScratchDir dir;
+    struct Special {
+        const char* what;
+        std::function<bool(const std::string&)> make;
+        mode_t type;
+        const char* reason;
+    };
+    const Special specials[] = {
+        {"named pipe", [](const std::string& p) { return ::mkfifo(p.c_str(), 0666) == 0; }, S_IFIFO,
+         "通常のファイルではありません (名前付きパイプ)"},
+        {"socket", MakeSocket, S_IFSOCK, "通常のファイルではありません (ソケット)"},
+        {"null device", [](const std::string& p) { return ::mknod(p.c_str(), S_IFCHR | 0666, ::makedev(1, 3)) == 0; },
+         S_IFCHR, "通常のファイルではありません (デバイス)"},
+    };
+    for (const Writer& w : Writers()) {
+        for (const Special& sp : specials) {
+            SCOPED_TRACE(std::string(w.what) + " over a " + sp.what);
+            const std::string path = dir.file(w.file);
+            if (!sp.make(path)) {
+                EXPECT_EQ(sp.type, S_IFCHR) << "only a device needs root";
+                continue;
+            }
+            const IoResult r = w.save(path);
+            EXPECT_FALSE(r);
+            EXPECT_EQ(r.kind, ErrorKind::kNotWritable);
+            EXPECT_EQ(r.message.rfind(w.message, 0), 0u) << r.message;
+            if (std::string(w.message) != "ファイル書込エラー") {
+                EXPECT_NE(r.message.find(path + " (" + sp.reason + ")"), std::string::npos) << r.message;
+            }
+            EXPECT_EQ(TypeOf(path), sp.type);
+            EXPECT_EQ(Names(dir.path()), std::vector<std::string>{w.file});
+            fs::remove(path);
+        }
+    }
+    // A link is followed: to a pipe it is refused, and both stay.
+    ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0666), 0);
+    fs::create_symlink("pipe", dir.path() / "link.mvf");
+    const Status s = SaveFile(dir.file("link.mvf"), "new");
+    EXPECT_FALSE(s);
+    EXPECT_NE(s.message().find("名前付きパイプ"), std::string::npos) << s.message();
+    EXPECT_EQ(TypeOf(dir.file("pipe")), S_IFIFO);
+    EXPECT_EQ(TypeOf(dir.file("link.mvf")), S_IFLNK);
+}
+
+// A save by root (through sudo, say) replaced the user's file with one of
+// root's own, which the user could then no longer write. The tests run as
+// root here and in CI; elsewhere the case cannot be made.
+TEST(SafeSave, ASaveKeepsTheOwnerGroupAndModeOfTheFile) {
+    if (::geteuid() != 0) GTEST_SKIP() << "only root can give a file to another user";
+    ScratchDir dir;
+    const std::string designBytes = DesignFileBytes(dir);
+    constexpr uid_t kUser = 4321;
+    constexpr gid_t kGroup = 8765;
+    for (const Writer& w : Writers()) {
+        SCOPED_TRACE(w.what);
+        const std::string path = dir.file(w.file);
+        Spit(path, w.design ? designBytes : "old contents\r\n");
+        ASSERT_EQ(::chown(path.c_str(), kUser, kGroup), 0);
+        ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+        const IoResult r = w.save(path);
+        ASSERT_TRUE(r) << r.message;
+        struct stat st {};
+        ASSERT_EQ(::stat(path.c_str(), &st), 0);
+        EXPECT_EQ(st.st_uid, kUser);
+        EXPECT_EQ(st.st_gid, kGroup);
+        EXPECT_EQ(st.st_mode & 07777, 0640u);
+        EXPECT_NE(Slurp(path), "old contents\r\n");
         fs::remove(path);
     }
 }
