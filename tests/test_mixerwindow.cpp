@@ -551,7 +551,8 @@ TEST_F(MixerWindow, PdfCarriesTheOwnerAndReadableLoadTables) {
                               [this, sheet = *w->sheet()](PrintSurface& s, const ReportFontSizes& sizes) {
                                   printMixerSheet(model, sheet, s, sizes);
                               }};
-    ASSERT_TRUE(ui::WriteReportPdf(page, pdf, ui::DefaultReportPageLayout(), &error, &drawn)) << error.toStdString();
+    ASSERT_FALSE(ui::ReportPdfBytes(page, ui::DefaultReportPageLayout(), &error, &drawn).isEmpty())
+        << error.toStdString();
     int boxes = 0, titles = 0;
     bool owner = false;
     for (const ui::DrawnText& d : drawn) {

@@ -21,9 +21,11 @@
 #include <QTimer>
 #include <algorithm>
 #include <functional>
+#include <optional>
 
 #include "engine/calc.h"
 #include "engine/model.h"
+#include "files_testutil.h"
 #include "output/resultreport.h"
 #include "output/ui/frmpreview.h"
 #include "output/ui/frmprint.h"
@@ -573,6 +575,57 @@ TEST(PdfStandIn, PrintAsksForTheFileAndWritesTheReport) {
     EXPECT_FALSE(ui::PrintReportOnPrinter(m, nullptr));
     EXPECT_FALSE(QFile::exists(other));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1);
+}
+
+// The stand-in wrote its PDF in place: a full disk left a broken file where
+// the old one was, and a read-only file was overwritten. Now a failure is
+// shown with its reason and the old file stays whole.
+TEST(PdfStandIn, AFailedSaveIsShownAndLeavesTheOldFile) {
+    ui::SystemPrinter pdf(true);
+    ui::ScopedPrinter install(pdf);
+    QTemporaryDir dir;
+    const QString path = dir.filePath("結果.pdf");
+    Model m;
+    m.cow.BW = 600;
+    m.ReportKind = kResultReport;
+    struct Case {
+        const char* what;
+        bool readOnly;
+        rlim_t sizeLimit;  // 0: none; else a stand-in for a full disk
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only file", true, 0, "読み取り専用のファイルです"},
+        {"full disk", false, 4096, "ディスクの空きがありません"},
+    };
+    const QByteArray old = "old contents\n";
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(path);
+        {
+            QFile file(path);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write(old);
+        }
+        if (c.readOnly) QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::ReadGroup);
+        ScriptedResponder responder;
+        responder.expectSave("乳牛飼料計算", path)
+            .expectMessage("上書きしますか", ui::Answer::Yes)
+            .expectMessage("ファイルに書き込めません", ui::Answer::Ok);
+        {
+            std::optional<testutil::FileSizeLimit> limit;
+            if (c.sizeLimit != 0) limit.emplace(c.sizeLimit);
+            ui::PrintReportOnPrinter(m, nullptr);
+        }
+        ASSERT_EQ(responder.shown().size(), 3u);
+        const QString message = responder.shown()[2].text;
+        EXPECT_TRUE(message.contains(path)) << message.toStdString();
+        EXPECT_TRUE(message.contains(QString::fromUtf8(c.reason))) << message.toStdString();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        EXPECT_EQ(file.readAll(), old);
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 1) << "no temporary file left";
+    }
 }
 
 // A report that needs two landscape pages prints on two sheets.

@@ -190,5 +190,63 @@ TEST_F(ReportCommand, PdfHoldsTheReportText) {
     }
 }
 
+// A PDF was written in place: a full disk destroyed the old file and the
+// command still succeeded, a read-only file was overwritten, a pipe hung the
+// command and a name that is not UTF-8 was written under another. Now it is
+// saved as every other file is: refused or failed with the reason, the old
+// file whole, the name kept byte for byte.
+TEST_F(ReportCommand, PdfGoesThroughTheSafeSave) {
+    const std::string dir = dir_ + "/safe";
+    ASSERT_EQ(std::system(("rm -rf " + Quote(dir) + " && mkdir " + Quote(dir)).c_str()), 0);
+    const std::string old = "old contents\n";
+    struct Case {
+        const char* what;
+        std::string file;
+        std::string prepare;  // shell commands run before, in the folder
+        std::string limits;   // shell commands run before the program, in its own shell
+        const char* reason;
+    };
+    const Case cases[] = {
+        {"read-only file", "ro.pdf", "chmod 0444 ro.pdf", "", "読み取り専用のファイルです"},
+        {"named pipe", "pipe.pdf", "rm pipe.pdf && mkfifo pipe.pdf", "", "名前付きパイプ"},
+        // The file size limit stands in for a full disk, also for root.
+        {"full disk", "full.pdf", "", "trap '' XFSZ; ulimit -f 8;", "ディスクの空きがありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = dir + "/" + c.file;
+        { std::ofstream(path, std::ios::binary) << old; }
+        if (!c.prepare.empty()) {
+            ASSERT_EQ(std::system(("cd " + Quote(dir) + " && " + c.prepare).c_str()), 0);
+        }
+        // Run in a shell of its own; the guard only ends a command that hangs.
+        const std::string err = dir_ + "/stderr";
+        const std::string cmd = "(" + c.limits + " exec timeout 300 " + Quote(MAVREL_CALC_PATH) + " report " +
+                                Quote(Data("sample.mvp")) + " 1 --pdf " + Quote(path) + ") >/dev/null 2>" + Quote(err) +
+                                " </dev/null";
+        const int rc = std::system(cmd.c_str());
+        ASSERT_TRUE(WIFEXITED(rc));
+        EXPECT_EQ(WEXITSTATUS(rc), 1);
+        const std::string message = Slurp(err);
+        EXPECT_EQ(message.rfind("mavrel-calc: ファイルに書き込めません: " + path + " (", 0), 0u) << message;
+        EXPECT_NE(message.find(c.reason), std::string::npos) << message;
+        EXPECT_EQ(message.find('\n'), message.size() - 1) << "one line";
+        if (std::string(c.file) != "pipe.pdf") {
+            EXPECT_EQ(Slurp(path), old);
+        }
+        ASSERT_EQ(std::system(("cd " + Quote(dir) + " && test -p pipe.pdf -o ! -e pipe.pdf").c_str()), 0)
+            << "the pipe stays a pipe";
+    }
+    // Nothing besides the three files: no temporary file left behind.
+    EXPECT_EQ(std::system(("test $(ls -A " + Quote(dir) + " | wc -l) -eq 3").c_str()), 0);
+
+    // A name in another encoding (CP932 bytes) is written under exactly that name.
+    const std::string latin = dir + "/\x95\xf1\x8d\x90.pdf";
+    const Result r = Run({Data("sample.mvp"), "1", "--pdf", latin});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(Slurp(latin).rfind("%PDF", 0), 0u);
+    EXPECT_EQ(std::system(("test $(ls -A " + Quote(dir) + " | wc -l) -eq 4").c_str()), 0) << "no second name";
+}
+
 }  // namespace
 }  // namespace mavrel

@@ -1,13 +1,17 @@
 #include "output/ui/printerport.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrinterInfo>
+#include <string_view>
 
 #include "output/resultreport.h"
+#include "output/ui/reportpdf.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/paintersurface.h"
 #include "platform/ui/qtext.h"
+#include "shell/fileio.h"
 
 namespace mavrel::ui {
 
@@ -26,6 +30,7 @@ SystemPrinter::SystemPrinter(bool pdfOnly) : printer_(QPrinter::HighResolution) 
 }
 
 SystemPrinter::~SystemPrinter() {
+    surface_.reset();
     if (painter_.isActive()) painter_.end();
 }
 
@@ -52,7 +57,19 @@ PrintSurface* SystemPrinter::beginDoc(QWidget* parent, const QString& title) {
         spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
         const std::optional<QString> path = SaveFileDialog(parent, spec);
         if (!path) return nullptr;
-        printer_.setOutputFileName(*path);
+        // Drawn in memory and saved at endDoc through the safe-save helper,
+        // never written in place: a failure leaves the old file whole.
+        pdfPath_ = *path;
+        pdfParent_ = parent;
+        pdfDoc_ = std::make_unique<PdfInMemory>(printer_.pageLayout(), title);
+        if (!painter_.begin(&pdfDoc_->writer())) {
+            pdfDoc_.reset();
+            MessageBox(parent, QStringLiteral("PDFを作れませんでした。"), QString(), Buttons::Ok, Icon::Exclamation);
+            return nullptr;
+        }
+        surface_ =
+            std::make_unique<PainterSurface>(painter_, QPointF(), QSizeF(), [this] { pdfDoc_->writer().newPage(); });
+        return surface_.get();
     }
     printer_.setDocName(title);
     if (!painter_.begin(&printer_)) {
@@ -65,7 +82,20 @@ PrintSurface* SystemPrinter::beginDoc(QWidget* parent, const QString& title) {
 
 void SystemPrinter::endDoc() {
     surface_.reset();
-    if (painter_.isActive()) painter_.end();
+    if (!pdfDoc_) {
+        if (painter_.isActive()) painter_.end();
+        return;
+    }
+    const QByteArray bytes = pdfDoc_->finish(painter_);
+    pdfDoc_.reset();
+    QString failure = QStringLiteral("PDFを作れませんでした。");
+    if (!bytes.isEmpty()) {
+        const Status saved = SaveFile(QFile::encodeName(pdfPath_).toStdString(),
+                                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        if (saved) return;
+        failure = toQString(saved.message());
+    }
+    MessageBox(pdfParent_, failure, QString(), Buttons::Ok, Icon::Exclamation);
 }
 
 PrinterPort& Printer() {

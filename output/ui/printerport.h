@@ -1,12 +1,15 @@
 // The printer as the print dialog, the preview and the menu entries see it.
 // The system's printers come through Qt print support; a machine without one
-// prints to a PDF file instead, asked for when a document starts. Tests
+// prints to a PDF file instead, asked for when a document starts, drawn in
+// memory and saved through the safe-save helper when the document ends (a
+// failure is shown in a message box, the old file left whole). Tests
 // install their own printer (ScopedPrinter), so no real dialog or device is
 // ever touched.
 #pragma once
 
 #include <QPageLayout>
 #include <QPainter>
+#include <QPointer>
 #include <QPrinter>
 #include <QSizeF>
 #include <QString>
@@ -21,6 +24,7 @@ class QWidget;
 namespace mavrel::ui {
 
 class PainterSurface;
+class PdfInMemory;
 
 class PrinterPort {
 public:
@@ -60,6 +64,10 @@ private:
     bool pdf_ = false;
     QPainter painter_;
     std::unique_ptr<PainterSurface> surface_;
+    // The PDF document between beginDoc and endDoc, and where it goes.
+    std::unique_ptr<PdfInMemory> pdfDoc_;
+    QString pdfPath_;
+    QPointer<QWidget> pdfParent_;
 };
 
 // The printer in use: the installed one, else the process's SystemPrinter.

@@ -1,12 +1,10 @@
 #include "output/ui/reportpdf.h"
 
-#include <QBuffer>
 #include <QGuiApplication>
-#include <QPainter>
-#include <QPdfWriter>
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 
 #include "output/reportpdf.h"
 #include "output/resultreport.h"
@@ -16,53 +14,34 @@ namespace mavrel {
 
 namespace ui {
 
-bool WriteReportPdf(Model& m, const QString& path, const QPageLayout& layout, QString* error,
-                    std::vector<DrawnText>* record) {
-    const ReportPage page{toQString(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"),
-                          [&m](PrintSurface& s, const ReportFontSizes& sizes) { PrintReport(m, s, sizes); }};
-    return WriteReportPdf(page, path, layout, error, record);
+PdfInMemory::PdfInMemory(const QPageLayout& layout, const QString& title) : buffer_(&bytes_), writer_(&buffer_) {
+    buffer_.open(QIODevice::WriteOnly);
+    writer_.setPageLayout(layout);
+    writer_.setCreator(QStringLiteral("MAVREL"));
+    writer_.setTitle(title);
 }
 
-bool WriteReportPdf(const ReportPage& page, const QString& path, const QPageLayout& layout, QString* error,
-                    std::vector<DrawnText>* record) {
-    QPdfWriter writer(path);
-    writer.setPageLayout(layout);
-    writer.setCreator(QStringLiteral("MAVREL"));
-    writer.setTitle(page.title);
+QByteArray PdfInMemory::finish(QPainter& painter) {
+    if (!painter.end()) return {};
+    buffer_.close();
+    return bytes_;
+}
+
+QByteArray ReportPdfBytes(const ReportPage& page, const QPageLayout& layout, QString* error,
+                          std::vector<DrawnText>* record) {
+    PdfInMemory pdf(layout, page.title);
     QPainter painter;
-    if (!painter.begin(&writer)) {
-        if (error) *error = QStringLiteral("cannot write %1").arg(path);
-        return false;
-    }
-    PainterSurface surface(painter, QPointF(), QSizeF(), [&writer] { writer.newPage(); });
-    page.draw(surface, kPrinterFontSizes);
-    const bool ok = painter.end();
-    if (record) *record = surface.drawn();
-    if (!ok && error) *error = QStringLiteral("cannot write %1").arg(path);
-    return ok;
-}
-
-QByteArray ReportPdfBytes(const ReportPage& page, const QPageLayout& layout, QString* error) {
-    QBuffer buffer;
-    buffer.open(QIODevice::WriteOnly);
-    {
-        QPdfWriter writer(&buffer);
-        writer.setPageLayout(layout);
-        writer.setCreator(QStringLiteral("MAVREL"));
-        writer.setTitle(page.title);
-        QPainter painter;
-        bool ok = painter.begin(&writer);
-        if (ok) {
-            PainterSurface surface(painter, QPointF(), QSizeF(), [&writer] { writer.newPage(); });
+    QByteArray bytes;
+    if (painter.begin(&pdf.writer())) {
+        {
+            PainterSurface surface(painter, QPointF(), QSizeF(), [&pdf] { pdf.writer().newPage(); });
             page.draw(surface, kPrinterFontSizes);
-            ok = painter.end();
+            if (record) *record = surface.drawn();
         }
-        if (!ok) {
-            if (error) *error = QStringLiteral("PDFを作れませんでした。");
-            return {};
-        }
+        bytes = pdf.finish(painter);
     }
-    return buffer.data();
+    if (bytes.isEmpty() && error) *error = QStringLiteral("PDFを作れませんでした。");
+    return bytes;
 }
 
 }  // namespace ui
@@ -92,10 +71,13 @@ bool PdfAvailable() { return true; }
 
 IoResult WriteReportPdfFile(Model& m, const std::string& path) {
     const std::unique_ptr<QGuiApplication> app = MakeApplication();
+    const ui::ReportPage page{ui::toQString(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"),
+                              [&m](PrintSurface& s, const ReportFontSizes& sizes) { PrintReport(m, s, sizes); }};
     QString error;
-    if (!ui::WriteReportPdf(m, QString::fromLocal8Bit(path.c_str()), ui::DefaultReportPageLayout(), &error))
-        return IoResult::failure(ui::toUtf8String(error));
-    return {};
+    const QByteArray pdf = ui::ReportPdfBytes(page, ui::DefaultReportPageLayout(), &error);
+    if (pdf.isEmpty()) return IoResult::failure(ui::toUtf8String(error));
+    // The path as given, bytes and all: a name that is not UTF-8 stays its own.
+    return SaveFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
 }
 
 }  // namespace mavrel
