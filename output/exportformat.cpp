@@ -48,16 +48,28 @@ public:
     bool canWrite(ExportContent content) const override { return content == ExportContent::kDesign; }
 
     Result<std::string> render(ExportContent content, const ExportSource& source) const override {
-        if (content != ExportContent::kDesign)
-            return Result<std::string>::failure(ErrorKind::kBadInput, "Excel ブックには設計だけを書き出せます。");
-        if (source.design == nullptr) return Missing();
-        std::vector<ExportSheet> sheets;
-        sheets.push_back(DesignSheet(*source.design, source.designTitle));
-        if (source.clip != nullptr && ClipHoldsRations(*source.clip)) sheets.push_back(ClipSheet(*source.clip));
-        return RenderWorkbook(sheets);
+        auto sheets = Sheets(content, source);
+        if (!sheets) return sheets.error();
+        return RenderWorkbook(*sheets);
+    }
+
+    Status write(const std::string& path, ExportContent content, const ExportSource& source) const override {
+        auto sheets = Sheets(content, source);
+        if (!sheets) return Status::failure(sheets.kind(), path + ": " + sheets.message());
+        return SaveWorkbook(path, *sheets);
     }
 
 private:
+    static Result<std::vector<ExportSheet>> Sheets(ExportContent content, const ExportSource& source) {
+        if (content != ExportContent::kDesign)
+            return Error{ErrorKind::kBadInput, "Excel ブックには設計だけを書き出せます。"};
+        if (source.design == nullptr) return Missing().error();
+        std::vector<ExportSheet> sheets;
+        sheets.push_back(DesignSheet(*source.design, source.designTitle));
+        if (source.clip != nullptr && ClipHoldsRations(*source.clip)) sheets.push_back(ClipSheet(*source.clip));
+        return sheets;
+    }
+
     static constexpr std::string_view kList[] = {"xlsx"};
     static constexpr std::span<const std::string_view> kExtensions{kList};
 };

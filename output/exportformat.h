@@ -44,7 +44,9 @@ public:
     virtual Result<std::string> render(ExportContent content, const ExportSource& source) const = 0;
     // Renders and replaces the file at path through the safe-save helper;
     // an old file stays as it was when anything fails. Errors name the path.
-    Status write(const std::string& path, ExportContent content, const ExportSource& source) const;
+    // A format that builds its file by name builds it in the helper's
+    // temporary file beside the target.
+    virtual Status write(const std::string& path, ExportContent content, const ExportSource& source) const;
 };
 
 // CSV: UTF-8 with a byte order mark, Japanese headings, the windows' figures.

@@ -1,5 +1,6 @@
 #include "output/xlsxexport.h"
 
+#include <fcntl.h>
 #include <unistd.h>
 #include <unzip.h>
 #include <xlsxwriter.h>
@@ -9,12 +10,14 @@
 #include <cerrno>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <map>
 #include <tuple>
 
+#include "shell/fileerror.h"
 #include "shell/fileio.h"
 
 namespace mavrel {
@@ -48,6 +51,32 @@ public:
 
 private:
     std::string path_;
+};
+
+// The library reports its failures on stderr itself, in English and before
+// the program can say anything, and offers no switch to stop it. While it
+// works, the process's standard error goes to /dev/null: the program's own
+// message is the one line the user sees.
+class QuietLibrary {
+public:
+    QuietLibrary() {
+        std::fflush(stderr);
+        saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+        const int null = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (saved_ >= 0 && null >= 0) ::dup2(null, STDERR_FILENO);
+        if (null >= 0) ::close(null);
+    }
+    ~QuietLibrary() {
+        std::fflush(stderr);
+        if (saved_ < 0) return;
+        ::dup2(saved_, STDERR_FILENO);
+        ::close(saved_);
+    }
+    QuietLibrary(const QuietLibrary&) = delete;
+    QuietLibrary& operator=(const QuietLibrary&) = delete;
+
+private:
+    int saved_ = -1;
 };
 
 // One format per look, made on first use: the workbook keeps every format
@@ -262,6 +291,60 @@ Result<std::string> WithShortestNumbers(const std::string& path, std::span<const
     return std::move(out.bytes);
 }
 
+// Why the library failed, in Japanese; error is the errno its failing
+// call left, when it says more.
+std::string FailureReason(lxw_error e, int error) {
+    switch (error) {
+        case ENOSPC:
+        case EDQUOT:
+        case EFBIG:
+        case EIO:
+        case EACCES:
+        case EPERM:
+        case EROFS:
+            return ErrorReason(error);
+        default:
+            break;
+    }
+    switch (e) {
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            return "メモリが足りません";
+        case LXW_ERROR_CREATING_XLSX_FILE:
+        case LXW_ERROR_CREATING_TMPFILE:
+        case LXW_ERROR_READING_TMPFILE:
+        case LXW_ERROR_ZIP_FILE_OPERATION:
+        case LXW_ERROR_ZIP_FILE_ADD:
+        case LXW_ERROR_ZIP_CLOSE:
+            return "作業ファイルの読み書きに失敗しました (ディスクの空きを確かめてください)";
+        default:
+            return "Excel ファイルを組み立てられません (" + std::string(lxw_strerror(e)) + ")";
+    }
+}
+
+// Builds the workbook into file, the library's own working files in tmpdir;
+// why it failed, or empty.
+std::string BuildWorkbook(const std::string& file, const std::string& tmpdir, std::span<const ExportSheet> sheets) {
+    const QuietLibrary quiet;
+    std::string folder = tmpdir;  // the library takes it unqualified
+    lxw_workbook_options options{};
+    options.tmpdir = folder.data();
+    lxw_workbook* book = workbook_new_opt(file.c_str(), &options);
+    if (book == nullptr) return "メモリが足りません";
+    Formats formats(book);
+    lxw_error error = LXW_NO_ERROR;
+    for (const ExportSheet& sheet : sheets) {
+        error = WriteSheet(book, formats, sheet);
+        if (error != LXW_NO_ERROR) break;
+    }
+    // Closing writes the file and frees the workbook, also after an error.
+    errno = 0;
+    const lxw_error closed = workbook_close(book);
+    const int closeError = errno;
+    if (error != LXW_NO_ERROR) return FailureReason(error, 0);
+    if (closed != LXW_NO_ERROR) return FailureReason(closed, closeError);
+    return {};
+}
+
 }  // namespace
 
 Result<std::string> RenderWorkbook(std::span<const ExportSheet> sheets) {
@@ -270,21 +353,29 @@ Result<std::string> RenderWorkbook(std::span<const ExportSheet> sheets) {
     };
     TempFile temp;
     if (temp.path().empty()) return failure("一時ファイルを作れません");
-    lxw_workbook* book = workbook_new(temp.path().c_str());
-    if (book == nullptr) return failure("メモリが足りません");
-    Formats formats(book);
-    lxw_error error = LXW_NO_ERROR;
-    for (const ExportSheet& sheet : sheets) {
-        error = WriteSheet(book, formats, sheet);
-        if (error != LXW_NO_ERROR) break;
-    }
-    // Closing writes the file and frees the workbook, also after an error.
-    const lxw_error closed = workbook_close(book);
-    if (error == LXW_NO_ERROR) error = closed;
-    if (error != LXW_NO_ERROR) return failure(lxw_strerror(error));
+    if (const std::string why = BuildWorkbook(temp.path(), FolderOf(temp.path()), sheets); !why.empty())
+        return failure(why);
     Result<std::string> bytes = WithShortestNumbers(temp.path(), sheets);
     if (!bytes) return failure(bytes.message());
     return bytes;
+}
+
+Status SaveWorkbook(const std::string& path, std::span<const ExportSheet> sheets) {
+    return SaveFileWith(path, [sheets](int fd, const std::string& temp) -> std::string {
+        if (std::string why = BuildWorkbook(temp, FolderOf(temp), sheets); !why.empty()) return why;
+        const Result<std::string> bytes = WithShortestNumbers(temp, sheets);
+        if (!bytes) return bytes.message();
+        // The library wrote the file by its name; its rewrite goes through
+        // the descriptor the save flushes.
+        if (::ftruncate(fd, 0) != 0) return ErrorReason(errno);
+        for (std::size_t done = 0; done < bytes->size();) {
+            const ssize_t n = ::pwrite(fd, bytes->data() + done, bytes->size() - done, static_cast<off_t>(done));
+            if (n < 0 && errno == EINTR) continue;
+            if (n <= 0) return ErrorReason(n < 0 ? errno : EIO);
+            done += static_cast<std::size_t>(n);
+        }
+        return {};
+    });
 }
 
 }  // namespace mavrel

@@ -18,4 +18,12 @@ namespace mavrel {
 // fails (kNotWritable) when that file cannot be written.
 Result<std::string> RenderWorkbook(std::span<const ExportSheet> sheets);
 
+// The same workbook saved at path through the safe-save helper, built
+// where it is saved: in the helper's temporary file beside the target, the
+// library's working files in the target's folder too (so a full temporary
+// folder does not fail a save to a disk with room, and a killed save leaves
+// only what the next save of the target clears). The library prints
+// nothing; a failure is one Japanese message naming the path and the reason.
+Status SaveWorkbook(const std::string& path, std::span<const ExportSheet> sheets);
+
 }  // namespace mavrel

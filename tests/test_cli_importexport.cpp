@@ -3,6 +3,7 @@
 // printed, and that the feed file changes only when it should.
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 
 #include <cstdlib>
@@ -37,9 +38,11 @@ struct Outcome {
 
 class CliFiles : public ::testing::Test {
 protected:
-    Outcome Run(const std::vector<std::string>& args) {
+    // shell: commands run first in the program's own shell (limits, the
+    // environment).
+    Outcome Run(const std::vector<std::string>& args, const std::string& shell = {}) {
         const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        std::string cmd = Quote(MAVREL_CALC_PATH);
+        std::string cmd = shell + " exec " + Quote(MAVREL_CALC_PATH);
         for (const std::string& a : args) cmd += " " + Quote(a);
         cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
         const int rc = std::system(cmd.c_str());
@@ -216,6 +219,58 @@ TEST_F(CliFiles, ExportWritesAWorkbook) {
         EXPECT_EQ(Lines(bad.err), 1) << c.what;
     }
     EXPECT_EQ(testutil::EntryCount(dir.path()), 1) << "only the workbook";
+}
+
+// The workbook was built in $TMPDIR: a full temporary folder failed an
+// export to a disk with room, a killed export left its file there, the
+// library's own English lines came before ours and the target was named
+// twice. It is built beside the target, where the next export clears what a
+// killed one left, and a failure is one Japanese line; a pipe in place of the
+// target is refused as by every save.
+TEST_F(CliFiles, ExportBuildsBesideTheTargetAndFailsInOneLine) {
+    const std::string design = (kData / "sample.mvp").string();
+    const std::string out = dir.file("設計.xlsx");
+    const std::string temp = dir.file("tmp");
+    fs::create_directory(temp);
+    // Killed part-way: the file size limit's signal ends it at its first
+    // write past 2 KB.
+    const std::string env = "TMPDIR=" + Quote(temp) + "; export TMPDIR;";
+    const Outcome killed = Run({"export", design, "2", "--xlsx", out}, env + " ulimit -c 0; ulimit -f 4;");
+    EXPECT_EQ(killed.status, -1) << "killed by the signal";
+    EXPECT_TRUE(fs::is_empty(temp)) << "nothing built in the temporary folder";
+    const Outcome next = Run({"export", design, "2", "--xlsx", out}, env);
+    EXPECT_EQ(next.status, 0) << next.err;
+    EXPECT_EQ(next.err, "");
+    EXPECT_EQ(Slurp(out).rfind("PK", 0), 0u) << "a zip file";
+    std::error_code ec;
+    fs::remove_all(temp, ec);
+    EXPECT_EQ(testutil::EntryCount(dir.path()), 1) << "only the workbook: the killed export's file is cleared";
+
+    const std::string old = Slurp(out);
+    ASSERT_EQ(::mkfifo(dir.file("pipe.xlsx").c_str(), 0666), 0);
+    struct Case {
+        const char* what;
+        std::string target;
+        std::string shell;
+        const char* reason;
+    };
+    const Case cases[] = {
+        // The file size limit stands in for a full disk, also for root.
+        {"full disk", out, "trap '' XFSZ; ulimit -f 4;", "ディスクの空き"},
+        {"named pipe", dir.file("pipe.xlsx"), "", "名前付きパイプ"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const Outcome o = Run({"export", design, "2", "--xlsx", c.target}, c.shell);
+        EXPECT_EQ(o.status, 1);
+        EXPECT_EQ(Lines(o.err), 1) << o.err;
+        EXPECT_EQ(o.err.rfind("mavrel-calc: ファイルに書き込めません: " + c.target + " (", 0), 0u) << o.err;
+        EXPECT_NE(o.err.find(c.reason), std::string::npos) << o.err;
+        EXPECT_EQ(o.err.find(c.target), o.err.rfind(c.target)) << "the target named once";
+        EXPECT_EQ(Slurp(out), old);
+        EXPECT_TRUE(fs::is_fifo(dir.file("pipe.xlsx")));
+        EXPECT_EQ(testutil::EntryCount(dir.path()), 2) << "no working file left";
+    }
 }
 
 }  // namespace

@@ -37,7 +37,8 @@ int exportDesign(const ExportOptions& o) {
     if (!d) return Fail(d.error());
     const Status s = XlsxExportFormat().write(
         o.xlsx, ExportContent::kDesign, {.design = &d->model, .designTitle = ExportDesignTitle(d->number, d->title)});
-    if (!s) return Fail(ErrorKind::kNotWritable, "cannot write " + o.xlsx + ": " + s.message());
+    // The message names the workbook and says why.
+    if (!s) return Fail(s.error());
     return kExitOk;
 }
 
