@@ -56,7 +56,7 @@ AllowableFigure figureFor(const CowState& cow, int n, double supply, const Nutri
     if (supply > atMax[k]) return {AllowableFigure::kAbove, kAllowableMilkMax};
     if (supply == atMax[k]) return {AllowableFigure::kWithin, kAllowableMilkMax};
     // Maintenance is covered but not the first drop of milk.
-    if (supply <= atFirstDrop[k]) return {AllowableFigure::kWithin, 0};
+    if (supply <= atFirstDrop[k]) return {AllowableFigure::kWithin, 0, atFirstDrop[k] > atZero[k]};
     const double milk =
         solve(cow, n, supply, kFirstDrop, atFirstDrop[k] - supply, kAllowableMilkMax, atMax[k] - supply);
     return {AllowableFigure::kWithin, milk};
@@ -100,6 +100,18 @@ Result<AllowableMilk> allowableMilk(const Model& m) {
     NutrientAmounts supply{};
     for (int n = nDM; n <= nP; ++n) supply[static_cast<std::size_t>(n)] = m.balance.at(n, kSupply);
     return allowableMilk(m.cow, supply);
+}
+
+std::string_view allowableReason(const AllowableFigure& f) {
+    switch (f.kind) {
+        case AllowableFigure::kBelowMaintenance:
+            return "below_maintenance";
+        case AllowableFigure::kAbove:
+            return "above_range";
+        case AllowableFigure::kWithin:
+            break;
+    }
+    return f.shortOfGrowth ? "growth_allowance" : "yield";
 }
 
 std::string allowableMilkText(const AllowableFigure& f) {

@@ -8,6 +8,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calc.h"
@@ -27,7 +28,16 @@ struct AllowableFigure {
     };
     Kind kind = kWithin;
     double milk = 0;  // kg per day, full precision
+    // kWithin at 0: maintenance is covered, but not the growth allowance a
+    // young cow has once she gives milk.
+    bool shortOfGrowth = false;
 };
+
+// Why a figure is what it is, as mavrel-calc's JSON says it: "yield" (a
+// yield within the range, 0 included when maintenance is just met),
+// "below_maintenance", "growth_allowance" (0: nothing left after the growth
+// allowance), "above_range".
+std::string_view allowableReason(const AllowableFigure& f);
 
 struct AllowableMilk {
     // By Nutrient row: CP to P the allowable milk; the DM row holds the yield

@@ -208,6 +208,8 @@ Fraction summaryFraction(int figure, const SupplySums& sums, double basalDM, dou
             return {100 * sums[kADF], dm};
         case kFigureNDFDM:
             return {100 * sums[kNDF], dm};
+        case kFigureNDFBW:
+            return {100 * sums[kNDF], bw};
         default:
             return {};
     }
@@ -232,13 +234,12 @@ float ComputeDailyCost(Model& m) {
     return cost;
 }
 
-void Recalculate(Model& m) {
-    // Supply over the ration, in total and by part (0 basal, 1 production).
-    SupplySums sum{};
-    float total = 0;
-    PartSums part[2];
+namespace {
+
+// Supply over the ration, in total and by part (0 basal, 1 production).
+void addUp(const RationTable& ration, SupplySums& sum, float& total, PartSums (&part)[2]) {
     for (int i = 1; i <= kSlotCount; ++i) {
-        const RationSlot& s = m.ration[i];
+        const RationSlot& s = ration[i];
         if (!slotUsable(s)) continue;
         const SupplySums add = feedSupply(s.Values, s.Amount);
         PartSums& p = part[slotPart(i) == kBasal ? 0 : 1];
@@ -255,6 +256,29 @@ void Recalculate(Model& m) {
         for (double& v : p.sums) v = Finite(v);
         if (!std::isfinite(p.amount)) p.amount = 0;
     }
+}
+
+}  // namespace
+
+RationSums rationSums(const RationTable& ration) {
+    RationSums out;
+    float total = 0;
+    PartSums part[2];
+    addUp(ration, out.sums, total, part);
+    out.basalDM = part[0].sums[kDM];
+    return out;
+}
+
+double rationFigure(const RationTable& ration, int figure, double bw) {
+    const RationSums s = rationSums(ration);
+    return summaryFraction(figure, s.sums, s.basalDM, bw).value();
+}
+
+void Recalculate(Model& m) {
+    SupplySums sum{};
+    float total = 0;
+    PartSums part[2];
+    addUp(m.ration, sum, total, part);
 
     const float cost = ComputeDailyCost(m);
     if (total > 0) m.mix[0] = total;

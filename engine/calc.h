@@ -33,6 +33,8 @@ enum SummaryFigure : int {
     kFigureCFDM,
     kFigureADFDM,
     kFigureNDFDM,
+    // Figures beyond RationSummary: limits of the least cost use them.
+    kFigureNDFBW,  // NDF intake in % of body weight
 };
 
 // A figure as numerator / denominator; value() is 0 when the denominator is
@@ -83,6 +85,18 @@ double slotDailyCost(const RationSlot& s, double amount);
 // of its basal part and the body weight. Numerator and denominator are affine
 // in the sums, so a limit on the figure is a linear constraint.
 Fraction summaryFraction(int figure, const SupplySums& sums, double basalDM, double bw);
+
+// The sums of a ration's supply over its usable slots, as Recalculate adds
+// them up, and the DM of its basal part (slots 1..10).
+struct RationSums {
+    SupplySums sums{};
+    double basalDM = 0;
+};
+RationSums rationSums(const RationTable& ration);
+
+// Figure `figure` of a ration for a cow of body weight `bw`: the summary
+// figures as Recalculate stores them, and the figures beyond them.
+double rationFigure(const RationTable& ration, int figure, double bw);
 
 // Dry-matter intake factor of the week of early lactation (stage 1, days
 // 0 to 75 after calving); 1 otherwise.

@@ -29,10 +29,42 @@ LimitRange defaultNutrientLimit(int nutrient) {
     }
 }
 
+LimitRange defaultRatioLimit(int ratio) {
+    switch (ratio) {
+        case kRatioNDFDM:
+            return {30.0, 40.0};
+        case kRatioLDMDM:
+            return {40.0, std::nullopt};
+        case kRatioNDFBW:
+            return {std::nullopt, 1.3};
+        default:
+            return {};
+    }
+}
+
+std::optional<double> effectiveEnd(const std::optional<std::optional<double>>& set,
+                                   const std::optional<double>& defaultEnd, bool defaults) {
+    if (set) return *set;
+    return defaults ? defaultEnd : std::nullopt;
+}
+
+namespace {
+
+LimitRange resolve(const LimitSetting& s, const LimitRange& fallback, bool defaults) {
+    return {effectiveEnd(s.min, fallback.min, defaults), effectiveEnd(s.max, fallback.max, defaults)};
+}
+
+}  // namespace
+
 LimitRange nutrientLimit(const RationLimits& limits, int nutrient) {
     if (nutrient < nDM || nutrient > nP) return {};
-    if (const auto& given = limits.nutrients[static_cast<std::size_t>(nutrient)]) return *given;
-    return limits.defaults ? defaultNutrientLimit(nutrient) : LimitRange{};
+    return resolve(limits.nutrients[static_cast<std::size_t>(nutrient)], defaultNutrientLimit(nutrient),
+                   limits.defaults);
+}
+
+LimitRange ratioLimit(const RationLimits& limits, int ratio) {
+    if (ratio < 0 || ratio >= kRatioLimitCount) return {};
+    return resolve(limits.ratios[static_cast<std::size_t>(ratio)], defaultRatioLimit(ratio), limits.defaults);
 }
 
 }  // namespace mavrel

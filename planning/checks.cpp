@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "engine/numtext.h"
 #include "planning/formulation.h"
@@ -59,6 +60,54 @@ void checkSlots(Collector& out, const Problem& p) {
 
 }  // namespace
 
+std::optional<std::string> groupError(const GroupLimit& g, const std::vector<GroupLimit>& all,
+                                      const std::function<bool(int)>& isCandidate) {
+    const std::string name = "群「" + g.name + "」";
+    if (g.name.empty()) return std::string("名前のない群があります。群には名前を付けてください。");
+    if (std::count_if(all.begin(), all.end(), [&g](const GroupLimit& o) { return o.name == g.name; }) > 1)
+        return name + " が二つあります。群の名前は重ならないようにしてください。";
+    if (g.slots.empty()) return name + " にスロットがありません。";
+    for (int slot : g.slots) {
+        if (slot < 1 || slot > kSlotCount)
+            return name + " のスロット " + std::to_string(slot) + " はありません (1 から 20)。";
+        if (std::count(g.slots.begin(), g.slots.end(), slot) > 1)
+            return name + " にスロット " + std::to_string(slot) + " が二度あります。";
+        if (isCandidate && !isCandidate(slot))
+            return name + " のスロット " + FormatPattern(slot, "00") + " に飼料がありません。";
+    }
+    bool any = false;
+    for (GroupMeasure m : kGroupMeasures) {
+        const LimitRange r = groupRange(g, m);
+        const std::string unit = m == GroupMeasure::kPercentDM ? "% DM" : " " + groupUnit(m);
+        for (const auto* end : {&r.min, &r.max}) {
+            if (!*end) continue;
+            any = true;
+            if (!std::isfinite(**end) || **end < 0)
+                return name + " の" + (end == &r.min ? "下限" : "上限") + "が正しくありません。";
+            const LimitScale& scale = m == GroupMeasure::kPercentDM ? kGroupPercentScale : kSlotKgScale;
+            if (!scale.holds(**end))
+                return name + " の" + (end == &r.min ? "下限" : "上限") + " " + number(**end) + unit + " は範囲外です。" +
+                       limitScaleText(scale, unit) + " にしてください。";
+        }
+        if (r.min && r.max && *r.min > *r.max)
+            return name + " の下限 " + number(*r.min) + unit + " が上限 " + number(*r.max) + unit + " を超えています。";
+    }
+    if (!any) return name + " に下限も上限もありません。";
+    return std::nullopt;
+}
+
+namespace {
+
+void checkGroups(Collector& out, const Problem& p) {
+    for (std::size_t g = 0; g < p.groups.size(); ++g) {
+        const auto isCandidate = [&p](int slot) { return p.slots[static_cast<std::size_t>(slot)].isFeed; };
+        if (auto message = groupError(p.groups[g], p.groups, isCandidate))
+            out.error({FieldKind::kGroup, static_cast<int>(g)}, *message);
+    }
+}
+
+}  // namespace
+
 bool hasErrors(const std::vector<Finding>& findings) {
     return std::any_of(findings.begin(), findings.end(),
                        [](const Finding& f) { return f.severity == Severity::kError; });
@@ -85,14 +134,14 @@ std::vector<Finding> checkProblem(const Problem& p) {
     }
     for (int r = 0; r < kRatioLimitCount; ++r) {
         const std::size_t before = out.findings.size();
-        checkRange(out, {FieldKind::kRatio, r}, limitName(LimitKind::kRatio, r),
-                   p.limits.ratios[static_cast<std::size_t>(r)], r == kRatioNR ? "" : "%",
-                   kRatioLimitScales[static_cast<std::size_t>(r)]);
+        checkRange(out, {FieldKind::kRatio, r}, limitName(LimitKind::kRatio, r), ratioLimit(p.limits, r),
+                   r == kRatioNR ? "" : "%", kRatioLimitScales[static_cast<std::size_t>(r)]);
         rangesValid = rangesValid && out.findings.size() == before;
     }
     {
         const std::size_t before = out.findings.size();
         checkSlots(out, p);
+        checkGroups(out, p);
         rangesValid = rangesValid && out.findings.size() == before;
     }
 

@@ -4,6 +4,8 @@
 // warnings go along with the result.
 #pragma once
 
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -27,5 +29,12 @@ struct Finding {
 std::vector<Finding> checkProblem(const Problem& p);
 
 bool hasErrors(const std::vector<Finding>& findings);
+
+// What is wrong with a group, naming it: no name, a name used twice, no
+// slots, a slot outside 1..20 or given twice, a slot `isCandidate` refuses
+// (when given), a bad number, a min above its max, no limit at all. The
+// limits file refuses such a group as the checks do.
+std::optional<std::string> groupError(const GroupLimit& g, const std::vector<GroupLimit>& all,
+                                      const std::function<bool(int)>& isCandidate);
 
 }  // namespace mavrel::planning

@@ -187,14 +187,14 @@ LpSolution solveLp(const LpProblem& problem) {
 }
 
 // The loaded model and what of the program it was loaded from must stay the
-// same for a warm start: costs and the terms of every row.
+// same for a warm start: the terms of every row; the costs may change.
 struct LpSequence::State {
     ClpSimplex model;
     std::vector<double> cost;
     std::vector<std::vector<std::pair<int, double>>> terms;
 
     bool sameMatrix(const LpProblem& p) const {
-        if (p.cost != cost || p.rows.size() != terms.size()) return false;
+        if (p.cost.size() != cost.size() || p.rows.size() != terms.size()) return false;
         for (std::size_t i = 0; i < terms.size(); ++i)
             if (p.rows[i].terms != terms[i]) return false;
         return true;
@@ -225,9 +225,18 @@ LpSolution LpSequence::solve(const LpProblem& p) {
         for (std::size_t j = 0; j < p.cost.size(); ++j)
             model.setColumnBounds(static_cast<int>(j), toCoin(p.colLower[j]), toCoin(p.colUpper[j]));
         model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
-        // The costs are those of the last basis, which stays dual feasible:
-        // the dual simplex goes on from it.
-        model.dual();
+        if (p.cost == state_->cost) {
+            // The costs are those of the last basis, which stays dual
+            // feasible: the dual simplex goes on from it.
+            model.dual();
+        } else {
+            // New costs (a price varied) keep the last basis primal feasible
+            // when the bounds stay too: the primal simplex goes on from it.
+            for (std::size_t j = 0; j < p.cost.size(); ++j)
+                model.setObjectiveCoefficient(static_cast<int>(j), p.cost[j]);
+            state_->cost = p.cost;
+            model.primal();
+        }
         ++warmStarts_;
         LpSolution s = collect(model, p);
         if (s.status == LpStatus::kOptimal || s.status == LpStatus::kTimeOut) return s;

@@ -57,7 +57,33 @@ std::string costText(const Problem& p, const Solution& s) {
         if (c.perKgDMBefore) out += messageNumber(*c.perKgDMBefore, "0.0") + " 円 → ";
         out += messageNumber(*c.perKgDMAfter, "0.0") + " 円\n";
     }
+    if (FormatPattern(s.cost, "0.00") != FormatPattern(s.appliedCost, "0.00"))
+        out += "       最適値 " + PlainDouble(s.cost) + " 円、適用する給与量 (0.01 kg 刻み) では " +
+               FormatPattern(s.appliedCost, "0.00") + " 円\n";
     return out;
+}
+
+std::vector<int> missingMinimums(const Problem& p) {
+    std::vector<int> out;
+    for (int n : kEssentialMinimums)
+        if (!nutrientLimit(p.limits, n).min) out.push_back(n);
+    return out;
+}
+
+std::string missingMinimumsText(const Problem& p) {
+    const std::vector<int> missing = missingMinimums(p);
+    if (missing.empty()) return {};
+    std::string names;
+    for (int n : missing) names += (names.empty() ? "" : "・") + limitName(LimitKind::kNutrient, n);
+    return names + " に下限がありません。要求量に届かない給与量も選ばれます。";
+}
+
+std::string supportedMilkText(const AllowableMilk& a) {
+    if (a.limiting == 0) return "この給与量は乳量 " + PlainDouble(kAllowableMilkMax) + " kg 分を超えて足ります。";
+    const AllowableFigure& f = a.figure[static_cast<std::size_t>(a.limiting)];
+    const std::string name = limitName(LimitKind::kNutrient, a.limiting);
+    if (f.kind == AllowableFigure::kBelowMaintenance) return "この給与量では維持分にも足りません: " + name + " が制限";
+    return "この給与量で乳量 " + FormatPattern(f.milk, "0.0") + " kg 分: " + name + " が制限";
 }
 
 std::string yenText(double yen) {
@@ -70,34 +96,54 @@ std::string yenText(double yen) {
 std::string priceRangeText(const PriceRange& r) {
     const bool low = std::isfinite(r.low), high = std::isfinite(r.high);
     if (!low && !high) return "いくらでも";
-    if (!low) return yenText(r.high) + " 円/kg 以下";
+    // No price is below 0: a range reaching below it is open at the low end.
+    if (!low || r.low < 0) return high ? yenText(r.high) + " 円/kg 以下" : "いくらでも";
     if (!high) return yenText(r.low) + " 円/kg 以上";
     return yenText(r.low) + " ～ " + yenText(r.high) + " 円/kg";
 }
 
-std::string violationText(const Violation& v) {
-    const std::string unit = limitUnit(v.limit.kind, v.limit.index);
-    std::string out = limitName(v.limit.kind, v.limit.index) + " " + amountText(v.amount, unit);
-    if (!unit.empty()) out += unit == "%" ? "%" : " " + unit;
-    out += v.limit.side == LimitSide::kMin ? " 不足" : " 超過";
-    if (v.limit.side == LimitSide::kMin && v.percentOfRequirement)
-        out += " (要求量の " + messageNumber(*v.percentOfRequirement, "0.0") + "%)";
+std::string violationText(const Problem& p, const Violation& v) {
+    const std::string unit = limitUnit(v.limit);
+    const bool points = unit == "%";
+    std::string out = limitName(p, v.limit) + " " + amountText(v.amount, unit);
+    if (points)
+        out += " ポイント";
+    else if (!unit.empty())
+        out += " " + unit;
+    if (v.limit.kind == LimitKind::kGroup && v.limit.measure == GroupMeasure::kDM) out += " DM";
+    if (!points) out += " ";
+    out += v.limit.side == LimitSide::kMin ? "不足" : "超過";
+    if (v.limit.kind == LimitKind::kNutrient) {
+        if (v.percentOfRequirement) out += " (要求量の " + messageNumber(*v.percentOfRequirement, "0.0") + "%)";
+    } else {
+        // The figure as it is, beside how far it is from the limit.
+        std::string actual = amountText(v.actual, unit);
+        if (points) actual += v.limit.kind == LimitKind::kGroup ? "% DM" : "%";
+        if (v.limit.kind == LimitKind::kGroup && !points)
+            actual += v.limit.measure == GroupMeasure::kDM ? " kg DM" : " kg";
+        out += " (" + actual + ")";
+    }
     return out;
 }
 
+std::string violationText(const Violation& v) { return violationText(Problem{}, v); }
+
 std::string limitText(const Problem& p, const LimitId& id) {
-    LimitRange r = id.kind == LimitKind::kNutrient ? nutrientLimit(p.limits, id.index)
-                                                   : p.limits.ratios[static_cast<std::size_t>(id.index)];
-    const std::optional<double>& value = id.side == LimitSide::kMin ? r.min : r.max;
-    std::string out = limitName(id.kind, id.index) + (id.side == LimitSide::kMin ? " 下限" : " 上限");
+    const std::optional<double> value = limitValue(p, id);
+    std::string out = limitName(p, id) + (id.side == LimitSide::kMin ? " 下限" : " 上限");
     if (value) {
         out += " " + messageNumber(*value);
-        if (id.kind == LimitKind::kNutrient || id.index != kRatioNR) out += "%";
+        if (id.kind == LimitKind::kGroup)
+            out += id.measure == GroupMeasure::kPercentDM ? "% DM" : " " + groupUnit(id.measure);
+        else if (id.kind == LimitKind::kNutrient || id.index != kRatioNR)
+            out += "%";
     }
     return out;
 }
 
 std::string perUnitText(const LimitId& id) {
+    if (id.kind == LimitKind::kGroup)
+        return id.measure == GroupMeasure::kPercentDM ? "円/ポイント" : "円/" + groupUnit(id.measure);
     if (id.kind == LimitKind::kRatio) return id.index == kRatioNR ? "円/1" : "円/ポイント";
     return "円/" + limitUnit(id.kind, id.index);
 }
@@ -131,30 +177,36 @@ std::string solutionText(const Problem& p, const Solution& s) {
     return out + explanationText(p, s);
 }
 
+std::string entryPricesText(const Problem& p, const Solution& s) {
+    if (s.entryPrices.empty()) return {};
+    std::string out = "\n使われていない候補 (この価格より安ければ使われます)\n";
+    for (const EntryPrice& e : s.entryPrices)
+        out += "  " + slotLabel(p, e.slot) + "  " +
+               (e.pricePerKg > 0 ? yenText(e.pricePerKg) + " 円/kg" : std::string("無料でも使われません")) + " (いま " +
+               yenText(p.slots[static_cast<std::size_t>(e.slot)].costPerKg) + " 円/kg)\n";
+    return out;
+}
+
 std::string explanationText(const Problem& p, const Solution& s) {
     std::string out;
 
+    if (const std::string missing = missingMinimumsText(p); !missing.empty()) out += "\n" + missing + "\n";
     if (s.outcome == Outcome::kNearest) {
+        if (s.allowable) out += "\n" + supportedMilkText(*s.allowable) + "\n";
         out += "\n満たせない制限\n";
-        for (const Violation& v : s.violations) out += "  " + violationText(v) + "\n";
-        return out;
+        for (const Violation& v : s.violations) out += "  " + violationText(p, v) + "\n";
+        return out + entryPricesText(p, s);
     }
     if (!s.appliedViolations.empty()) {
         out += "\n0.01 kg に丸めた給与量で外れる制限\n";
-        for (const Violation& v : s.appliedViolations) out += "  " + violationText(v) + "\n";
+        for (const Violation& v : s.appliedViolations) out += "  " + violationText(p, v) + "\n";
     }
     if (!s.shadowPrices.empty()) {
-        out += "\n効いている制限 (制限を 1 単位上げたときの 1 日の費用の変化)\n";
+        out += "\n効いている制限 (制限を 1 単位上げたときの 1 日の費用の変化。最適値の給与量について)\n";
         for (const ShadowPrice& sp : s.shadowPrices)
             out += "  " + limitText(p, sp.limit) + "  " + shadowPriceText(sp) + "\n";
     }
-    if (!s.entryPrices.empty()) {
-        out += "\n使われていない候補 (この価格より安ければ使われます)\n";
-        for (const EntryPrice& e : s.entryPrices)
-            out += "  " + slotLabel(p, e.slot) + "  " +
-                   (e.pricePerKg > 0 ? yenText(e.pricePerKg) + " 円/kg" : std::string("無料でも使われません")) +
-                   " (いま " + yenText(p.slots[static_cast<std::size_t>(e.slot)].costPerKg) + " 円/kg)\n";
-    }
+    out += entryPricesText(p, s);
     if (!s.priceRanges.empty()) {
         out += "\n使われている飼料の価格の範囲 (この範囲なら選ばれる飼料と効いている制限は変わりません)\n";
         for (const PriceRange& r : s.priceRanges)

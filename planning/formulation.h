@@ -26,7 +26,8 @@ struct AffineForm {
 // numerator - limit x denominator on the right side of 0.
 struct Constraint {
     LimitKind kind = LimitKind::kNutrient;
-    int index = 0;  // Nutrient or RatioLimit
+    int index = 0;                                // Nutrient, RatioLimit or group
+    GroupMeasure measure = GroupMeasure::kFresh;  // groups only
     AffineForm form;
     std::optional<double> lower, upper;
     // Weight of one unit of miss when the limits cannot all be met: a miss of
@@ -38,6 +39,15 @@ struct Constraint {
     // Keeps the denominator of a ratio with a min above 0 from 0; no limit of
     // its own, so it has no shadow price.
     bool denominatorGuard = false;
+    // Held by the nearest ration too: a group of feeds, like a slot's own
+    // limits, and the maximum of DM, which the cow cannot eat beyond. Only
+    // the upper end of a nutrient's row is hard when `hardUpperOnly`.
+    bool hard = false;
+    bool hardUpperOnly = false;
+    // A row written as numerator - limit x denominator (a ratio, a group in
+    // % of DM): one unit of the limit moves it by the denominator, which
+    // Formulation::unitScale gives.
+    bool perDenominator = false;
 };
 
 struct Formulation {
@@ -58,8 +68,23 @@ struct Formulation {
     std::vector<double> bigM;                      // by column
     std::optional<int> maxUsedColumns;             // feeds still allowed to the columns
     bool isInteger() const;
+    // How far one unit of the constraint's limit moves its row at x.
+    double unitScale(const Constraint& c, const std::vector<double>& x) const;
     int columns() const { return static_cast<int>(slotOfColumn.size()); }
 };
+
+// What one kg of a feed adds: its supply, the change of each ratio's
+// numerator and denominator (which depend on the side its slot is on), and
+// whether its slot is in each group of the problem.
+struct ColumnParts {
+    SupplySums perKg{};
+    std::array<double, kRatioLimitCount> numerator{}, denominator{};
+    std::vector<bool> inGroup;  // by group
+};
+// `slot` 0 is a slot in no group (an empty one a feed would go into).
+ColumnParts columnParts(const Problem& p, const SupplySums& perKg, RationPart part, int slot);
+// The coefficient of such a kg in a constraint's row.
+double rowCoefficient(const Constraint& c, const ColumnParts& col);
 
 // Upper bound of a column when nothing in the limits bounds it: far above
 // what any cow eats in a day.

@@ -5,7 +5,9 @@
 #include <cmath>
 #include <limits>
 
+#include "engine/allowable.h"
 #include "engine/numtext.h"
+#include "planning/explain.h"
 #include "planning/formulation.h"
 #include "planning/lpsolver.h"
 #include "planning/rounding.h"
@@ -64,11 +66,14 @@ Built build(const Formulation& f, const std::vector<double>& lower, const std::v
         row.lower = c.lower ? *c.lower - c.form.constant : -kInf;
         row.upper = c.upper ? *c.upper - c.form.constant : kInf;
         if (soft) {
-            if (c.lower) row.terms.emplace_back(addColumn(0, 0, kInf, false), 1.0);
-            if (c.upper) row.terms.emplace_back(addColumn(0, 0, kInf, false), -1.0);
+            // Hard rows keep their bounds: a DM maximum only its upper end.
+            const bool lowerSoft = c.lower && (!c.hard || c.hardUpperOnly);
+            const bool upperSoft = c.upper && !c.hard;
+            if (lowerSoft) row.terms.emplace_back(addColumn(0, 0, kInf, false), 1.0);
+            if (upperSoft) row.terms.emplace_back(addColumn(0, 0, kInf, false), -1.0);
             b.missWeight.resize(lp.cost.size(), 0);
-            if (c.lower) b.missWeight[b.missWeight.size() - (c.upper ? 2 : 1)] = c.missWeight;
-            if (c.upper) b.missWeight.back() = c.missWeight;
+            if (lowerSoft) b.missWeight[b.missWeight.size() - (upperSoft ? 2 : 1)] = c.missWeight;
+            if (upperSoft) b.missWeight.back() = c.missWeight;
         }
         b.constraintRow.push_back(static_cast<int>(lp.rows.size()));
         lp.rows.push_back(std::move(row));
@@ -120,21 +125,24 @@ std::vector<double> head(const std::vector<double>& x, int n) {
 }
 
 // Shadow prices, entry prices and price ranges from a solved linear program.
+void keepDuals(const Built& b, const LpSolution& r, Solution& s) {
+    s.rowDuals.clear();
+    if (r.rowDual.empty()) return;
+    for (int row : b.constraintRow) s.rowDuals.push_back(r.rowDual[static_cast<std::size_t>(row)]);
+}
+
 void explainCost(const Formulation& f, const Built& b, const LpSolution& r, const std::vector<double>& x, Solution& s) {
+    keepDuals(b, r, s);
     for (std::size_t k = 0; k < f.constraints.size(); ++k) {
         const Constraint& c = f.constraints[k];
         const double dual = r.rowDual[static_cast<std::size_t>(b.constraintRow[k])];
         if (!(std::abs(dual) > 1e-9) || c.denominatorGuard) continue;
-        LimitId id{c.kind, c.index, c.lower ? LimitSide::kMin : LimitSide::kMax};
+        LimitId id{c.kind, c.index, c.lower ? LimitSide::kMin : LimitSide::kMax, c.measure};
         if (c.lower && c.upper) {
             const double act = c.form.at(x);
             id.side = std::abs(act - *c.lower) <= std::abs(act - *c.upper) ? LimitSide::kMin : LimitSide::kMax;
         }
-        // A ratio row is numerator - limit x denominator: one unit of the
-        // figure moves it by the denominator.
-        const double perUnit =
-            c.kind == LimitKind::kRatio ? dual * f.denominator[static_cast<std::size_t>(c.index)].at(x) : dual;
-        s.shadowPrices.push_back({id, perUnit});
+        s.shadowPrices.push_back({id, dual * f.unitScale(c, x)});
     }
     for (int j = 0; j < f.columns(); ++j) {
         const std::size_t jj = static_cast<std::size_t>(j);
@@ -161,13 +169,67 @@ std::array<double, kSlotCount + 1> bySlot(const Problem& p, const Formulation& f
 // with a small weight on the cost would need a weight small enough never to
 // trade a miss for a saving, which no fixed number guarantees for every
 // price list.
-Result<std::vector<double>> nearest(const Formulation& f, bool integer, const Deadline& deadline, double timeLimit) {
+// The hard rows (groups, the DM maximum) that cannot hold together with the
+// feeds' own limits, as few as show it: each row whose removal leaves the
+// rest still impossible is left out, one after another.
+std::vector<LimitId> hardConflict(const Formulation& f, bool integer, const Deadline& deadline) {
+    std::vector<std::size_t> hard;
+    for (std::size_t k = 0; k < f.constraints.size(); ++k)
+        if (f.constraints[k].hard) hard.push_back(k);
+    const auto feasible = [&](const std::vector<std::size_t>& rows) {
+        Formulation g;
+        g.slotOfColumn = f.slotOfColumn;
+        g.cost.assign(f.cost.size(), 0);
+        g.lower = f.lower;
+        g.upper = f.upper;
+        g.minIfUsed = f.minIfUsed;
+        g.bigM = f.bigM;
+        g.maxUsedColumns = f.maxUsedColumns;
+        for (std::size_t k : rows) {
+            Constraint c = f.constraints[k];
+            if (c.hardUpperOnly) c.lower.reset();
+            g.constraints.push_back(std::move(c));
+        }
+        Built b = build(g, g.lower, g.upper, false, integer);
+        b.lp.timeLimitSeconds = deadline.left();
+        return solveLp(b.lp).status != LpStatus::kInfeasible;
+    };
+    if (feasible(hard)) return {};
+    for (std::size_t i = hard.size(); i-- > 0;) {
+        std::vector<std::size_t> without = hard;
+        without.erase(without.begin() + static_cast<std::ptrdiff_t>(i));
+        if (!feasible(without)) hard = std::move(without);
+    }
+    std::vector<LimitId> out;
+    for (std::size_t k : hard) {
+        const Constraint& c = f.constraints[k];
+        out.push_back({c.kind, c.index, c.upper ? LimitSide::kMax : LimitSide::kMin, c.measure});
+    }
+    return out;
+}
+
+Error hardLimitsError(const Problem& p, const std::vector<LimitId>& conflict) {
+    std::string names;
+    for (const LimitId& id : conflict) names += "、" + limitText(p, id);
+    return {ErrorKind::kInfeasible, "飼料の制限 (固定・除外・上限・下限・使うなら最低・飼料数)" + names +
+                                        " を同時に満たす給与量がありません。最も近い給与量でもこれらの制限は守るため、"
+                                        "どれかを緩めてください。給与量は変えていません。"};
+}
+
+// The nearest ration, in two solves: the least total miss first, then the
+// least cost among the rations that miss no more than that. A single solve
+// with a small weight on the cost would need a weight small enough never to
+// trade a miss for a saving, which no fixed number guarantees for every
+// price list. The feeds' limits, the groups and the DM maximum hold.
+Result<std::vector<double>> nearest(const Problem& p, const Formulation& f, bool integer, const Deadline& deadline,
+                                    Solution& s) {
     Built b = build(f, f.lower, f.upper, true, integer);
     const std::vector<double> costs = b.lp.cost;
     b.lp.cost = b.missWeight;
     b.lp.timeLimitSeconds = deadline.left();
     const LpSolution first = solveLp(b.lp);
-    if (first.status != LpStatus::kOptimal) return solverError(first.status, timeLimit);
+    if (first.status == LpStatus::kInfeasible) return hardLimitsError(p, hardConflict(f, integer, deadline));
+    if (first.status != LpStatus::kOptimal) return solverError(first.status, p.timeLimitSeconds);
 
     LpProblem::Row bound{{}, -kInf, first.objective * (1 + 1e-7) + 1e-9};
     for (std::size_t j = 0; j < b.missWeight.size(); ++j)
@@ -177,10 +239,11 @@ Result<std::vector<double>> nearest(const Formulation& f, bool integer, const De
     for (std::size_t j = static_cast<std::size_t>(f.columns()); j < b.lp.cost.size(); ++j) b.lp.cost[j] = 0;
     b.lp.timeLimitSeconds = deadline.left();
     const LpSolution second = solveLp(b.lp);
-    if (second.status == LpStatus::kTimeOut) return solverError(second.status, timeLimit);
+    if (second.status == LpStatus::kTimeOut) return solverError(second.status, p.timeLimitSeconds);
     // Should the second solve stumble on the tolerance, the first ration is
     // just as near, only perhaps dearer.
     const LpSolution& use = second.status == LpStatus::kOptimal ? second : first;
+    if (&use == &second && !integer) keepDuals(b, second, s);
     return head(use.x, f.columns());
 }
 
@@ -228,22 +291,69 @@ std::vector<Violation> findViolations(const Problem& p, const std::array<double,
         if (r.min) {
             const double target = *r.min / 100 * req;
             if (supply < target - tolerance(target))
-                out.push_back({{LimitKind::kNutrient, n, LimitSide::kMin}, target - supply, percent});
+                out.push_back({{LimitKind::kNutrient, n, LimitSide::kMin}, target - supply, percent, supply});
         }
         if (r.max) {
             const double target = *r.max / 100 * req;
             if (supply > target + tolerance(target))
-                out.push_back({{LimitKind::kNutrient, n, LimitSide::kMax}, supply - target, percent});
+                out.push_back({{LimitKind::kNutrient, n, LimitSide::kMax}, supply - target, percent, supply});
         }
     }
+    const RationSums sums = rationSums(m.ration);
     for (int r = 0; r < kRatioLimitCount; ++r) {
-        const LimitRange& range = p.limits.ratios[static_cast<std::size_t>(r)];
-        const double figure = m.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(r)])];
+        const LimitRange range = ratioLimit(p.limits, r);
+        const double figure =
+            summaryFraction(kRatioFigure[static_cast<std::size_t>(r)], sums.sums, sums.basalDM, p.cow.BW).value();
         if (range.min && figure < *range.min - tolerance(*range.min))
-            out.push_back({{LimitKind::kRatio, r, LimitSide::kMin}, *range.min - figure, std::nullopt});
+            out.push_back({{LimitKind::kRatio, r, LimitSide::kMin}, *range.min - figure, std::nullopt, figure});
         if (range.max && figure > *range.max + tolerance(*range.max))
-            out.push_back({{LimitKind::kRatio, r, LimitSide::kMax}, figure - *range.max, std::nullopt});
+            out.push_back({{LimitKind::kRatio, r, LimitSide::kMax}, figure - *range.max, std::nullopt, figure});
     }
+    for (std::size_t g = 0; g < p.groups.size(); ++g) {
+        const GroupLimit& group = p.groups[g];
+        double fresh = 0, dm = 0;
+        for (int slot : group.slots) {
+            if (slot < 1 || slot > kSlotCount || !slotUsable(m.ration[slot])) continue;
+            fresh += m.ration[slot].Amount;
+            dm += feedSupply(m.ration[slot].Values, m.ration[slot].Amount)[kDM];
+        }
+        const double total = sums.sums[kDM];
+        for (GroupMeasure measure : kGroupMeasures) {
+            const LimitRange range = groupRange(group, measure);
+            const double value = measure == GroupMeasure::kFresh ? fresh
+                                 : measure == GroupMeasure::kDM  ? dm
+                                 : total > 0                     ? 100 * dm / total
+                                                                 : 0;
+            const int index = static_cast<int>(g);
+            if (range.min && value < *range.min - tolerance(*range.min))
+                out.push_back(
+                    {{LimitKind::kGroup, index, LimitSide::kMin, measure}, *range.min - value, std::nullopt, value});
+            if (range.max && value > *range.max + tolerance(*range.max))
+                out.push_back(
+                    {{LimitKind::kGroup, index, LimitSide::kMax, measure}, value - *range.max, std::nullopt, value});
+        }
+    }
+    return out;
+}
+
+RationFigures rationFigures(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
+    Model m;
+    m.cow = p.cow;
+    m.ration = rationWith(p, amounts);
+    Recalculate(m);
+    RationFigures out;
+    for (int n = nDM; n <= nP; ++n) {
+        const auto k = static_cast<std::size_t>(n);
+        out.requirement[k] = m.balance.at(n, kRequirement);
+        out.supply[k] = m.balance.at(n, kSupply);
+        out.sufficiency[k] = m.balance.at(n, kSufficiency);
+    }
+    const RationSums sums = rationSums(m.ration);
+    for (int r = 0; r < kRatioLimitCount; ++r)
+        out.ratios[static_cast<std::size_t>(r)] =
+            summaryFraction(kRatioFigure[static_cast<std::size_t>(r)], sums.sums, sums.basalDM, p.cow.BW).value();
+    out.cost = rationCost(p, amounts);
+    if (sums.sums[kDM] > 0) out.costPerKgDM = out.cost / sums.sums[kDM];
     return out;
 }
 
@@ -263,6 +373,45 @@ CostFigures costFigures(const Problem& p, const Solution& s) {
     if (const double dm = dryMatter(before); dm > 0) c.perKgDMBefore = c.before / dm;
     if (const double dm = dryMatter(s.applied); dm > 0) c.perKgDMAfter = c.after / dm;
     return c;
+}
+
+std::optional<AllowableMilk> allowableOf(const Problem& p, const std::array<double, kSlotCount + 1>& amounts) {
+    Model m;
+    m.cow = p.cow;
+    m.ration = rationWith(p, amounts);
+    Recalculate(m);
+    Result<AllowableMilk> a = allowableMilk(m);
+    if (!a) return std::nullopt;
+    return std::move(*a);
+}
+
+std::vector<FeedEntryPrice> feedListEntryPrices(const Problem& p, const Solution& s, const FeedTable& feeds,
+                                                RationPart side) {
+    std::vector<FeedEntryPrice> out;
+    if (s.rowDuals.empty()) return out;
+    const Formulation f = formulate(p);
+    if (f.constraints.size() != s.rowDuals.size()) return out;
+    std::vector<std::string> inRation;
+    for (int i = 1; i <= kSlotCount; ++i)
+        if (p.ration[i].used()) inRation.push_back(TrimTrailingBlanks(p.ration[i].Name));
+    for (int k = 1; k <= kFeedCount; ++k) {
+        const FeedRecord& feed = feeds[k];
+        if (!feed.used() || !(feed.Values[kDM] > 0)) continue;
+        const std::string name = TrimTrailingBlanks(feed.Name);
+        if (std::find(inRation.begin(), inRation.end(), name) != inRation.end()) continue;
+        RationSlot probe;
+        probe.Values = feed.Values;
+        if (!slotUsable(probe)) continue;
+        const ColumnParts parts = columnParts(p, feedSupply(feed.Values, 1), side, 0);
+        double entry = 0;
+        for (std::size_t r = 0; r < f.constraints.size(); ++r)
+            entry += s.rowDuals[r] * rowCoefficient(f.constraints[r], parts);
+        out.push_back({k, name, feed.Values[kPrice], entry});
+    }
+    std::stable_sort(out.begin(), out.end(), [](const FeedEntryPrice& a, const FeedEntryPrice& b) {
+        return a.entryPricePerKg - a.pricePerKg > b.entryPricePerKg - b.pricePerKg;
+    });
+    return out;
 }
 
 std::vector<int> unusedCandidates(const Problem& p, const Solution& s) {
@@ -333,10 +482,11 @@ Result<Solution> solve(const Problem& p, const Stages& stages) {
             }
         }
     } else if (first.status == LpStatus::kInfeasible) {
-        Result<std::vector<double>> near = nearest(f, integer, deadline, p.timeLimitSeconds);
+        Result<std::vector<double>> near = nearest(p, f, integer, deadline, s);
         if (!near) return near.error();
         x = std::move(*near);
         s.outcome = Outcome::kNearest;
+        // What the nearest ration carries, when the cow can be worked out.
     } else {
         return solverError(first.status, p.timeLimitSeconds);
     }
@@ -346,6 +496,7 @@ Result<Solution> solve(const Problem& p, const Stages& stages) {
     s.amounts = bySlot(p, f, x);
     s.cost = rationCost(p, s.amounts);
     s.violations = findViolations(p, s.amounts);
+    if (s.outcome == Outcome::kNearest && stages.explain) s.allowable = allowableOf(p, s.amounts);
     if (stages.round) {
         s.applied = bySlot(p, f, roundToGrid(f, x, lower, upper, s.outcome == Outcome::kOptimal, deadline.left()));
         s.appliedCost = rationCost(p, s.applied);

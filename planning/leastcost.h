@@ -19,6 +19,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/allowable.h"
 #include "engine/result.h"
 #include "planning/checks.h"
 #include "planning/problem.h"
@@ -53,12 +54,14 @@ struct PriceRange {
     double high = 0;
 };
 
-// A limit the amounts miss: by how much, in the limit's unit, and the
-// supply in % of the requirement (nutrients only).
+// A limit the amounts miss: by how much, in the limit's unit (points for a
+// ratio in %), the supply in % of the requirement (nutrients only) and the
+// actual supply, figure or group sum.
 struct Violation {
     LimitId limit;
     double amount = 0;
     std::optional<double> percentOfRequirement;
+    double actual = 0;
 };
 
 struct Solution {
@@ -84,6 +87,13 @@ struct Solution {
     std::vector<Violation> violations;         // of `amounts`, as Recalculate sees them
     std::vector<Violation> appliedViolations;  // of `applied`, should rounding not reach
     std::vector<Finding> warnings;             // of the pre-solve checks
+    // A nearest ration: the milk its supply carries, nutrient by nutrient,
+    // and the one that limits it (none when the cow cannot be worked out).
+    std::optional<AllowableMilk> allowable;
+    // The dual of each constraint of formulate(problem) for the solution
+    // (the linear problem with the chosen feeds fixed, for integer extras);
+    // empty where there is none (integer nearest ration, series).
+    std::vector<double> rowDuals;
 };
 
 Result<Solution> solveLeastCost(const Problem& p);
@@ -127,6 +137,18 @@ std::array<double, kSlotCount + 1> currentAmounts(const Problem& p);
 // The problem's ration with the amounts put in (the model an "apply" makes).
 RationTable rationWith(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
 
+// The ration with given amounts as the balance shows it: requirement,
+// supply and sufficiency (%) by Nutrient, every ratio figure a limit can
+// apply to, the cost per day and per kg of DM (none while no DM is fed).
+// The window shows it for the proposed amounts before they are applied.
+struct RationFigures {
+    NutrientAmounts requirement{}, supply{}, sufficiency{};
+    std::array<double, kRatioLimitCount> ratios{};
+    double cost = 0;
+    std::optional<double> costPerKgDM;
+};
+RationFigures rationFigures(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
+
 // The cost figures shown beside the amounts: yen per day before the solve
 // and with the applied amounts, the change of the two rounded to 0.1 yen as
 // they are shown, and yen per kg of DM (none while no DM is fed).
@@ -137,6 +159,26 @@ struct CostFigures {
     std::optional<double> perKgDMBefore, perKgDMAfter;
 };
 CostFigures costFigures(const Problem& p, const Solution& s);
+
+// The allowable milk of the problem's ration with these amounts.
+std::optional<AllowableMilk> allowableOf(const Problem& p, const std::array<double, kSlotCount + 1>& amounts);
+
+// A feed of the feed list not in the ration, priced at the solution's
+// shadow prices: put into an empty slot of `side`, free and without limits,
+// it would enter the ration below its entry price (yen per kg fresh). One
+// whose entry price is above its price lowers the cost when added.
+struct FeedEntryPrice {
+    int number = 0;  // in the feed list
+    std::string name;
+    double pricePerKg = 0;  // the feed list's
+    double entryPricePerKg = 0;
+    bool pays() const { return entryPricePerKg > pricePerKg; }
+};
+// Every feed of the list with DM above 0 whose name no slot of the ration
+// holds, by how far the entry price exceeds the price, most first; empty
+// when the solution has no duals.
+std::vector<FeedEntryPrice> feedListEntryPrices(const Problem& p, const Solution& s, const FeedTable& feeds,
+                                                RationPart side);
 
 // Free candidates the solution leaves at 0 (the slots a "remove unused"
 // command empties).

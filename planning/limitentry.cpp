@@ -16,6 +16,17 @@ std::string quoted(std::string_view text) {
     return "「" + t + "」";
 }
 
+Error negative(std::string_view text, std::string_view field) {
+    return {ErrorKind::kBadInput,
+            std::string(field) + "に負の数" + quoted(text) + "は入れられません。0 以上の数にしてください。"};
+}
+
+Error outOfScale(std::string_view text, std::string_view field, const LimitScale& scale, std::string_view blankMeans) {
+    return {ErrorKind::kBadInput, std::string(field) + "に入れた" + quoted(text) + "は範囲外です。" +
+                                      limitScaleText(scale) + " までの数を入れるか、" + std::string(blankMeans) +
+                                      "にしてください。"};
+}
+
 }  // namespace
 
 Result<std::optional<double>> parseLimitEntry(std::string_view text, std::string_view field, const LimitScale& scale) {
@@ -24,13 +35,8 @@ Result<std::optional<double>> parseLimitEntry(std::string_view text, std::string
     if (!v || !std::isfinite(*v))
         return Error{ErrorKind::kBadInput, std::string(field) + "に入れた" + quoted(text) +
                                                "は数ではありません。数を入れるか、空欄 (制限なし) にしてください。"};
-    if (*v < 0)
-        return Error{ErrorKind::kBadInput,
-                     std::string(field) + "に負の数" + quoted(text) + "は入れられません。0 以上の数にしてください。"};
-    if (!scale.holds(*v))
-        return Error{ErrorKind::kBadInput, std::string(field) + "に入れた" + quoted(text) + "は範囲外です。" +
-                                               limitScaleText(scale) +
-                                               " までの数を入れるか、空欄 (制限なし) にしてください。"};
+    if (*v < 0) return negative(text, field);
+    if (!scale.holds(*v)) return outOfScale(text, field, scale, "空欄 (制限なし) ");
     return std::optional<double>(*v == 0 ? 0.0 : *v);
 }
 
@@ -42,6 +48,29 @@ Result<std::optional<int>> parseMaxFeedsEntry(std::string_view text) {
                                                limitScaleText(kMaxFeedsScale) +
                                                " までの整数を入れるか、空欄 (制限なし) にしてください。"};
     return std::optional<int>(static_cast<int>(*v));
+}
+
+Result<std::optional<std::optional<double>>> parseLimitCell(std::string_view text, std::string_view field,
+                                                            const LimitScale& scale) {
+    using Cell = std::optional<std::optional<double>>;
+    std::string_view t = text;
+    while (!t.empty() && (t.front() == ' ' || t.front() == '\t')) t.remove_prefix(1);
+    while (!t.empty() && (t.back() == ' ' || t.back() == '\t')) t.remove_suffix(1);
+    if (t.empty()) return Cell{};
+    if (t == kNoLimitText || t == "-" || t == "－") return Cell{std::in_place, std::nullopt};
+    const std::optional<double> v = StrictNumber(t);
+    if (!v || !std::isfinite(*v))
+        return Error{ErrorKind::kBadInput, std::string(field) + "に入れた" + quoted(text) +
+                                               "は数ではありません。数を入れるか、「なし」(制限しない) か、"
+                                               "空欄 (既定の制限) にしてください。"};
+    if (*v < 0) return negative(text, field);
+    if (!scale.holds(*v)) return outOfScale(text, field, scale, "「なし」(制限しない) か、空欄 (既定の制限) ");
+    return Cell{std::in_place, *v == 0 ? 0.0 : *v};
+}
+
+std::string limitCellText(const std::optional<std::optional<double>>& set, const std::optional<double>& applies) {
+    if (applies) return PlainDouble(*applies);
+    return set ? std::string(kNoLimitText) : std::string();
 }
 
 std::string limitEntryText(const std::optional<double>& value) { return value ? PlainDouble(*value) : std::string(); }

@@ -1,5 +1,5 @@
 // Numbers the adviser types into the least-cost window's limit fields, read
-// by the same rule as the limits file: a blank field is no limit; otherwise
+// by the same rule as the limits file: a blank slot field is no limit; otherwise
 // the whole text must be a number within the limit's scale
 // (engine/rationlimits.h; the number of feeds a whole number). Messages name the field as the window
 // shows it, so the window only puts them in a message box.
@@ -21,5 +21,18 @@ Result<std::optional<int>> parseMaxFeedsEntry(std::string_view text);
 
 // The text a field shows for a value: "" for none, else the plain number.
 std::string limitEntryText(const std::optional<double>& value);
+
+// A cell of the nutrient and ratio limits, which has a default: blank
+// returns the end to it (none), "なし" or "-" removes the limit on purpose
+// (a set end without a value), a number sets it. kBadInput naming `field`.
+Result<std::optional<std::optional<double>>> parseLimitCell(std::string_view text, std::string_view field,
+                                                            const LimitScale& scale);
+
+// What such a cell shows for the end as it applies: the number, "なし" for
+// an end removed on purpose, "" for one not set without a default.
+std::string limitCellText(const std::optional<std::optional<double>>& set, const std::optional<double>& applies);
+
+// The word a removed limit shows.
+inline constexpr std::string_view kNoLimitText = "なし";
 
 }  // namespace mavrel::planning

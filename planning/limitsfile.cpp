@@ -2,6 +2,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <set>
@@ -10,6 +11,7 @@
 #include "engine/numtext.h"
 #include "platform/jsondepth.h"
 #include "platform/safetext.h"
+#include "planning/checks.h"
 #include "shell/fileio.h"
 
 namespace mavrel::planning {
@@ -26,10 +28,10 @@ struct BadLimits {
 
 [[noreturn]] void fail(std::string message) { throw BadLimits{std::move(message)}; }
 
-// The format nests three levels: the document, "slots", a slot. Deeper text
-// is refused before it is parsed (platform/jsondepth.h); raise this with a
-// key that nests deeper.
-constexpr int kLimitsFileDepth = 3;
+// The format nests four levels: the document, "groups", a group, its
+// "slots". Deeper text is refused before it is parsed
+// (platform/jsondepth.h); raise this with a key that nests deeper.
+constexpr int kLimitsFileDepth = 4;
 
 constexpr std::size_t kShownBytes = 40;
 
@@ -143,39 +145,103 @@ SlotLimit slot(const Json& v, const std::string& key) {
     return s;
 }
 
+std::optional<double> optionalNumber(const Json& group, const char* key, const std::string& path,
+                                     const LimitScale& scale) {
+    if (!group.contains(key)) return std::nullopt;
+    return number(group.at(key), path + "." + key, scale);
+}
+
+GroupLimit groupOf(const Json& v, const std::string& key) {
+    static constexpr std::string_view kKeys[] = {"name",      "slots",     "min_kg",         "max_kg",
+                                                 "min_kg_dm", "max_kg_dm", "min_percent_dm", "max_percent_dm"};
+    GroupLimit g;
+    for (const auto& [name, value] : object(v, key).items())
+        if (std::find(std::begin(kKeys), std::end(kKeys), name) == std::end(kKeys))
+            fail("制限ファイルに不明なキーがあります: " + key + "." + name);
+    if (!v.contains("name") || !v.at("name").is_string())
+        fail("制限ファイルの " + key + ".name は群の名前 (文字列) です");
+    g.name = v.at("name").get<std::string>();
+    const std::string where = key + " (群「" + g.name + "」)";
+    if (!v.contains("slots") || !v.at("slots").is_array())
+        fail("制限ファイルの " + where + " の slots はスロット番号の並び ([...]) です");
+    for (const Json& slot : v.at("slots")) {
+        if (!slot.is_number_integer() && !slot.is_number_unsigned())
+            fail("制限ファイルの " + where + " の slots に整数でない値があります: " + shown(slot));
+        const double d = slot.get<double>();
+        g.slots.push_back(std::abs(d) <= 1000 ? static_cast<int>(d) : 1000);
+    }
+    g.minKg = optionalNumber(v, "min_kg", where, kSlotKgScale);
+    g.maxKg = optionalNumber(v, "max_kg", where, kSlotKgScale);
+    g.minKgDM = optionalNumber(v, "min_kg_dm", where, kSlotKgScale);
+    g.maxKgDM = optionalNumber(v, "max_kg_dm", where, kSlotKgScale);
+    g.minPercentDM = optionalNumber(v, "min_percent_dm", where, kGroupPercentScale);
+    g.maxPercentDM = optionalNumber(v, "max_percent_dm", where, kGroupPercentScale);
+    return g;
+}
+
+void readNutrients(const Json& value, LimitsFile& out) {
+    for (const auto& [key, v] : object(value, "nutrients").items()) {
+        const int n = keyIndex(kNutrientKeys, key, 1);
+        if (n < 0) fail("制限ファイルに不明なキーがあります: nutrients." + key);
+        out.ration.nutrients[static_cast<std::size_t>(n)] = range(v, "nutrients." + key, kNutrientLimitScale);
+    }
+}
+
+void readRatios(const Json& value, LimitsFile& out) {
+    for (const auto& [key, v] : object(value, "ratios").items()) {
+        const int r = keyIndex(kRatioKeys, key, 0);
+        if (r < 0) fail("制限ファイルに不明なキーがあります: ratios." + key);
+        out.ration.ratios[static_cast<std::size_t>(r)] =
+            range(v, "ratios." + key, kRatioLimitScales[static_cast<std::size_t>(r)]);
+    }
+}
+
+void readSlots(const Json& value, LimitsFile& out) {
+    for (const auto& [key, v] : object(value, "slots").items()) {
+        const int i = slotNumber(key);
+        if (i < 0) fail("制限ファイルのスロット番号は 1 から 20 です: slots." + key);
+        out.slots[static_cast<std::size_t>(i)] = slot(v, "slots." + key);
+    }
+}
+
+void readGroups(const Json& value, LimitsFile& out) {
+    if (!value.is_array()) fail("制限ファイルの groups は群の並び ([...]) でなければなりません: " + shown(value));
+    for (std::size_t i = 0; i < value.size(); ++i)
+        out.groups.push_back(groupOf(value[i], "groups[" + std::to_string(i) + "]"));
+    for (const GroupLimit& g : out.groups)
+        if (auto message = groupError(g, out.groups, nullptr)) fail("制限ファイルの groups: " + *message);
+}
+
+void readMaxFeeds(const Json& value, LimitsFile& out) {
+    const double k = value.is_number() ? value.get<double>() : -1;
+    if (!kMaxFeedsScale.holds(k) || k != std::floor(k))
+        fail("制限ファイルの max_feeds は " + limitScaleText(kMaxFeedsScale) + " の整数です: " + shown(value));
+    out.ration.maxFeeds = static_cast<int>(k);
+}
+
+void readDefaults(const Json& value, LimitsFile& out) {
+    if (!value.is_boolean()) fail("制限ファイルの defaults は true か false です: " + shown(value));
+    out.ration.defaults = value.get<bool>();
+}
+
+// The keys of the file's top level, each read by its own function: a new
+// part of the file is one more line here and one in formatLimits.
+struct Section {
+    std::string_view key;
+    void (*read)(const Json& value, LimitsFile& out);
+};
+constexpr Section kSections[] = {
+    {"nutrients", readNutrients}, {"ratios", readRatios},      {"slots", readSlots},
+    {"groups", readGroups},       {"max_feeds", readMaxFeeds}, {"defaults", readDefaults},
+};
+
 LimitsFile parseDocument(const Json& doc) {
     LimitsFile out;
     for (const auto& [name, value] : object(doc, "全体").items()) {
-        if (name == "nutrients") {
-            for (const auto& [key, v] : object(value, name).items()) {
-                const int n = keyIndex(kNutrientKeys, key, 1);
-                if (n < 0) fail("制限ファイルに不明なキーがあります: nutrients." + key);
-                out.ration.nutrients[static_cast<std::size_t>(n)] = range(v, "nutrients." + key, kNutrientLimitScale);
-            }
-        } else if (name == "ratios") {
-            for (const auto& [key, v] : object(value, name).items()) {
-                const int r = keyIndex(kRatioKeys, key, 0);
-                if (r < 0) fail("制限ファイルに不明なキーがあります: ratios." + key);
-                out.ration.ratios[static_cast<std::size_t>(r)] =
-                    range(v, "ratios." + key, kRatioLimitScales[static_cast<std::size_t>(r)]);
-            }
-        } else if (name == "slots") {
-            for (const auto& [key, v] : object(value, name).items()) {
-                const int i = slotNumber(key);
-                if (i < 0) fail("制限ファイルのスロット番号は 1 から 20 です: slots." + key);
-                out.slots[static_cast<std::size_t>(i)] = slot(v, "slots." + key);
-            }
-        } else if (name == "max_feeds") {
-            const double k = value.is_number() ? value.get<double>() : -1;
-            if (!kMaxFeedsScale.holds(k) || k != std::floor(k))
-                fail("制限ファイルの max_feeds は " + limitScaleText(kMaxFeedsScale) + " の整数です: " + shown(value));
-            out.ration.maxFeeds = static_cast<int>(k);
-        } else if (name == "defaults") {
-            if (!value.is_boolean()) fail("制限ファイルの defaults は true か false です: " + shown(value));
-            out.ration.defaults = value.get<bool>();
-        } else {
-            fail("制限ファイルに不明なキーがあります: " + name);
-        }
+        const auto* section = std::find_if(std::begin(kSections), std::end(kSections),
+                                           [&name](const Section& s) { return s.key == name; });
+        if (section == std::end(kSections)) fail("制限ファイルに不明なキーがあります: " + name);
+        section->read(value, out);
     }
     return out;
 }
@@ -184,6 +250,21 @@ OrderedJson rangeJson(const LimitRange& r) {
     OrderedJson o = OrderedJson::object();
     if (r.min) o["min"] = *r.min;
     if (r.max) o["max"] = *r.max;
+    return o;
+}
+
+OrderedJson groupJson(const GroupLimit& g) {
+    OrderedJson o = OrderedJson::object();
+    o["name"] = g.name;
+    o["slots"] = g.slots;
+    const std::pair<const char*, const std::optional<double>*> ends[] = {{"min_kg", &g.minKg},
+                                                                         {"max_kg", &g.maxKg},
+                                                                         {"min_kg_dm", &g.minKgDM},
+                                                                         {"max_kg_dm", &g.maxKgDM},
+                                                                         {"min_percent_dm", &g.minPercentDM},
+                                                                         {"max_percent_dm", &g.maxPercentDM}};
+    for (const auto& [key, value] : ends)
+        if (*value) o[key] = **value;
     return o;
 }
 
@@ -233,15 +314,16 @@ std::string formatLimits(const LimitsFile& limits) {
     OrderedJson doc = OrderedJson::object();
     const RationLimits& r = limits.ration;
     OrderedJson nutrients = OrderedJson::object();
+    // A limit given in part is written as it applies: the file gives a
+    // limit as a whole, its missing ends none.
     for (int n = nDM; n <= nP; ++n)
-        if (const auto& given = r.nutrients[static_cast<std::size_t>(n)])
-            nutrients[std::string(kNutrientKeys[static_cast<std::size_t>(n)])] = rangeJson(*given);
+        if (r.nutrients[static_cast<std::size_t>(n)].anySet())
+            nutrients[std::string(kNutrientKeys[static_cast<std::size_t>(n)])] = rangeJson(nutrientLimit(r, n));
     if (!nutrients.empty()) doc["nutrients"] = nutrients;
     OrderedJson ratios = OrderedJson::object();
-    for (int i = 0; i < kRatioLimitCount; ++i) {
-        const LimitRange& range = r.ratios[static_cast<std::size_t>(i)];
-        if (range.min || range.max) ratios[std::string(kRatioKeys[static_cast<std::size_t>(i)])] = rangeJson(range);
-    }
+    for (int i = 0; i < kRatioLimitCount; ++i)
+        if (r.ratios[static_cast<std::size_t>(i)].anySet())
+            ratios[std::string(kRatioKeys[static_cast<std::size_t>(i)])] = rangeJson(ratioLimit(r, i));
     if (!ratios.empty()) doc["ratios"] = ratios;
     OrderedJson slots = OrderedJson::object();
     for (int i = 1; i <= kSlotCount; ++i) {
@@ -255,6 +337,11 @@ std::string formatLimits(const LimitsFile& limits) {
         slots[std::to_string(i)] = o;
     }
     if (!slots.empty()) doc["slots"] = slots;
+    if (!limits.groups.empty()) {
+        OrderedJson groups = OrderedJson::array();
+        for (const GroupLimit& g : limits.groups) groups.push_back(groupJson(g));
+        doc["groups"] = groups;
+    }
     if (r.maxFeeds) doc["max_feeds"] = *r.maxFeeds;
     doc["defaults"] = r.defaults;
     return doc.dump(2) + "\n";

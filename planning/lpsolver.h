@@ -49,10 +49,10 @@ struct LpSolution {
 LpSolution solveLp(const LpProblem& problem);
 
 // Solves linear programs one after another, each from where the last one
-// ended when only the bounds of rows and columns changed in between (the
-// programs of a sweep over the cow's requirement): a program whose matrix,
-// costs or size differ, or one with an integer column, is solved afresh as
-// solveLp solves it. The solution is one solveLp could give; a start from
+// ended when only the bounds of rows and columns or the costs changed in
+// between (the programs of a sweep over the cow's requirement, or over a
+// price): a program whose matrix or size differ, or one with an integer
+// column, is solved afresh as solveLp solves it. The solution is one solveLp could give; a start from
 // the last basis only gets there in fewer steps. Owns its solver state; not
 // to be shared between threads.
 class LpSequence {

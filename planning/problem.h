@@ -9,6 +9,7 @@
 #include <array>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/calc.h"
@@ -36,6 +37,27 @@ struct SlotLimit {
 };
 using SlotLimits = std::array<SlotLimit, kSlotCount + 1>;  // [1..20]; [0] unused
 
+// "These feeds together": the sum of some slots limited in kg fresh, in kg
+// of DM, or in % of the ration's DM. Ends not given are no limit.
+struct GroupLimit {
+    std::string name;
+    std::vector<int> slots;                            // 1..20
+    std::optional<double> minKg, maxKg;                // fresh
+    std::optional<double> minKgDM, maxKgDM;            // dry matter
+    std::optional<double> minPercentDM, maxPercentDM;  // of the ration's DM
+    bool operator==(const GroupLimit&) const = default;
+};
+using GroupLimits = std::vector<GroupLimit>;
+
+// How a group's sum is measured.
+enum class GroupMeasure { kFresh, kDM, kPercentDM };
+constexpr std::array<GroupMeasure, 3> kGroupMeasures = {GroupMeasure::kFresh, GroupMeasure::kDM,
+                                                        GroupMeasure::kPercentDM};
+// The group's range in one measure.
+LimitRange groupRange(const GroupLimit& g, GroupMeasure measure);
+// "kg", "kg DM", "% DM".
+std::string groupUnit(GroupMeasure measure);
+
 // One ration slot as the optimiser sees it.
 struct Candidate {
     bool isFeed = false;  // holds a usable feed with DM above 0
@@ -51,6 +73,7 @@ struct Problem {
     NutrientAmounts requirement{};  // by Nutrient, as Recalculate gives it
     std::array<Candidate, kSlotCount + 1> slots;
     RationLimits limits;
+    GroupLimits groups;
     double timeLimitSeconds = 5;  // for the whole solve, every stage included
 
     // A slot whose amount the solver chooses: a feed in mode 自由. Every other
@@ -61,7 +84,8 @@ struct Problem {
 };
 
 // The problem of the model's cow and ration under the given limits.
-Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots);
+Problem makeProblem(const Model& m, const RationLimits& limits, const SlotLimits& slots,
+                    const GroupLimits& groups = {});
 
 // The same ration, candidates and limits for another cow: the cow and its
 // requirement replaced as makeProblem takes them (the steps of a milk-yield
@@ -74,32 +98,47 @@ std::vector<int> emptySlots(const RationTable& ration, RationPart part);
 
 // A field of the limits an explanation points at, so that a window can
 // select it.
-enum class FieldKind { kNutrient, kRatio, kSlot, kMaxFeeds, kCow };
+enum class FieldKind { kNutrient, kRatio, kSlot, kMaxFeeds, kCow, kGroup };
 struct FieldRef {
     FieldKind kind = FieldKind::kCow;
-    int index = 0;  // Nutrient, RatioLimit, or slot 1..20 (0: the slots as a whole)
+    int index = 0;  // Nutrient, RatioLimit, slot 1..20 (0: the slots as a whole) or group
     bool operator==(const FieldRef&) const = default;
 };
 
-// A nutrient or ratio limit and which end of it.
-enum class LimitKind { kNutrient, kRatio };
+// A nutrient, ratio or group limit and which end of it.
+enum class LimitKind { kNutrient, kRatio, kGroup };
 enum class LimitSide { kMin, kMax };
 struct LimitId {
     LimitKind kind = LimitKind::kNutrient;
-    int index = 0;  // Nutrient or RatioLimit
+    int index = 0;  // Nutrient, RatioLimit or the group's place in Problem::groups
     LimitSide side = LimitSide::kMin;
+    GroupMeasure measure = GroupMeasure::kFresh;  // groups only
     bool operator==(const LimitId&) const = default;
 };
 
-// "TDN.min", "NR.max", "LDM_DM.min": the keys of the limits file.
+// "TDN.min", "NR.max", "LDM_DM.min": the keys of the limits file;
+// "group:穀類.max" for a group of the problem.
 std::string limitKey(const LimitId& id);
-// "TDN", "LDM/DM": as the result grids name them.
+std::string limitKey(const Problem& p, const LimitId& id);
+// The id of a key limitKey gives; none for a key it does not know.
+std::optional<LimitId> parseLimitKey(const Problem& p, std::string_view key);
+// "TDN", "LDM/DM": as the result grids name them; a group by its name.
 std::string limitName(LimitKind kind, int index);
+std::string limitName(const Problem& p, const LimitId& id);
 // Unit of the nutrient sums and ratio figures: "kg", "g", "Mcal", "%", "".
 std::string limitUnit(LimitKind kind, int index);
+std::string limitUnit(const LimitId& id);
+// The value of the limit as it applies (% of requirement, the figure, or
+// the group's measure); none when that end is not limited.
+std::optional<double> limitValue(const Problem& p, const LimitId& id);
+// The problem with that end of the limit set to `value`: the step of a
+// parametric ranging. The limit must be one parseLimitKey knows.
+void setLimitValue(Problem& p, const LimitId& id, double value);
 
-// What a nutrient or ratio limit may be set to (engine/rationlimits.h).
+// What a limit may be set to (engine/rationlimits.h): a nutrient or ratio
+// limit by its index, a group's end by its measure.
 LimitScale limitScale(LimitKind kind, int index);
+LimitScale limitScale(const LimitId& id);
 
 // "01" to "20" and the slot's feed name, as the ration grids show them.
 std::string slotLabel(const Problem& p, int slot);

@@ -155,7 +155,7 @@ Result<Sweep> sweepMilkYield(const SweepRequest& request, const std::atomic<bool
     Model current;
     current.cow = request.cow;
     current.ration = request.ration;
-    const Problem base = makeProblem(current, request.limits, request.slots);
+    const Problem base = makeProblem(current, request.limits, request.slots, request.groups);
     if (const auto refused = refusedEverywhere(base, request.cow, yields->front(), yields->back()); !refused.empty()) {
         std::string message;
         for (const std::string& line : refused) message += (message.empty() ? "" : "\n") + line;
@@ -179,11 +179,14 @@ Result<Sweep> sweepMilkYield(const SweepRequest& request, const std::atomic<bool
     return sweep;
 }
 
-SweepRequest sweepRequestFor(const Model& m, const SweepRange& range, std::optional<double> milkPrice) {
+SweepRequest sweepRequestFor(const Model& m, const SweepRange& range, std::optional<double> milkPrice,
+                             const SlotLimits& slots, const GroupLimits& groups) {
     SweepRequest r;
     r.cow = m.cow;
     r.ration = m.ration;
     r.limits = m.settings.LeastCost;
+    r.slots = slots;
+    r.groups = groups;
     r.range = range;
     r.milkPrice = milkPrice;
     return r;

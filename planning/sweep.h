@@ -101,6 +101,7 @@ struct SweepRequest {
     RationTable ration;
     RationLimits limits;
     SlotLimits slots{};
+    GroupLimits groups;
     SweepRange range;
     std::optional<double> milkPrice;
 };
@@ -113,8 +114,10 @@ struct SweepRequest {
 Result<Sweep> sweepMilkYield(const SweepRequest& request, const std::atomic<bool>* stop = nullptr);
 
 // The request for the model's cow and ration under the least-cost limits of
-// its settings, every candidate free (as the least-cost window starts).
-SweepRequest sweepRequestFor(const Model& m, const SweepRange& range, std::optional<double> milkPrice);
+// its settings and the given slot and group limits (every candidate free and
+// no group, as the least-cost window starts, by default).
+SweepRequest sweepRequestFor(const Model& m, const SweepRange& range, std::optional<double> milkPrice,
+                             const SlotLimits& slots = {}, const GroupLimits& groups = {});
 
 // "optimal", "infeasible", "failed": the status in mavrel-calc's JSON.
 std::string_view sweepStatusKey(SweepStatus status);

@@ -13,20 +13,14 @@ std::string line(const std::string& key, const std::optional<double>& value) {
     return key + "=" + (value ? PlainDouble(*value) : std::string()) + "\r\n";
 }
 
-// A value the field can take: an empty value (an open end) or a number
-// within the limit's scale.
-bool usable(std::string_view value, const LimitScale& scale) {
-    if (value.empty()) return true;
-    const std::optional<double> v = StrictNumber(value);
-    return v && scale.holds(*v);
-}
-
-// Sets the field from a usable value.
-void store(std::string_view value, std::optional<double>& field) {
-    if (value.empty())
-        field.reset();
-    else
-        field = *StrictNumber(value);
+// An empty value sets the end to none; a number within the limit's scale
+// sets it; anything else is ignored, so the end keeps its default.
+void store(std::string_view value, std::optional<std::optional<double>>& field, const LimitScale& scale) {
+    if (value.empty()) {
+        field.emplace(std::nullopt);
+    } else if (auto v = StrictNumber(value); v && scale.holds(*v)) {
+        field.emplace(*v);
+    }
 }
 
 }  // namespace
@@ -35,19 +29,15 @@ std::string formatLeastCostSection(const RationLimits& limits) {
     if (limits == RationLimits{}) return {};
     std::string out = "\r\n[Least cost]\r\n";
     out += std::string("LcDefaults=") + (limits.defaults ? "1" : "0") + "\r\n";
-    for (int n = nDM; n <= nP; ++n) {
-        const auto& given = limits.nutrients[static_cast<std::size_t>(n)];
-        if (!given) continue;
-        const std::string key = "Lc" + std::string(kNutrientKeys[static_cast<std::size_t>(n)]);
-        out += line(key + "Min", given->min);
-        out += line(key + "Max", given->max);
-    }
-    for (int r = 0; r < kRatioLimitCount; ++r) {
-        const LimitRange& range = limits.ratios[static_cast<std::size_t>(r)];
-        const std::string key = "Lc" + std::string(kRatioKeys[static_cast<std::size_t>(r)]);
-        if (range.min) out += line(key + "Min", range.min);
-        if (range.max) out += line(key + "Max", range.max);
-    }
+    const auto setting = [&out](std::string_view name, const LimitSetting& s) {
+        const std::string key = "Lc" + std::string(name);
+        if (s.min) out += line(key + "Min", *s.min);
+        if (s.max) out += line(key + "Max", *s.max);
+    };
+    for (int n = nDM; n <= nP; ++n)
+        setting(kNutrientKeys[static_cast<std::size_t>(n)], limits.nutrients[static_cast<std::size_t>(n)]);
+    for (int r = 0; r < kRatioLimitCount; ++r)
+        setting(kRatioKeys[static_cast<std::size_t>(r)], limits.ratios[static_cast<std::size_t>(r)]);
     if (limits.maxFeeds) out += "LcMaxFeeds=" + std::to_string(*limits.maxFeeds) + "\r\n";
     return out;
 }
@@ -76,19 +66,14 @@ bool parseLeastCostLine(std::string_view text, RationLimits& limits) {
         const bool isMin = end == "Min";
         for (int n = nDM; n <= nP; ++n) {
             if (name != kNutrientKeys[static_cast<std::size_t>(n)]) continue;
-            auto& given = limits.nutrients[static_cast<std::size_t>(n)];
-            const bool ok = usable(value, kNutrientLimitScale);
-            // A nutrient first named by a value that cannot be used keeps its
-            // default limits.
-            if (!given) given = ok ? LimitRange{} : defaultNutrientLimit(n);
-            if (ok) store(value, isMin ? given->min : given->max);
+            LimitSetting& given = limits.nutrients[static_cast<std::size_t>(n)];
+            store(value, isMin ? given.min : given.max, kNutrientLimitScale);
             return true;
         }
         for (int r = 0; r < kRatioLimitCount; ++r) {
             if (name != kRatioKeys[static_cast<std::size_t>(r)]) continue;
-            LimitRange& range = limits.ratios[static_cast<std::size_t>(r)];
-            if (usable(value, kRatioLimitScales[static_cast<std::size_t>(r)]))
-                store(value, isMin ? range.min : range.max);
+            LimitSetting& range = limits.ratios[static_cast<std::size_t>(r)];
+            store(value, isMin ? range.min : range.max, kRatioLimitScales[static_cast<std::size_t>(r)]);
             return true;
         }
     }

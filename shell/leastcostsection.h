@@ -5,10 +5,11 @@
 // stays byte for byte what it was, and an older file (without the section)
 // reads as the initial limits.
 //
-// Key lines: LcDefaults=1|0; Lc<nutrient>Min= and Lc<nutrient>Max= for each
-// nutrient given (an empty value is an open end); Lc<ratio>Min= and
-// Lc<ratio>Max= for each ratio end set; LcMaxFeeds=. Nutrient and ratio names
-// are those of the limits file (DM, CP, ..., NR, LDM_DM, ...).
+// Key lines: LcDefaults=1|0; Lc<nutrient>Min=, Lc<nutrient>Max=,
+// Lc<ratio>Min= and Lc<ratio>Max= for each end set (an empty value is an end
+// set to none; an end without a line follows the defaults); LcMaxFeeds=.
+// Nutrient and ratio names are those of the limits file (DM, CP, ..., NR,
+// LDM_DM, ..., NDF_BW).
 #pragma once
 
 #include <string>

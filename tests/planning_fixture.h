@@ -63,7 +63,7 @@ inline Model fullModel() {
 }
 
 // Every nutrient limited (the defaults, DE and ME 100 to 115 %) and NR,
-// LDM/DM, NDF/DM and DM/BW.
+// LDM/DM, NDF/DM and DM/BW; NDF/BW not.
 inline RationLimits fullLimits() {
     RationLimits l;
     l.nutrients[nDE] = LimitRange{100.0, 115.0};
@@ -72,6 +72,7 @@ inline RationLimits fullLimits() {
     l.ratios[kRatioLDMDM] = {45.0, std::nullopt};
     l.ratios[kRatioNDFDM] = {30.0, 40.0};
     l.ratios[kRatioDMBW] = {std::nullopt, 3.6};
+    l.ratios[kRatioNDFBW] = {std::nullopt, std::nullopt};
     return l;
 }
 

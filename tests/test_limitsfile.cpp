@@ -28,11 +28,11 @@ TEST(LimitsFile, ReadsTheDocumentedExample) {
     const LimitsFile& l = *r;
     EXPECT_EQ(l.ration.nutrients[nTDN], (LimitRange{100.0, 110.0}));
     EXPECT_EQ(l.ration.nutrients[nCP], (LimitRange{100.0, std::nullopt}));
-    EXPECT_FALSE(l.ration.nutrients[nDM]);
+    EXPECT_FALSE(l.ration.nutrients[nDM].anySet());
     EXPECT_EQ(l.ration.ratios[kRatioNR], (LimitRange{4.0, 6.0}));
     EXPECT_EQ(l.ration.ratios[kRatioLDMDM], (LimitRange{40.0, std::nullopt}));
     EXPECT_EQ(l.ration.ratios[kRatioNDFDM], (LimitRange{28.0, 40.0}));
-    EXPECT_EQ(l.ration.ratios[kRatioCPDM], LimitRange{});
+    EXPECT_FALSE(l.ration.ratios[kRatioCPDM].anySet());
     EXPECT_EQ(l.slots[3].mode, SlotMode::kFixed);
     EXPECT_EQ(l.slots[5], (SlotLimit{SlotMode::kFree, 0.5, 8.0, 1.0}));
     EXPECT_EQ(l.slots[7].mode, SlotMode::kExcluded);

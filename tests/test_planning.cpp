@@ -195,7 +195,9 @@ TEST(Formulation, SumsAreThoseOfRecalculate) {
         for (int k = 0; k < kRatioLimitCount; ++k) {
             const double num = f.numerator[static_cast<std::size_t>(k)].at(x);
             const double den = f.denominator[static_cast<std::size_t>(k)].at(x);
-            const double figure = r.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(k)])];
+            // The grids' own figures where they show one.
+            const auto fig = static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(k)]);
+            const double figure = fig < r.summary.size() ? r.summary[fig] : rationFigure(r.ration, int(fig), r.cow.BW);
             EXPECT_NEAR(den > 0 ? num / den : 0, figure, 1e-12 * std::max(1.0, std::abs(figure))) << kRatioKeys[k];
         }
         double cost = f.keptCost;
@@ -235,9 +237,10 @@ TEST(Sensitivity, ShadowPricesAreTheCostOfRaisingALimit) {
             raised.nutrients[static_cast<std::size_t>(sp.limit.index)] = r;
             unitsRaised = step / 100 * p.requirement[static_cast<std::size_t>(sp.limit.index)];
         } else {
-            LimitRange& r = raised.ratios[static_cast<std::size_t>(sp.limit.index)];
+            LimitRange r = ratioLimit(limits, sp.limit.index);
             auto& end = sp.limit.side == LimitSide::kMin ? r.min : r.max;
             end = *end + step;
+            raised.ratios[static_cast<std::size_t>(sp.limit.index)] = r;
             sawRatio = true;
         }
         sawMax = sawMax || sp.limit.side == LimitSide::kMax;
@@ -399,8 +402,8 @@ TEST(Applied, RoundedAmountsMeetEveryLimit) {
             }
         }
         for (int k = 0; k < kRatioLimitCount; ++k) {
-            const LimitRange& r = c.limits.ratios[static_cast<std::size_t>(k)];
-            const double figure = after.summary[static_cast<std::size_t>(kRatioFigure[static_cast<std::size_t>(k)])];
+            const LimitRange r = ratioLimit(c.limits, k);
+            const double figure = rationFigure(after.ration, kRatioFigure[static_cast<std::size_t>(k)], after.cow.BW);
             if (r.min) {
                 EXPECT_GE(figure, *r.min - slack) << kRatioKeys[k];
             }
@@ -494,7 +497,9 @@ TEST(Nearest, RatioMissesAreReportedInTheirUnit) {
     after.ration = rationWith(p, s.amounts);
     Recalculate(after);
     EXPECT_NEAR(v.amount, 75.0 - after.summary[kFigureNDFDM], 1e-9);
-    EXPECT_EQ(violationText(v), "NDF/DM " + FormatPattern(v.amount, "0.0") + "% 不足");
+    EXPECT_NEAR(v.actual, after.summary[kFigureNDFDM], 1e-9);
+    EXPECT_EQ(violationText(v), "NDF/DM " + FormatPattern(v.amount, "0.0") + " ポイント不足 (" +
+                                    FormatPattern(after.summary[kFigureNDFDM], "0.0") + "%)");
 }
 
 struct TextCase {
@@ -504,15 +509,20 @@ struct TextCase {
 
 TEST(Nearest, ViolationTexts) {
     const TextCase cases[] = {
-        {{{LimitKind::kNutrient, nTDN, LimitSide::kMin}, 0.0604, 99.58}, "TDN 0.06 kg 不足 (要求量の 99.6%)"},
-        {{{LimitKind::kNutrient, nDM, LimitSide::kMax}, 0.031, 105.15}, "DM 0.03 kg 超過"},
-        {{{LimitKind::kNutrient, nCP, LimitSide::kMin}, 12.34, 99.5}, "CP 12.3 g 不足 (要求量の 99.5%)"},
-        {{{LimitKind::kNutrient, nME, LimitSide::kMax}, 0.456, 118}, "ME 0.46 Mcal 超過"},
-        {{{LimitKind::kRatio, kRatioNR, LimitSide::kMax}, 0.254, std::nullopt}, "NR 0.25 超過"},
-        {{{LimitKind::kRatio, kRatioLDMDM, LimitSide::kMin}, 2.04, std::nullopt}, "LDM/DM 2.0% 不足"},
+        {{{LimitKind::kNutrient, nTDN, LimitSide::kMin}, 0.0604, 99.58, 14.3}, "TDN 0.06 kg 不足 (要求量の 99.6%)"},
+        // DM beyond the intake says how far beyond, as a shortfall does.
+        {{{LimitKind::kNutrient, nDM, LimitSide::kMax}, 0.031, 105.15, 21.5}, "DM 0.03 kg 超過 (要求量の 105.2%)"},
+        {{{LimitKind::kNutrient, nCP, LimitSide::kMin}, 12.34, 99.5, 2500}, "CP 12.3 g 不足 (要求量の 99.5%)"},
+        {{{LimitKind::kNutrient, nME, LimitSide::kMax}, 0.456, 118, 50}, "ME 0.46 Mcal 超過 (要求量の 118.0%)"},
+        {{{LimitKind::kRatio, kRatioNR, LimitSide::kMax}, 0.254, std::nullopt, 6.754}, "NR 0.25 超過 (6.75)"},
+        // A ratio in % misses by points, beside the figure it has.
+        {{{LimitKind::kRatio, kRatioLDMDM, LimitSide::kMin}, 2.04, std::nullopt, 37.96},
+         "LDM/DM 2.0 ポイント不足 (38.0%)"},
+        {{{LimitKind::kRatio, kRatioNDFDM, LimitSide::kMax}, 5.31, std::nullopt, 43.31},
+         "NDF/DM 5.3 ポイント超過 (43.3%)"},
         // A miss of a huge limit once spelt out three hundred digits.
-        {{{LimitKind::kNutrient, nTDN, LimitSide::kMin}, 1e300, 99.6}, "TDN 1e+300 kg 不足 (要求量の 99.6%)"},
-        {{{LimitKind::kNutrient, nCP, LimitSide::kMin}, 5e20, 1e-296}, "CP 5e+20 g 不足 (要求量の 0.0%)"},
+        {{{LimitKind::kNutrient, nTDN, LimitSide::kMin}, 1e300, 99.6, 14.3}, "TDN 1e+300 kg 不足 (要求量の 99.6%)"},
+        {{{LimitKind::kNutrient, nCP, LimitSide::kMin}, 5e20, 1e-296, 2500}, "CP 5e+20 g 不足 (要求量の 0.0%)"},
     };
     for (const TextCase& c : cases) EXPECT_EQ(violationText(c.violation), c.text);
     EXPECT_EQ(yenText(1e300), "1e+300");

@@ -37,8 +37,13 @@ std::string allowableJson(const AllowableMilk& a, int design, const std::string&
     nlohmann::ordered_json byNutrient = nlohmann::ordered_json::object();
     for (int n = nCP; n <= nP; ++n)
         byNutrient[std::string(kKeys[static_cast<std::size_t>(n)])] = figureJson(a.figure[static_cast<std::size_t>(n)]);
+    nlohmann::ordered_json reasons = nlohmann::ordered_json::object();
+    for (int n = nCP; n <= nP; ++n)
+        reasons[std::string(kKeys[static_cast<std::size_t>(n)])] =
+            std::string(allowableReason(a.figure[static_cast<std::size_t>(n)]));
     nlohmann::ordered_json doc = DesignJson(design, title);
     doc["allowable"] = std::move(byNutrient);
+    doc["reason"] = std::move(reasons);
     doc["limiting"] = a.limiting == 0
                           ? nlohmann::ordered_json(nullptr)
                           : nlohmann::ordered_json(std::string(kKeys[static_cast<std::size_t>(a.limiting)]));

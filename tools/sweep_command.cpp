@@ -117,6 +117,7 @@ int runSweep(const SweepOptions& o) {
     request.ration = m.ration;
     request.limits = limits.ration;
     request.slots = limits.slots;
+    request.groups = limits.groups;
     request.range = range;
     request.milkPrice = milkPrice;
     const Result<Sweep> swept = sweepMilkYield(request);
