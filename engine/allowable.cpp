@@ -56,7 +56,9 @@ AllowableFigure figureFor(const CowState& cow, int n, double supply, const Nutri
     if (supply > atMax[k]) return {AllowableFigure::kAbove, kAllowableMilkMax};
     if (supply == atMax[k]) return {AllowableFigure::kWithin, kAllowableMilkMax};
     // Maintenance is covered but not the first drop of milk.
-    if (supply <= atFirstDrop[k]) return {AllowableFigure::kWithin, 0, atFirstDrop[k] > atZero[k]};
+    // A jump at the first drop is the growth allowance (the requirement
+    // itself moves by next to nothing there).
+    if (supply <= atFirstDrop[k]) return {AllowableFigure::kWithin, 0, atFirstDrop[k] > atZero[k] * (1 + 1e-6)};
     const double milk =
         solve(cow, n, supply, kFirstDrop, atFirstDrop[k] - supply, kAllowableMilkMax, atMax[k] - supply);
     return {AllowableFigure::kWithin, milk};

@@ -9,8 +9,8 @@ namespace mavrel::planning {
 
 const std::string_view kNearestRationHelp =
     "制限をすべて満たす給与量がないときは、最も近い給与量を求めます。\n"
-    "飼料の制限 (固定・除外・上限・下限・使うなら最低・飼料数) は必ず守り、"
-    "養分と比率の制限だけは外れてもよいものとします。\n"
+    "飼料の制限 (固定・除外・上限・下限・使うなら最低・飼料数)、飼料の群の制限と DM の上限 (牛が食べられる量) "
+    "は必ず守り、そのほかの養分と比率の制限だけは外れてもよいものとします。\n"
     "1. 外れの合計が最も小さい給与量を求めます。養分の外れは要求量に対する割合で数えます "
     "(TDN が要求量の 1% 足りなければ 0.01)。比率の外れは制限値に対する割合で数えます "
     "(NDF/DM の下限 30% に 0.3 ポイント足りなければ 0.01。DM あたりの比率は乾物量を要求量として見積もります)。"
@@ -76,6 +76,37 @@ std::string missingMinimumsText(const Problem& p) {
     std::string names;
     for (int n : missing) names += (names.empty() ? "" : "・") + limitName(LimitKind::kNutrient, n);
     return names + " に下限がありません。要求量に届かない給与量も選ばれます。";
+}
+
+namespace {
+
+std::string rangeText(const LimitRange& r, const std::string& unit) {
+    const auto v = [&unit](double x) { return PlainDouble(x) + unit; };
+    if (r.min && r.max) return *r.min == *r.max ? v(*r.min) : PlainDouble(*r.min) + "～" + v(*r.max);
+    if (r.min) return v(*r.min) + "～";
+    return "～" + v(*r.max);
+}
+
+}  // namespace
+
+std::string limitsSummaryText(const Problem& p) {
+    std::vector<std::string> parts;
+    for (int n = nDM; n <= nP; ++n)
+        if (const LimitRange r = nutrientLimit(p.limits, n); r.min || r.max)
+            parts.push_back(limitName(LimitKind::kNutrient, n) + " " + rangeText(r, "%"));
+    for (int r = 0; r < kRatioLimitCount; ++r)
+        if (const LimitRange range = ratioLimit(p.limits, r); range.min || range.max)
+            parts.push_back(limitName(LimitKind::kRatio, r) + " " + rangeText(range, r == kRatioNR ? "" : "%"));
+    for (const GroupLimit& g : p.groups)
+        for (GroupMeasure m : kGroupMeasures)
+            if (const LimitRange r = groupRange(g, m); r.min || r.max)
+                parts.push_back("群「" + g.name + "」 " +
+                                rangeText(r, m == GroupMeasure::kPercentDM ? "% DM" : " " + groupUnit(m)));
+    if (p.limits.maxFeeds) parts.push_back("飼料数 " + std::to_string(*p.limits.maxFeeds) + " まで");
+    std::string out = "制限: ";
+    if (parts.empty()) return out + "なし";
+    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? "、" : "") + parts[i];
+    return out;
 }
 
 std::string supportedMilkText(const AllowableMilk& a) {

@@ -54,6 +54,10 @@ std::string entryPricesText(const Problem& p, const Solution& s);
 // amounts before and after by slot, the cost, and why (or what is missed).
 std::string solutionText(const Problem& p, const Solution& s);
 
+// The limits that apply, on one line: "制限: DM 90～105%、CP 100～130%、…、
+// LDM/DM 40%～、NDF/BW ～1.3%、群「穀類」 ～8 kg DM、飼料数 6 まで"; "制限: なし".
+std::string limitsSummaryText(const Problem& p);
+
 // How the nearest ration is found, for the window's help.
 extern const std::string_view kNearestRationHelp;
 

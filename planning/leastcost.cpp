@@ -391,14 +391,10 @@ std::vector<FeedEntryPrice> feedListEntryPrices(const Problem& p, const Solution
     if (s.rowDuals.empty()) return out;
     const Formulation f = formulate(p);
     if (f.constraints.size() != s.rowDuals.size()) return out;
-    std::vector<std::string> inRation;
-    for (int i = 1; i <= kSlotCount; ++i)
-        if (p.ration[i].used()) inRation.push_back(TrimTrailingBlanks(p.ration[i].Name));
     for (int k = 1; k <= kFeedCount; ++k) {
         const FeedRecord& feed = feeds[k];
-        if (!feed.used() || !(feed.Values[kDM] > 0)) continue;
+        if (!feed.used() || !(feed.Values[kDM] > 0) || nameInRation(p.ration, feed.Name)) continue;
         const std::string name = TrimTrailingBlanks(feed.Name);
-        if (std::find(inRation.begin(), inRation.end(), name) != inRation.end()) continue;
         RationSlot probe;
         probe.Values = feed.Values;
         if (!slotUsable(probe)) continue;

@@ -1,5 +1,6 @@
 #include "planning/limitentry.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/numtext.h"
@@ -71,6 +72,50 @@ Result<std::optional<std::optional<double>>> parseLimitCell(std::string_view tex
 std::string limitCellText(const std::optional<std::optional<double>>& set, const std::optional<double>& applies) {
     if (applies) return PlainDouble(*applies);
     return set ? std::string(kNoLimitText) : std::string();
+}
+
+Result<std::vector<int>> parseSlotList(std::string_view text, std::string_view field) {
+    std::vector<int> out;
+    std::string t(text);
+    for (char& c : t)
+        if (c == ',' || c == '\t') c = ' ';
+    const auto bad = [&] {
+        return Error{ErrorKind::kBadInput, std::string(field) + "に入れた" + quoted(text) +
+                                               "は使えません。スロット番号 (1 から 20) を「11, 12」や「11-14」のように"
+                                               "入れてください。"};
+    };
+    const auto slot = [](std::string_view s) -> std::optional<int> {
+        const std::optional<double> v = StrictNumber(s);
+        if (!v || *v != std::floor(*v) || *v < 1 || *v > 20) return std::nullopt;
+        return static_cast<int>(*v);
+    };
+    std::size_t at = 0;
+    while (at < t.size()) {
+        if (t[at] == ' ') {
+            ++at;
+            continue;
+        }
+        const std::size_t end = std::min(t.find(' ', at), t.size());
+        const std::string_view word = std::string_view(t).substr(at, end - at);
+        at = end;
+        const std::size_t dash = word.find('-', 1);
+        if (dash == std::string_view::npos) {
+            const std::optional<int> s = slot(word);
+            if (!s) return bad();
+            out.push_back(*s);
+            continue;
+        }
+        const std::optional<int> a = slot(word.substr(0, dash)), b = slot(word.substr(dash + 1));
+        if (!a || !b || *a > *b) return bad();
+        for (int i = *a; i <= *b; ++i) out.push_back(i);
+    }
+    return out;
+}
+
+std::string slotListText(const std::vector<int>& slots) {
+    std::string out;
+    for (int s : slots) out += (out.empty() ? "" : ", ") + std::to_string(s);
+    return out;
 }
 
 std::string limitEntryText(const std::optional<double>& value) { return value ? PlainDouble(*value) : std::string(); }

@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/rationlimits.h"
 #include "engine/result.h"
@@ -31,6 +32,13 @@ Result<std::optional<std::optional<double>>> parseLimitCell(std::string_view tex
 // What such a cell shows for the end as it applies: the number, "なし" for
 // an end removed on purpose, "" for one not set without a default.
 std::string limitCellText(const std::optional<std::optional<double>>& set, const std::optional<double>& applies);
+
+// The slots of a group as typed: numbers 1 to 20 apart by commas or blanks,
+// "11-14" for a run ("11, 12", "1 2 4", "11-14"). kBadInput naming `field`
+// for anything else; an empty list is allowed here (the checks refuse it).
+Result<std::vector<int>> parseSlotList(std::string_view text, std::string_view field);
+// "11, 12, 13": how the window shows the list.
+std::string slotListText(const std::vector<int>& slots);
 
 // The word a removed limit shows.
 inline constexpr std::string_view kNoLimitText = "なし";

@@ -60,6 +60,21 @@ std::vector<int> emptySlots(const RationTable& ration, RationPart part) {
     return out;
 }
 
+bool nameInRation(const RationTable& ration, std::string_view name) {
+    const std::string wanted = TrimTrailingBlanks(std::string(name));
+    for (int i = 1; i <= kSlotCount; ++i)
+        if (ration[i].used() && TrimTrailingBlanks(ration[i].Name) == wanted) return true;
+    return false;
+}
+
+std::vector<int> feedsToAdd(const RationTable& ration, const FeedTable& feeds, const std::vector<int>& picked,
+                            bool includeFed) {
+    std::vector<int> out;
+    for (int k : picked)
+        if (includeFed || !nameInRation(ration, feeds[k].Name)) out.push_back(k);
+    return out;
+}
+
 LimitRange groupRange(const GroupLimit& g, GroupMeasure measure) {
     switch (measure) {
         case GroupMeasure::kFresh:

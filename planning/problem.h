@@ -96,6 +96,14 @@ Problem problemForCow(const Problem& p, const CowState& cow);
 // order: where feeds of the feed list join as candidates (amount 0).
 std::vector<int> emptySlots(const RationTable& ration, RationPart part);
 
+// Whether a slot of the ration holds a feed of this name (blanks at the end
+// aside): a feed of the feed list "in the ration".
+bool nameInRation(const RationTable& ration, std::string_view name);
+// The feeds of the list picked to join as candidates that go in: those no
+// slot holds already, or every one when `includeFed`.
+std::vector<int> feedsToAdd(const RationTable& ration, const FeedTable& feeds, const std::vector<int>& picked,
+                            bool includeFed);
+
 // A field of the limits an explanation points at, so that a window can
 // select it.
 enum class FieldKind { kNutrient, kRatio, kSlot, kMaxFeeds, kCow, kGroup };

@@ -143,6 +143,7 @@ TEST(AllowableMilk, RationShortOfMaintenance) {
         EXPECT_EQ(a->figure[static_cast<std::size_t>(n)].kind, AllowableFigure::kBelowMaintenance);
         EXPECT_EQ(a->figure[static_cast<std::size_t>(n)].milk, 0);
         EXPECT_EQ(allowableMilkText(a->figure[static_cast<std::size_t>(n)]), "0 (維持に不足)");
+        EXPECT_EQ(allowableReason(a->figure[static_cast<std::size_t>(n)]), "below_maintenance");
     }
     EXPECT_EQ(a->limiting, nCP) << "the first of equals";
 }
@@ -161,7 +162,15 @@ TEST(AllowableMilk, MaintenanceCoveredButNotTheGrowthOfAMilkingHeifer) {
         EXPECT_EQ(a->figure[static_cast<std::size_t>(n)].kind, AllowableFigure::kWithin);
         EXPECT_EQ(a->figure[static_cast<std::size_t>(n)].milk, 0);
         EXPECT_EQ(allowableMilkText(a->figure[static_cast<std::size_t>(n)]), "0.00");
+        // The JSON says which 0 this is.
+        EXPECT_EQ(allowableReason(a->figure[static_cast<std::size_t>(n)]), "growth_allowance");
     }
+    // A mature cow whose maintenance is just covered has nothing left for
+    // milk, and no growth allowance to blame.
+    const CowState mature = Cow(600, 3, 30, 3.8, kMidLateLactation);
+    const Result<AllowableMilk> b = allowableMilk(mature, cowRequirement(Cow(600, 3, 0, 3.8, kMidLateLactation)));
+    ASSERT_TRUE(b);
+    EXPECT_EQ(allowableReason(b->figure[nTDN]), "yield");
 }
 
 TEST(AllowableMilk, AboveOneHundredKilograms) {

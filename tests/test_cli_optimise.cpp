@@ -68,8 +68,10 @@ TEST_F(Optimise, JsonHoldsTheDocumentedKeys) {
     const Json j = parsed(r.out);
     std::vector<std::string> keys;
     for (const auto& [k, v] : j.items()) keys.push_back(k);
-    EXPECT_EQ(keys, (std::vector<std::string>{"design", "title", "status", "cost", "amounts", "applied", "balance",
-                                              "shadow_prices", "entry_prices", "price_ranges"}));
+    EXPECT_EQ(keys, (std::vector<std::string>{"design", "title", "status", "cost", "amounts", "applied",
+                                              "cost_applied", "balance", "shadow_prices", "entry_prices",
+                                              "price_ranges", "no_minimum"}));
+    EXPECT_EQ(j["no_minimum"], Json::array());
     EXPECT_EQ(j["status"], "optimal");
     ASSERT_EQ(j["amounts"].size(), 20u);
     ASSERT_EQ(j["applied"].size(), 20u);
@@ -103,6 +105,13 @@ TEST_F(Optimise, JsonHoldsTheDocumentedKeys) {
             cost += amount * slot["pack_price"].get<double>() / slot["pack_size"].get<double>();
     }
     EXPECT_NEAR(j["cost"].get<double>(), cost, 1e-9 * cost);
+    double appliedCost = 0;
+    for (std::size_t i = 0; i < 20; ++i) {
+        const Json& slot = ours["ration"][i];
+        if (slot["pack_size"].get<double>() > 0)
+            appliedCost += j["applied"][i].get<double>() * slot["pack_price"].get<double>() / slot["pack_size"].get<double>();
+    }
+    EXPECT_NEAR(j["cost_applied"].get<double>(), appliedCost, 1e-9 * appliedCost);
     for (const Json& sp : j["shadow_prices"]) {
         EXPECT_TRUE(sp["limit"].get<std::string>().find('.') != std::string::npos);
         EXPECT_TRUE(sp["yen_per_unit"].is_number());
@@ -147,11 +156,111 @@ TEST_F(Optimise, LimitsFileAndTheNearestRation) {
         const std::string limit = v["limit"];
         char line[128];
         if (limit == "DM.max")
-            std::snprintf(line, sizeof line, "\n  DM %.2f kg 超過\n", v["amount"].get<double>());
+            std::snprintf(line, sizeof line, "\n  DM %.2f kg 超過 (要求量の %.1f%%)\n", v["amount"].get<double>(),
+                          v["percent_of_requirement"].get<double>());
         else
             std::snprintf(line, sizeof line, "\n  TDN %.2f kg 不足 (要求量の %.1f%%)\n", v["amount"].get<double>(),
                           v["percent_of_requirement"].get<double>());
         EXPECT_NE(text.out.find(line), std::string::npos) << line << text.out;
+    }
+}
+
+// The DM maximum holds in the nearest ration: the cow cannot eat more.
+TEST_F(Optimise, NearestRationKeepsTheDMMaximumAndSaysWhatItCarries) {
+    const std::string tight =
+        limits("tight.json", R"({"nutrients": {"TDN": {"min": 100}, "DM": {"max": 80}}, "defaults": false})");
+    const Outcome near = run({sample_, "1", "--json", "--limits", tight});
+    ASSERT_EQ(near.status, 3) << near.err;
+    const Json j = parsed(near.out);
+    EXPECT_LE(j["balance"]["sufficiency"]["DM"].get<double>(), 80 + 0.1);
+    ASSERT_EQ(j["violations"].size(), 1u);
+    EXPECT_EQ(j["violations"][0]["limit"], "TDN.min");
+    EXPECT_EQ(j["supported_milk"]["limiting"], "TDN");
+    EXPECT_LT(j["supported_milk"]["milk"].get<double>(), 30);
+    EXPECT_EQ(j["no_minimum"], (Json::array({"DM", "CP", "Ca", "P"})));
+    const Outcome text = run({sample_, "1", "--limits", tight});
+    EXPECT_NE(text.out.find("この給与量で乳量 "), std::string::npos) << text.out;
+    EXPECT_NE(text.out.find("\nDM・CP・Ca・P に下限がありません。"), std::string::npos) << text.out;
+}
+
+// --feeds: the feeds of the list not in the ration with their entry prices,
+// on the side asked for.
+TEST_F(Optimise, FeedListEntryPrices) {
+    const std::string feeds = std::string(MAVREL_TEST_DATA) + "/sample.mvf";
+    const Outcome plain = run({sample_, "1", "--json"});
+    EXPECT_FALSE(parsed(plain.out).contains("feed_list_entry_prices"));
+    Json bySide[2];
+    int k = 0;
+    for (const char* side : {"basal", "production"}) {
+        const Outcome r = run({sample_, "1", "--json", "--feeds", feeds, "--side", side});
+        ASSERT_EQ(r.status, 0) << r.err;
+        const Json j = parsed(r.out);
+        ASSERT_TRUE(j.contains("feed_list_entry_prices"));
+        const Json& list = j["feed_list_entry_prices"];
+        ASSERT_FALSE(list.empty());
+        for (const Json& e : list) {
+            std::vector<std::string> keys;
+            for (const auto& [key, v] : e.items()) keys.push_back(key);
+            EXPECT_EQ(keys, (std::vector<std::string>{"number", "name", "price_per_kg", "entry_price_per_kg"}));
+            for (const Json& slot : j["balance"]["ration"]) EXPECT_NE(slot["name"], e["name"]);
+        }
+        bySide[k++] = list;
+    }
+    // LDM/DM counts the basal side only: the two sides price a forage apart.
+    EXPECT_NE(bySide[0], bySide[1]);
+    const Outcome text = run({sample_, "1", "--feeds", feeds});
+    EXPECT_NE(text.out.find("飼料リストの飼料 (濃厚飼料側に入れたとき"), std::string::npos) << text.out;
+    EXPECT_EQ(run({sample_, "1", "--feeds", feeds, "--side", "left"}).status, 2);
+}
+
+// --vary: one row per value, each the result of that value alone; exit 0
+// when every row is optimal, 3 when one is not, 2 for bad input.
+TEST_F(Optimise, ParametricRanging) {
+    const Outcome r = run({sample_, "1", "--vary", "TDN.min", "--from", "100", "--to", "110", "--step", "5"});
+    ASSERT_EQ(r.status, 0) << r.err;
+    const Json j = parsed(r.out);
+    EXPECT_EQ(j["vary"], "TDN.min");
+    ASSERT_EQ(j["rows"].size(), 3u);
+    double last = 0;
+    for (std::size_t i = 0; i < 3; ++i) {
+        const Json& row = j["rows"][i];
+        std::vector<std::string> keys;
+        for (const auto& [key, v] : row.items()) keys.push_back(key);
+        EXPECT_EQ(keys, (std::vector<std::string>{"value", "status", "cost", "amounts"}));
+        EXPECT_EQ(row["value"].get<double>(), 100 + 5.0 * static_cast<double>(i));
+        EXPECT_EQ(row["status"], "optimal");
+        EXPECT_EQ(row["amounts"].size(), 20u);
+        EXPECT_GE(row["cost"].get<double>(), last);  // more TDN costs more
+        last = row["cost"];
+        // The row is what optimise gives with that value alone changed.
+        const std::string one = limits("tdn" + std::to_string(i) + ".json",
+                                       R"({"nutrients": {"TDN": {"min": )" + std::to_string(100 + 5 * i) +
+                                           R"(, "max": 110}}})");
+        const Json alone = parsed(run({sample_, "1", "--json", "--limits", one}).out);
+        EXPECT_NEAR(alone["cost"].get<double>(), row["cost"].get<double>(), 1e-6 * row["cost"].get<double>());
+    }
+    const std::string groups = limits("g.json", R"({"groups": [{"name": "穀類", "slots": [11], "max_kg_dm": 10}]})");
+    const Outcome some = run({sample_, "3", "--limits", groups, "--vary", "group:穀類.max", "--from", "4", "--to",
+                              "16", "--step", "4"});
+    EXPECT_EQ(some.status, 3) << some.err;
+    const Json rows = parsed(some.out)["rows"];
+    ASSERT_EQ(rows.size(), 4u);
+    EXPECT_EQ(rows[0]["status"], "infeasible");
+    EXPECT_TRUE(rows[0]["cost"].is_number());
+    EXPECT_EQ(rows[3]["status"], "optimal");
+
+    const std::vector<std::vector<std::string>> bad = {
+        {"--vary", "TDM.min", "--from", "1", "--to", "2", "--step", "1"},
+        {"--vary", "TDN.min", "--from", "1", "--to", "2"},
+        {"--vary", "TDN.min", "--from", "0", "--to", "300", "--step", "1"},
+        {"--vary", "price:21", "--from", "0", "--to", "3", "--step", "1"},
+    };
+    for (const auto& args : bad) {
+        std::vector<std::string> all = {sample_, "1"};
+        all.insert(all.end(), args.begin(), args.end());
+        const Outcome b = run(all);
+        EXPECT_EQ(b.status, 2) << args[1];
+        EXPECT_EQ(b.out, "");
     }
 }
 

@@ -212,7 +212,7 @@ void AddOptimiseCommand(CLI::App& app) {
     auto o = std::make_shared<OptimiseOptions>();
     CLI::App* c = app.add_subcommand(
         "optimise",
-        "optimise FILE.mvp N [--limits LIMITS.json] [--feeds FILE.mvf [--side basal|production]] [--json] "
+        "optimise FILE.mvp N [--limits LIMITS.json] [--json] [--feeds FILE.mvf [--side basal|production]] "
         "[--vary KEY --from A --to B --step S]: the least-cost amounts of design N's feeds within the limits, why they "
         "cost what they cost, or the nearest ration when no amounts meet them");
     c->add_option("FILE", o->designFile, "design file (*.mvp)")->required()->type_name("");

@@ -4,6 +4,7 @@
 // file declares no Qt slots (Qt's own headers use Q_SLOTS).
 #undef slots
 
+#include <QCheckBox>
 #include <QDialogButtonBox>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -43,8 +44,10 @@ FrmLcCandidates::FrmLcCandidates(const Model& m, QWidget* parent)
     list_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     for (int k = 1; k <= kFeedCount; ++k) {
         if (!FeedSelectable(m, k)) continue;
-        auto* item =
-            new QListWidgetItem(toQString(FormatPattern(k, "000") + "  " + TrimTrailingBlanks(m.feeds[k].Name)));
+        const bool fed = planning::nameInRation(m.ration, m.feeds[k].Name);
+        auto* item = new QListWidgetItem(toQString(FormatPattern(k, "000") + "  " + TrimTrailingBlanks(m.feeds[k].Name) +
+                                                   (fed ? "  (給与中)" : "")));
+        if (fed) item->setForeground(list_->palette().placeholderText());
         item->setData(Qt::UserRole, k);
         list_->addItem(item);
     }
@@ -60,6 +63,9 @@ FrmLcCandidates::FrmLcCandidates(const Model& m, QWidget* parent)
     sides->addWidget(basal_);
     sides->addWidget(production_);
     layout->addLayout(sides);
+    includeFed_ = new QCheckBox(QStringLiteral("給与中の飼料も追加する"), this);
+    includeFed_->setObjectName("ChkIncludeFed");
+    layout->addWidget(includeFed_);
 
     auto* buttons = new QDialogButtonBox(this);
     ok_ = buttons->addButton(QStringLiteral("追加(&A)"), QDialogButtonBox::AcceptRole);
@@ -79,6 +85,7 @@ FrmLcCandidates::FrmLcCandidates(const Model& m, QWidget* parent)
 CandidatePick FrmLcCandidates::pick() const {
     CandidatePick p;
     p.part = production_->isChecked() ? kProduction : kBasal;
+    p.includeFed = includeFed_->isChecked();
     for (int row = 0; row < list_->count(); ++row)
         if (list_->item(row)->isSelected()) p.feeds.push_back(list_->item(row)->data(Qt::UserRole).toInt());
     return p;

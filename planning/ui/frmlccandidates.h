@@ -1,6 +1,7 @@
 // The least-cost window's "候補追加" dialog: the adviser picks feeds of the
 // feed list and the side of the ration (basal slots 01-10 or production
-// slots 11-20) they join. It takes the model to list from and gives back the
+// slots 11-20) they join. Feeds the ration already holds are marked
+// "(給与中)" and skipped unless "給与中の飼料も追加する" is checked. It takes the model to list from and gives back the
 // pick; it changes nothing, the caller puts the feeds in through the
 // document.
 #pragma once
@@ -11,6 +12,7 @@
 
 #include "engine/model.h"
 
+class QCheckBox;
 class QLabel;
 class QListWidget;
 class QPushButton;
@@ -20,7 +22,8 @@ namespace mavrel::ui {
 
 struct CandidatePick {
     RationPart part = kBasal;
-    std::vector<int> feeds;  // feed numbers 1..300, in list order
+    std::vector<int> feeds;   // feed numbers 1..300, in list order
+    bool includeFed = false;  // add feeds the ration already holds too
 };
 
 class FrmLcCandidates : public QDialog {
@@ -37,8 +40,10 @@ public:
     QRadioButton* OptBasal() const { return basal_; }
     QRadioButton* OptProduction() const { return production_; }
     QPushButton* CmdOk() const { return ok_; }
+    QCheckBox* ChkIncludeFed() const { return includeFed_; }
 
 private:
+    QCheckBox* includeFed_ = nullptr;
     QListWidget* list_ = nullptr;
     QRadioButton* basal_ = nullptr;
     QRadioButton* production_ = nullptr;

@@ -16,6 +16,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QTabWidget>
 #include <QTableWidget>
 #include <QVBoxLayout>
 #include <cmath>
@@ -28,6 +29,11 @@
 #include "planning/limitsfile.h"
 #include "planning/rounding.h"
 #include "planning/ui/frmlccandidates.h"
+#include "planning/ui/lcfeedlist.h"
+#include "planning/ui/lcgroups.h"
+#include "planning/ui/lclimits.h"
+#include "planning/ui/lcproposed.h"
+#include "planning/ui/lcranging.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
@@ -101,8 +107,12 @@ void showAllRows(QTableWidget* t) {
 
 }  // namespace
 
-FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainWindow)
-    : QWidget(mainWindow, Qt::Tool), doc_(doc), m_(doc.model()), slots_(slotLimits) {
+FrmLeastCost::FrmLeastCost(Document& doc, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Tool),
+      doc_(doc),
+      m_(doc.model()),
+      limits_(LeastCostLimits::of(doc)),
+      slots_(limits_.slotLimits()) {
     setObjectName("FrmLeastCost");
     setWindowTitle(Q(kTitle));
     setFont(FormFont());
@@ -119,6 +129,13 @@ FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainW
     txtResult_->setObjectName("TxtResult");
     txtResult_->setReadOnly(true);
     txtResult_->setMinimumHeight(160);
+    groups_ = new LcGroupsEditor(limits_.groups(), this);
+    connect(groups_, &LcGroupsEditor::edited, this, [this] { limitsChanged(); });
+    proposed_ = new LcProposedTable(this);
+    feedList_ = new LcFeedList(this);
+    connect(feedList_, &LcFeedList::addRequested, this, [this](const CandidatePick& pick) { addCandidates(pick); });
+    connect(feedList_, &LcFeedList::sideChanged, this, [this] { showFeedList(); });
+    ranging_ = new LcRangingTab([this] { return currentProblem(); }, this);
 
     auto* limits = new QVBoxLayout;
     limits->addWidget(new QLabel(QStringLiteral("養分 (要求量に対する %)"), this));
@@ -131,6 +148,8 @@ FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainW
     maxFeeds->addWidget(txtMaxFeeds_);
     maxFeeds->addStretch();
     limits->addLayout(maxFeeds);
+    limits->addWidget(new QLabel(QStringLiteral("飼料の群 (合計の下限・上限)"), this));
+    limits->addWidget(groups_);
     limits->addStretch();
 
     auto* top = new QHBoxLayout;
@@ -142,12 +161,24 @@ FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainW
         buttons->addWidget(b);
     buttons->addStretch();
 
+    auto* result = new QWidget(this);
+    auto* resultLayout = new QHBoxLayout(result);
+    auto* explained = new QVBoxLayout;
+    explained->addWidget(lblCost_);
+    explained->addWidget(txtResult_, 1);
+    resultLayout->addLayout(explained, 3);
+    resultLayout->addWidget(feedList_, 2);
+    tabs_ = new QTabWidget(this);
+    tabs_->setObjectName("TabResult");
+    tabs_->addTab(result, QStringLiteral("結果"));
+    tabs_->addTab(proposed_, QStringLiteral("提案の給与"));
+    tabs_->addTab(ranging_, QStringLiteral("パラメトリック"));
+
     auto* layout = new QVBoxLayout(this);
     layout->addLayout(top);
     layout->addLayout(buttons);
-    layout->addWidget(lblCost_);
-    layout->addWidget(txtResult_);
-    resize(1100, 720);
+    layout->addWidget(tabs_, 1);
+    resize(1180, 900);
 
     // Undo and redo (Ctrl+Z, Ctrl+Y) are the main window's: a tool window
     // shares its parent's window shortcuts.
@@ -159,6 +190,11 @@ FrmLeastCost::FrmLeastCost(Document& doc, SlotLimits& slotLimits, QWidget* mainW
 
     connect(&doc_, &Document::changed, this, [this](Document::Changes what) {
         onDocumentChanged(what & (Document::Change::Cow | Document::Change::Feeds | Document::Change::Prices));
+    });
+    // Limits read from a file or edited elsewhere show here too.
+    connect(&limits_, &LeastCostLimits::changed, this, [this] {
+        if (filling_) return;
+        groups_->fill();
     });
 }
 
@@ -193,7 +229,7 @@ void FrmLeastCost::buildLimitTables() {
     connect(grdNutrients_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { onLimitEdited(i, false); });
     connect(grdRatios_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* i) { onLimitEdited(i, true); });
 
-    chkDefaults_ = new QCheckBox(QStringLiteral("指定のない養分に既定の制限を使う"), this);
+    chkDefaults_ = new QCheckBox(QStringLiteral("指定のない制限に既定の値を使う"), this);
     chkDefaults_->setObjectName("ChkDefaults");
     connect(chkDefaults_, &QCheckBox::toggled, this, [this](bool on) {
         if (filling_) return;
@@ -230,7 +266,7 @@ void FrmLeastCost::buildButtons() {
     connect(cmdSave_, &QPushButton::clicked, this, [this] { saveLimits(); });
     connect(cmdLoad_, &QPushButton::clicked, this, [this] { loadLimits(); });
     connect(cmdDefaults_, &QPushButton::clicked, this, [this] {
-        m_.settings.LeastCost = RationLimits{};
+        m_.settings.LeastCost = RationLimits{};  // the groups stay: they have no defaults
         fillLimits();
         fillMaxFeeds();
         limitsChanged();
@@ -289,21 +325,20 @@ void FrmLeastCost::fillLimits() {
     ++filling_;
     const RationLimits& l = m_.settings.LeastCost;
     chkDefaults_->setChecked(l.defaults);
-    for (int n = nDM; n <= nP; ++n) {
-        const LimitRange r = nutrientLimit(l, n);
-        const bool given = l.nutrients[At(n)].has_value();
-        setCell(grdNutrients_, n - 1, kColLimitName, Q(limitName(LimitKind::kNutrient, n)), false);
-        setCell(grdNutrients_, n - 1, kColLimitMin, Q(limitEntryText(r.min)), true);
-        setCell(grdNutrients_, n - 1, kColLimitMax, Q(limitEntryText(r.max)), true);
-        // Defaults in grey: they follow the check box until typed over.
-        for (int c : {kColLimitMin, kColLimitMax})
-            grdNutrients_->item(n - 1, c)->setForeground(given ? palette().text() : palette().placeholderText());
-    }
-    for (int r = 0; r < kRatioLimitCount; ++r) {
-        setCell(grdRatios_, r, kColLimitName, Q(limitName(LimitKind::kRatio, r)), false);
-        setCell(grdRatios_, r, kColLimitMin, Q(limitEntryText(l.ratios[At(r)].min)), true);
-        setCell(grdRatios_, r, kColLimitMax, Q(limitEntryText(l.ratios[At(r)].max)), true);
-    }
+    // Each cell shows the end as it applies; ends not set (the defaults) in
+    // grey, an end removed on purpose as なし.
+    const auto fillRow = [this](QTableWidget* t, int row, const std::string& name, const LimitSetting& set,
+                                const LimitRange& applies) {
+        setCell(t, row, kColLimitName, Q(name), false);
+        setCell(t, row, kColLimitMin, Q(limitCellText(set.min, applies.min)), true);
+        setCell(t, row, kColLimitMax, Q(limitCellText(set.max, applies.max)), true);
+        t->item(row, kColLimitMin)->setForeground(set.min ? palette().text() : palette().placeholderText());
+        t->item(row, kColLimitMax)->setForeground(set.max ? palette().text() : palette().placeholderText());
+    };
+    for (int n = nDM; n <= nP; ++n)
+        fillRow(grdNutrients_, n - 1, limitName(LimitKind::kNutrient, n), l.nutrients[At(n)], nutrientLimit(l, n));
+    for (int r = 0; r < kRatioLimitCount; ++r)
+        fillRow(grdRatios_, r, limitName(LimitKind::kRatio, r), l.ratios[At(r)], ratioLimit(l, r));
     --filling_;
 }
 
@@ -349,8 +384,7 @@ void FrmLeastCost::onLimitEdited(QTableWidgetItem* item, bool ratio) {
     if (col != kColLimitMin && col != kColLimitMax) return;
     const LimitKind kind = ratio ? LimitKind::kRatio : LimitKind::kNutrient;
     const int index = ratio ? item->row() : item->row() + 1;
-    const Result<std::optional<double>> v =
-        parseLimitEntry(toUtf8String(item->text()), limitField(kind, index, col), limitScale(kind, index));
+    const auto v = parseLimitCell(toUtf8String(item->text()), limitField(kind, index, col), limitScale(kind, index));
     if (!v) {
         refuse(v.message());
         fillLimits();
@@ -358,7 +392,8 @@ void FrmLeastCost::onLimitEdited(QTableWidgetItem* item, bool ratio) {
         return;
     }
     RationLimits& l = m_.settings.LeastCost;
-    LimitRange& r = ratio ? l.ratios[At(index)] : l.nutrients[At(index)].emplace(nutrientLimit(l, index));
+    LimitSetting& r = ratio ? l.ratios[At(index)] : l.nutrients[At(index)];
+    // Cleared, the end follows the default again; "なし" removes it.
     (col == kColLimitMin ? r.min : r.max) = *v;
     fillLimits();
     limitsChanged();
@@ -389,7 +424,10 @@ void FrmLeastCost::onMaxFeedsEntered() {
 
 void FrmLeastCost::limitsChanged() {
     if (solution_) dropResult(QStringLiteral("制限が変わりました。「計算」で計算し直してください。"));
+    limits_.notifyChanged();
 }
+
+Problem FrmLeastCost::currentProblem() const { return makeProblem(m_, m_.settings.LeastCost, slots_, limits_.groups()); }
 
 // ------------------------------------------------------------------ document
 
@@ -415,6 +453,9 @@ void FrmLeastCost::dropResult(const QString& why) {
     cmdRemoveUnused_->setEnabled(false);
     lblCost_->clear();
     txtResult_->setPlainText(why);
+    proposed_->show(currentProblem(), nullptr);
+    feedList_->show(nullptr, nullptr, m_.feeds);
+    ranging_->offerKeys(currentProblem());
 }
 
 // ------------------------------------------------------------------ solve
@@ -444,13 +485,16 @@ void FrmLeastCost::selectField(const FieldRef& field) {
         case FieldKind::kMaxFeeds:
             txtMaxFeeds_->setFocus();
             break;
+        case FieldKind::kGroup:
+            groups_->selectGroup(field.index);
+            break;
         case FieldKind::kCow:
             break;
     }
 }
 
 bool FrmLeastCost::solve() {
-    Problem p = makeProblem(m_, m_.settings.LeastCost, slots_);
+    Problem p = currentProblem();
     const std::vector<Finding> findings = checkProblem(p);
     if (hasErrors(findings)) {
         dropResult({});
@@ -492,6 +536,8 @@ void FrmLeastCost::showResult() {
     text += explanationText(*problem_, *solution_);
     if (applied_) text += "\n適用しました。元に戻すには 編集 > 元に戻す (Ctrl+Z)。\n";
     txtResult_->setPlainText(Q(text));
+    proposed_->show(*problem_, &*solution_);
+    showFeedList();
     cmdApply_->setEnabled(!applied_);
     cmdRemoveUnused_->setEnabled(true);
 }
@@ -506,15 +552,26 @@ bool FrmLeastCost::apply() {
     return true;
 }
 
+void FrmLeastCost::showFeedList() {
+    if (problem_ && solution_)
+        feedList_->show(&*problem_, &*solution_, m_.feeds);
+    else
+        feedList_->show(nullptr, nullptr, m_.feeds);
+}
+
 // ------------------------------------------------------------------ candidates
 
 void FrmLeastCost::chooseCandidates() {
     if (std::optional<CandidatePick> pick = PickCandidates(m_, this)) addCandidates(*pick);
 }
 
-bool FrmLeastCost::addCandidates(const CandidatePick& pick) {
-    const std::vector<int> free = emptySlots(m_.ration, pick.part);
-    if (pick.feeds.empty()) return false;
+bool FrmLeastCost::addCandidates(const CandidatePick& asked) {
+    const std::vector<int> free = emptySlots(m_.ration, asked.part);
+    if (asked.feeds.empty()) return false;
+    CandidatePick pick = asked;
+    pick.feeds = feedsToAdd(m_.ration, m_.feeds, asked.feeds, asked.includeFed);
+    if (pick.feeds.empty())
+        return refuse("選んだ飼料はどれもすでに給与しています。重ねて入れるには「給与中の飼料も追加する」を選んでください。");
     if (pick.feeds.size() > free.size())
         return refuse(std::string(pick.part == kBasal ? "粗飼料側 (01-10)" : "濃厚飼料側 (11-20)") +
                       "の空きスロットは " + std::to_string(free.size()) + " つで、選んだ " +
@@ -561,7 +618,7 @@ bool FrmLeastCost::saveLimits() {
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     const std::optional<QString> path = SaveFileDialog(this, spec);
     if (!path) return false;
-    const Status s = writeLimitsFile(toUtf8String(*path), LimitsFile{m_.settings.LeastCost, slots_});
+    const Status s = writeLimitsFile(toUtf8String(*path), LimitsFile{m_.settings.LeastCost, slots_, limits_.groups()});
     if (!s) return refuse(s.message());
     return true;
 }
@@ -575,6 +632,9 @@ bool FrmLeastCost::loadLimits() {
     if (!read) return refuse(read.message() + "\n制限は元のままです。");
     m_.settings.LeastCost = read->ration;
     slots_ = read->slots;
+    limits_.groups() = read->groups;
+    groups_->fill();
+    limits_.notifyChanged();
     fillSlots();
     fillLimits();
     fillMaxFeeds();

@@ -8,9 +8,15 @@
 // document: 適用 is one applyAmounts (one undo step), adding candidates and
 // removing unused ones one EditStep each. The ration limits live in the
 // settings (Settings::LeastCost, written with the settings file); the slot
-// limits in a record the caller owns, so that they outlast the window. A
-// result holds only while the design it was solved for is unchanged: any
-// other edit of the cow, the ration or the prices drops it.
+// and group limits in the document's LeastCostLimits, so that they outlast
+// the window and the milk-yield sweep uses them too. A result holds only
+// while the design it was solved for is unchanged: any other edit of the
+// cow, the ration or the prices drops it.
+//
+// Below the buttons three tabs: 結果 (the costs, why, and the feeds of the
+// feed list that would pay, planning/ui/lcfeedlist.h), 提案の給与 (the
+// proposed ration's figures beside the current ones, lcproposed.h) and
+// パラメトリック (lcranging.h). The groups table is lcgroups.h.
 #pragma once
 
 #include <QWidget>
@@ -25,6 +31,7 @@
 
 class QCheckBox;
 class QLabel;
+class QTabWidget;
 class QLineEdit;
 class QPlainTextEdit;
 class QPushButton;
@@ -34,6 +41,11 @@ class QTableWidgetItem;
 namespace mavrel::ui {
 
 class Document;
+class LcFeedList;
+class LcGroupsEditor;
+class LcProposedTable;
+class LcRangingTab;
+class LeastCostLimits;
 struct CandidatePick;
 
 class FrmLeastCost : public QWidget {
@@ -45,8 +57,8 @@ public:
     // Limit table columns (nutrients and ratios).
     enum LimitColumn { kColLimitName, kColLimitMin, kColLimitMax, kLimitCols };
 
-    // `slotLimits` must outlive the window; the main window is the parent.
-    FrmLeastCost(Document& doc, planning::SlotLimits& slotLimits, QWidget* mainWindow);
+    // The main window is the parent.
+    FrmLeastCost(Document& doc, QWidget* mainWindow);
     ~FrmLeastCost() override;
 
     // 計算: the checks, then the solve. False when the checks or the solver
@@ -56,8 +68,9 @@ public:
     // a current result.
     bool apply();
     // 候補追加 with the pick given (the dialog's answer): the feeds into the
-    // empty slots of the side, amount 0, one undo step. False, with nothing
-    // changed and a message, when they do not fit.
+    // empty slots of the side, amount 0, one undo step; feeds already in the
+    // ration are skipped unless the pick asks for them. False, with nothing
+    // changed and a message, when they do not fit or nothing is left.
     bool addCandidates(const CandidatePick& pick);
     // 未使用を削除: empties the free candidates the latest result leaves at 0
     // and the ration holds at 0. The number of slots emptied.
@@ -81,6 +94,11 @@ public:
     QPushButton* CmdRemoveUnused() const { return cmdRemoveUnused_; }
     QLabel* LblCost() const { return lblCost_; }
     QPlainTextEdit* TxtResult() const { return txtResult_; }
+    QTabWidget* TabResult() const { return tabs_; }
+    LcGroupsEditor* Groups() const { return groups_; }
+    LcProposedTable* Proposed() const { return proposed_; }
+    LcFeedList* FeedList() const { return feedList_; }
+    LcRangingTab* Ranging() const { return ranging_; }
 
 protected:
     void keyPressEvent(QKeyEvent* e) override;
@@ -105,9 +123,12 @@ private:
     void selectField(const planning::FieldRef& field);
     bool refuse(const std::string& message);
     void chooseCandidates();
+    void showFeedList();
+    planning::Problem currentProblem() const;
 
     Document& doc_;
     Model& m_;
+    LeastCostLimits& limits_;
     planning::SlotLimits& slots_;
     std::optional<planning::Problem> problem_;
     std::optional<planning::Solution> solution_;
@@ -131,6 +152,11 @@ private:
     QPushButton* cmdHelp_ = nullptr;
     QLabel* lblCost_ = nullptr;
     QPlainTextEdit* txtResult_ = nullptr;
+    QTabWidget* tabs_ = nullptr;
+    LcGroupsEditor* groups_ = nullptr;
+    LcProposedTable* proposed_ = nullptr;
+    LcFeedList* feedList_ = nullptr;
+    LcRangingTab* ranging_ = nullptr;
 };
 
 }  // namespace mavrel::ui

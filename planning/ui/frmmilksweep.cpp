@@ -9,6 +9,7 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPainter>
 #include <QPixmap>
 #include <QPushButton>
 #include <QTableWidget>
@@ -26,6 +27,8 @@
 #include "output/resultreport.h"
 #include "output/sweepsheet.h"
 #include "output/ui/printerport.h"
+#include "planning/explain.h"
+#include "planning/ui/lclimits.h"
 #include "planning/ui/sweepcharts.h"
 #include "platform/fileformat.h"
 #include "platform/ui/appsetup.h"
@@ -72,7 +75,8 @@ std::string pathOf(const QString& path) { return QFile::encodeName(path).toStdSt
 
 }  // namespace
 
-FrmMilkSweep::FrmMilkSweep(Document& doc, QWidget* mainWindow) : QWidget(mainWindow, Qt::Window), m_(doc.model()) {
+FrmMilkSweep::FrmMilkSweep(Document& doc, QWidget* mainWindow)
+    : QWidget(mainWindow, Qt::Window), doc_(doc), m_(doc.model()) {
     setObjectName(QStringLiteral("FrmMilkSweep"));
     setWindowTitle(toQString(kTitle));
     setFont(FormFont());
@@ -112,10 +116,20 @@ FrmMilkSweep::FrmMilkSweep(Document& doc, QWidget* mainWindow) : QWidget(mainWin
     chartLayout->setContentsMargins(0, 0, 0, 0);
     sufficiencyView_ = new QChartView(charts_);
     costView_ = new QChartView(charts_);
-    for (QChartView* view : {sufficiencyView_, costView_}) {
+    sufficiencyLegend_ = new QLabel(charts_);
+    sufficiencyLegend_->setObjectName(QStringLiteral("lblSufficiencyLegend"));
+    costLegend_ = new QLabel(charts_);
+    costLegend_->setObjectName(QStringLiteral("lblCostLegend"));
+    for (auto [view, legend] : {std::pair{sufficiencyView_, sufficiencyLegend_}, std::pair{costView_, costLegend_}}) {
         view->setRenderHint(QPainter::Antialiasing);
         view->setMinimumSize(420, 420);
-        chartLayout->addWidget(view);
+        // The whole names, wrapped to the chart's width.
+        legend->setWordWrap(true);
+        legend->setTextFormat(Qt::RichText);
+        auto* column = new QVBoxLayout;
+        column->addWidget(view, 1);
+        column->addWidget(legend);
+        chartLayout->addLayout(column);
     }
     layout->addWidget(charts_, 3);
 
@@ -151,12 +165,14 @@ FrmMilkSweep::FrmMilkSweep(Document& doc, QWidget* mainWindow) : QWidget(mainWin
     clearResults(QString());
     resize(1040, 900);
 
-    // Only what the sweep reads: the cow, the ration and its prices.
+    // Only what the sweep reads: the cow, the ration and its prices, and the
+    // least-cost limits.
     connect(&doc, &Document::changed, this, [this](Document::Changes what) {
         if (what.testAnyFlags(Document::Change::Cow | Document::Change::Feeds | Document::Change::Prices |
                               Document::Change::Results))
             refresh();
     });
+    connect(&LeastCostLimits::of(doc), &LeastCostLimits::changed, this, [this] { refresh(); });
 }
 
 FrmMilkSweep::~FrmMilkSweep() {
@@ -191,6 +207,11 @@ std::optional<FrmMilkSweep::Inputs> FrmMilkSweep::readInputs(bool quiet) {
     return std::nullopt;
 }
 
+planning::SweepRequest FrmMilkSweep::request(const Inputs& in) const {
+    LeastCostLimits& limits = LeastCostLimits::of(doc_);
+    return planning::sweepRequestFor(m_, in.range, in.milkPrice, limits.slotLimits(), limits.groups());
+}
+
 bool FrmMilkSweep::run() {
     const std::optional<Inputs> in = readInputs(false);
     if (!in) {
@@ -200,7 +221,7 @@ bool FrmMilkSweep::run() {
         return false;
     }
     m_.settings.MilkPrice = in->milkPrice;
-    start(planning::sweepRequestFor(m_, in->range, in->milkPrice));
+    start(request(*in));
     return true;
 }
 
@@ -208,7 +229,7 @@ void FrmMilkSweep::refresh() {
     const std::optional<Inputs> in = readInputs(true);
     if (!in) return;
     m_.settings.MilkPrice = in->milkPrice;  // the price swept is the one kept
-    start(planning::sweepRequestFor(m_, in->range, in->milkPrice));
+    start(request(*in));
 }
 
 void FrmMilkSweep::start(const planning::SweepRequest& request) {
@@ -270,6 +291,8 @@ void FrmMilkSweep::display(const Result<Sweep>& result) {
     shownRation_ = pendingRation_;
     replaceChart(sufficiencyView_, makeSufficiencyChart(*shown_));
     replaceChart(costView_, makeCostChart(*shown_));
+    sufficiencyLegend_->setText(sweepLegendHtml(sufficiencyView_->chart()));
+    costLegend_->setText(sweepLegendHtml(costView_->chart()));
     connectHover(sufficiencyView_);
     connectHover(costView_);
     fillTable(*shown_);
@@ -287,6 +310,8 @@ void FrmMilkSweep::clearResults(const QString& status) {
     shown_.reset();
     replaceChart(sufficiencyView_, new QChart);
     replaceChart(costView_, new QChart);
+    sufficiencyLegend_->clear();
+    costLegend_->clear();
     table_->clear();
     table_->setRowCount(0);
     table_->setColumnCount(0);
@@ -358,7 +383,7 @@ bool FrmMilkSweep::exportPng() {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
-    if (!charts_->grab().save(&buffer, "PNG")) {
+    if (!titledCharts().save(&buffer, "PNG")) {
         MessageBox(this, QStringLiteral("グラフを画像にできませんでした。"), QStringLiteral("注意"), Buttons::Ok,
                    Icon::Exclamation);
         return false;
@@ -368,6 +393,45 @@ bool FrmMilkSweep::exportPng() {
         return false;
     }
     return true;
+}
+
+QStringList FrmMilkSweep::pngTitle() const {
+    const WindowState& shown = doc_.windows();
+    LeastCostLimits& limits = LeastCostLimits::of(doc_);
+    const planning::Problem p = planning::makeProblem(m_, m_.settings.LeastCost, limits.slotLimits(), limits.groups());
+    QStringList lines;
+    const std::string design = ExportDesignTitle(shown.ShownDesign, shown.ShownDesignTitle);
+    lines << toQString(std::string(kTitle) + (design.empty() ? "" : "  " + design));
+    lines << toQString(planning::limitsSummaryText(p));
+    lines << (shown_ && shown_->milkPrice ? toQString("乳価 " + PlainDouble(*shown_->milkPrice) + " 円/kg")
+                                          : QStringLiteral("乳価 なし"));
+    return lines;
+}
+
+QPixmap FrmMilkSweep::titledCharts() const {
+    const QPixmap charts = charts_->grab();
+    QFont font = this->font();
+    const QFontMetrics metrics(font);
+    const QStringList lines = pngTitle();
+    const int margin = metrics.height() / 2;
+    // The limits may run long: they wrap to the width of the charts.
+    const QRect textArea(margin, margin, charts.width() - 2 * margin, 10000);
+    int height = 0;
+    for (const QString& line : lines)
+        height += metrics.boundingRect(textArea, Qt::TextWordWrap, line).height();
+    QPixmap out(charts.width(), charts.height() + height + 2 * margin);
+    out.fill(Qt::white);
+    QPainter painter(&out);
+    painter.setFont(font);
+    painter.setPen(Qt::black);
+    int y = margin;
+    for (const QString& line : lines) {
+        const QRect box = metrics.boundingRect(textArea, Qt::TextWordWrap, line);
+        painter.drawText(QRect(margin, y, textArea.width(), box.height()), Qt::TextWordWrap, line);
+        y += box.height();
+    }
+    painter.drawPixmap(0, height + 2 * margin, charts);
+    return out;
 }
 
 bool FrmMilkSweep::exportCsv() {

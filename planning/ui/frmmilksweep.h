@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QFutureWatcher>
+#include <QStringList>
 #include <QWidget>
 #include <atomic>
 #include <memory>
@@ -26,6 +27,7 @@
 
 class QChartView;
 class QLabel;
+class QPixmap;
 class QPushButton;
 class QTableWidget;
 
@@ -80,6 +82,11 @@ public:
     QChartView* sufficiencyView() const { return sufficiencyView_; }
     QChartView* costView() const { return costView_; }
     QLabel* hoverLabel() const { return hover_; }
+    QLabel* sufficiencyLegend() const { return sufficiencyLegend_; }
+    QLabel* costLegend() const { return costLegend_; }
+    // The title lines of an exported chart: the window and the design, the
+    // least-cost limits that apply, the milk price.
+    QStringList pngTitle() const;
     QLabel* statusLabel() const { return status_; }
 
 signals:
@@ -101,7 +108,13 @@ private:
         std::optional<double> milkPrice;
     };
     std::optional<Inputs> readInputs(bool quiet);
+    // The sweep of the inputs under the least-cost window's limits.
+    planning::SweepRequest request(const Inputs& in) const;
+    // The charts as the PNG export writes them, under a title of the design,
+    // the least-cost limits and the milk price (pngTitle's lines).
+    QPixmap titledCharts() const;
 
+    Document& doc_;
     Model& m_;
     EntryBox* from_ = nullptr;
     EntryBox* to_ = nullptr;
@@ -116,6 +129,8 @@ private:
     QWidget* charts_ = nullptr;
     QChartView* sufficiencyView_ = nullptr;
     QChartView* costView_ = nullptr;
+    QLabel* sufficiencyLegend_ = nullptr;
+    QLabel* costLegend_ = nullptr;
     QTableWidget* table_ = nullptr;
 
     // Set from a start until its end is handled here, so that a second

@@ -133,17 +133,77 @@ std::pair<double, double> extent(const Sweep& sweep, std::initializer_list<Figur
     return {std::min(low, 0.0), any ? high : 1.0};
 }
 
-// The legend cuts long names short in a narrow chart; the whole name shows
-// under the pointer.
+// The chart's own legend cuts long names short in a narrow chart:
+// sweepLegendHtml gives one that wraps instead, shown below the chart.
 QChart* newChart() {
     auto* chart = new QChart;
-    chart->legend()->setShowToolTips(true);
+    chart->legend()->setVisible(false);
     return chart;
+}
+
+// A sample of the line as text: solid, dashed or dotted.
+QString lineSample(const QPen& pen) {
+    switch (pen.style()) {
+        case Qt::DashLine:
+            return QStringLiteral("╍╍╍");
+        case Qt::DotLine:
+            return QStringLiteral("┅┅┅");
+        case Qt::DashDotLine:
+            return QStringLiteral("━ ･ ━");
+        default:
+            return QStringLiteral("━━━");
+    }
 }
 
 }  // namespace
 
 QString sweepNutrientSeriesName(int nutrient) { return QString::fromLatin1(kNutrientNames[nutrient]); }
+
+QPen sweepNutrientPen(int nutrient) {
+    // Energy (TDN, DE, ME) and protein (CP, DCP) run close together: each has
+    // a colour of its own and a dash, the widest drawn first and so below.
+    struct Style {
+        QColor colour;
+        Qt::PenStyle dash;
+        double width;
+    };
+    static const Style kStyles[] = {
+        {Qt::black, Qt::SolidLine, 2},
+        {QColor(0x00, 0x00, 0x00), Qt::SolidLine, 2.5},   // DM
+        {QColor(0x1f, 0x77, 0xb4), Qt::SolidLine, 3},     // CP
+        {QColor(0x17, 0xbe, 0xcf), Qt::DashLine, 2},      // DCP
+        {QColor(0xd6, 0x27, 0x28), Qt::SolidLine, 4.5},   // TDN
+        {QColor(0xff, 0x7f, 0x0e), Qt::DashLine, 2.5},    // DE
+        {QColor(0x94, 0x67, 0xbd), Qt::DotLine, 2.5},     // ME
+        {QColor(0x2c, 0xa0, 0x2c), Qt::SolidLine, 2.5},   // Ca
+        {QColor(0x8c, 0x56, 0x4b), Qt::DashDotLine, 2.5}, // P
+    };
+    const Style& s = kStyles[nutrient >= nDM && nutrient <= nP ? nutrient : 0];
+    QPen pen(s.colour, s.width, s.dash);
+    pen.setCapStyle(Qt::FlatCap);
+    return pen;
+}
+
+QString sweepLegendHtml(const QChart* chart) {
+    QStringList entries, seen;
+    for (const QAbstractSeries* series : chart->series()) {
+        const QString name = series->name();
+        if (name.isEmpty() || seen.contains(name)) continue;
+        seen << name;
+        QString sample;
+        QColor colour;
+        if (const auto* line = qobject_cast<const QLineSeries*>(series); line && !qobject_cast<const QScatterSeries*>(series)) {
+            sample = lineSample(line->pen());
+            colour = line->pen().color();
+        } else if (const auto* dots = qobject_cast<const QScatterSeries*>(series)) {
+            sample = QStringLiteral("●");
+            colour = dots->color();
+        }
+        entries << QStringLiteral("<span style=\"white-space:nowrap\"><span style=\"color:%1\">%2</span> %3</span>")
+                       .arg(colour.name(), sample, name.toHtmlEscaped());
+    }
+    return entries.join(QStringLiteral(" &nbsp; "));
+}
 
 QChart* makeSufficiencyChart(const Sweep& sweep) {
     auto* chart = newChart();
@@ -170,6 +230,7 @@ QChart* makeSufficiencyChart(const Sweep& sweep) {
     for (int n = nDM; n <= nP; ++n) {
         auto* series = new QLineSeries;
         series->setName(sweepNutrientSeriesName(n));
+        series->setPen(sweepNutrientPen(n));
         for (const SweepPoint& p : sweep.points) series->append(p.milk, p.sufficiency[static_cast<std::size_t>(n)]);
         attach(chart, series, x, y);
     }

@@ -7,6 +7,7 @@
 // The caller owns the charts (a QChartView takes them over).
 #pragma once
 
+#include <QPen>
 #include <QString>
 
 #include "planning/sweep.h"
@@ -25,6 +26,13 @@ extern const char* const kIncomeSeriesName;     // "乳代－飼料費 (円/日)
 extern const char* const kPerKgMilkSeriesName;  // "乳量1kgあたり飼料費 (円/kg)"
 extern const char* const kMarginalSeriesName;   // "限界飼料費 (円/kg)"
 extern const char* const kNoRationSeriesName;   // "解なし"
+
+// The pen of a nutrient's sufficiency line: a colour and a dash of its own.
+QPen sweepNutrientPen(int nutrient);
+
+// The legend of a chart as rich text that wraps: each named series once, a
+// sample of its line in its colour and its whole name.
+QString sweepLegendHtml(const QChart* chart);
 
 QChart* makeSufficiencyChart(const planning::Sweep& sweep);
 QChart* makeCostChart(const planning::Sweep& sweep);

@@ -43,13 +43,12 @@ void InstallToolWindows(FrmMain& main, Model& m) {
         false);
     main.registerToolWindow(
         "MnuClip", [&main]() -> QWidget* { return new FrmClip(main.document(), &main); }, true);
-    // The slot limits outlast the window for the run; the ration limits are
-    // kept in the settings.
-    auto slotLimits = std::make_shared<planning::SlotLimits>();
+    // The slot and group limits outlast the window with the document; the
+    // ration limits are kept in the settings.
     main.registerToolWindow(
         "MnuLeastCost",
-        [&main, &m, slotLimits]() -> QWidget* {
-            auto* w = new FrmLeastCost(main.document(), *slotLimits, &main);
+        [&main, &m]() -> QWidget* {
+            auto* w = new FrmLeastCost(main.document(), &main);
             PlaceToolWindow(*w, m.settings.LeastCostPlace.left, m.settings.LeastCostPlace.top);
             return w;
         },
