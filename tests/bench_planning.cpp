@@ -6,6 +6,7 @@
 #include "planning/leastcost.h"
 #include "planning/mixer.h"
 #include "planning/mixertable.h"
+#include "planning/ranging.h"
 #include "planning/sweep.h"
 #include "planning_fixture.h"
 
@@ -93,5 +94,69 @@ void BM_MilkYieldSweepSolvedApart(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_MilkYieldSweepSolvedApart)->Unit(benchmark::kMillisecond);
+
+// The fixture's limits with a fifth ratio (NDF/BW) and three groups of
+// feeds: grains at most 6 kg DM, by-products at most 15 % of DM, forage at
+// least 20 kg fresh.
+Problem groupedProblem() {
+    const Model m = fixture::fullModel();
+    RationLimits limits = fixture::fullLimits();
+    limits.ratios[kRatioNDFBW] = {std::nullopt, 1.3};
+    GroupLimits groups(3);
+    groups[0] = {"穀類", {13, 14}, {}, {}, {}, 6.0, {}, {}};
+    groups[1] = {"副産物", {10, 15, 16}, {}, {}, {}, {}, {}, 15.0};
+    groups[2] = {"粗飼料", {1, 2, 3, 4}, 20.0, {}, {}, {}, {}, {}};
+    return makeProblem(m, limits, {}, groups);
+}
+
+// 20 candidates, 8 nutrient, 5 ratio and 3 group limits, with the shadow
+// prices, entry prices and price ranges.
+void BM_LeastCostWithGroups(benchmark::State& state) {
+    const Problem p = groupedProblem();
+    for (auto _ : state) {
+        const Result<Solution> r = solveLeastCost(p);
+        if (!r || r->outcome != Outcome::kOptimal || r->shadowPrices.empty()) state.SkipWithError("no solution");
+        benchmark::DoNotOptimize(r->amounts.data());
+    }
+}
+BENCHMARK(BM_LeastCostWithGroups)->Unit(benchmark::kMillisecond);
+
+// Entry prices of a feed list of 300 feeds, none in the ration, at the
+// solution's shadow prices.
+void BM_FeedListEntryPrices(benchmark::State& state) {
+    const Problem p = groupedProblem();
+    const Result<Solution> s = solveLeastCost(p);
+    if (!s) {
+        state.SkipWithError("no solution");
+        return;
+    }
+    FeedTable list;
+    for (int k = 1; k <= kFeedCount; ++k) {
+        const fixture::Feed& f = fixture::kFeeds[static_cast<std::size_t>((k - 1) % 20)];
+        list[k].Name = "飼料 " + std::to_string(k);
+        for (int c = 0; c < 11; ++c)
+            list[k].Values[static_cast<std::size_t>(c + 1)] = f.values[static_cast<std::size_t>(c)] * (1 + 0.001 * k);
+        list[k].Values[kPrice] = f.price;
+    }
+    for (auto _ : state) {
+        const std::vector<FeedEntryPrice> prices = feedListEntryPrices(p, *s, list, kProduction);
+        if (prices.size() != static_cast<std::size_t>(kFeedCount)) state.SkipWithError("feeds missing");
+        benchmark::DoNotOptimize(prices.data());
+    }
+}
+BENCHMARK(BM_FeedListEntryPrices)->Unit(benchmark::kMicrosecond);
+
+// A 21-point parametric ranging of TDN.min (100 to 110 % by 0.5), as
+// `optimise --vary` and the window's tab run it.
+void BM_Ranging21(benchmark::State& state) {
+    const Problem p = groupedProblem();
+    const Result<RangingKey> key = parseRangingKey(p, "TDN.min");
+    for (auto _ : state) {
+        const Result<std::vector<RangingRow>> rows = rangeParameter(p, *key, 100, 110, 0.5);
+        if (!rows || rows->size() != 21) state.SkipWithError("no rows");
+        benchmark::DoNotOptimize(rows->data());
+    }
+}
+BENCHMARK(BM_Ranging21)->Unit(benchmark::kMillisecond);
 
 }  // namespace

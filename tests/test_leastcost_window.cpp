@@ -17,6 +17,8 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
+#include <QChart>
+#include <QChartView>
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
@@ -34,6 +36,10 @@
 #include "planning/limitsfile.h"
 #include "planning/ui/frmlccandidates.h"
 #include "planning/ui/frmleastcost.h"
+#include "planning/ui/lcfeedlist.h"
+#include "planning/ui/lcgroups.h"
+#include "planning/ui/lcproposed.h"
+#include "planning/ui/lcranging.h"
 #include "planning_fixture.h"
 #include "scripted_responder.h"
 #include "shell/ui/frmmain.h"
@@ -104,9 +110,9 @@ TEST_F(LeastCostFixture, MenuAndToolbarOpenIt) {
     type(w->GrdSlots(), 0, FrmLeastCost::kColMax, "8");
     item->trigger();
     EXPECT_EQ(LeastCostWindow(*main), nullptr);
-    ASSERT_TRUE(m.settings.LeastCost.nutrients[nCP].has_value());
-    EXPECT_EQ(m.settings.LeastCost.nutrients[nCP]->min, 105.0);
-    EXPECT_EQ(m.settings.LeastCost.nutrients[nCP]->max, 130.0);  // the default end stays
+    EXPECT_EQ(m.settings.LeastCost.nutrients[nCP].min, std::optional<double>(105.0));
+    EXPECT_FALSE(m.settings.LeastCost.nutrients[nCP].max);  // the default end stays
+    EXPECT_EQ(nutrientLimit(m.settings.LeastCost, nCP).max, 130.0);
     item->trigger();
     w = LeastCostWindow(*main);
     ASSERT_NE(w, nullptr);
@@ -367,6 +373,149 @@ TEST_F(LeastCostFixture, CandidatesJoinAndUnusedOnesLeave) {
     for (int slot : unused) EXPECT_TRUE(m.ration[slot].used()) << slot;
 }
 
+// A cell means what it shows: cleared, it goes back to the default (grey);
+// "なし" or "-" removes the limit, and the result then says the minimum is
+// missing.
+TEST_F(LeastCostFixture, ALimitCellMeansWhatItShows) {
+    QTableWidget* t = w->GrdNutrients();
+    const int cp = nCP - 1;
+    const QBrush grey = w->palette().placeholderText();
+    EXPECT_EQ(cell(t, cp, FrmLeastCost::kColLimitMin), Q("100"));
+    EXPECT_EQ(t->item(cp, FrmLeastCost::kColLimitMin)->foreground(), grey);
+    type(t, cp, FrmLeastCost::kColLimitMin, "105");
+    EXPECT_NE(t->item(cp, FrmLeastCost::kColLimitMin)->foreground(), grey);
+    type(t, cp, FrmLeastCost::kColLimitMin, "");
+    EXPECT_EQ(cell(t, cp, FrmLeastCost::kColLimitMin), Q("100"));
+    EXPECT_EQ(t->item(cp, FrmLeastCost::kColLimitMin)->foreground(), grey);
+    EXPECT_EQ(nutrientLimit(m.settings.LeastCost, nCP).min, 100.0);
+    ASSERT_TRUE(w->solve());
+    EXPECT_FALSE(w->TxtResult()->toPlainText().contains(Q("下限がありません")));
+
+    for (const char* removed : {"なし", "-"}) {
+        SCOPED_TRACE(removed);
+        type(t, cp, FrmLeastCost::kColLimitMin, removed);
+        EXPECT_EQ(cell(t, cp, FrmLeastCost::kColLimitMin), Q("なし"));
+        EXPECT_FALSE(nutrientLimit(m.settings.LeastCost, nCP).min);
+        ASSERT_TRUE(w->solve());
+        EXPECT_TRUE(w->TxtResult()->toPlainText().contains(Q("\nCP に下限がありません。")));
+    }
+    // The ratio defaults show grey too, NDF/BW among them.
+    EXPECT_EQ(cell(w->GrdRatios(), kRatioNDFDM, FrmLeastCost::kColLimitMin), Q("30"));
+    EXPECT_EQ(cell(w->GrdRatios(), kRatioNDFDM, FrmLeastCost::kColLimitMax), Q("40"));
+    EXPECT_EQ(cell(w->GrdRatios(), kRatioNDFBW, FrmLeastCost::kColLimitMax), Q("1.3"));
+    EXPECT_EQ(w->GrdRatios()->item(kRatioNDFBW, FrmLeastCost::kColLimitMax)->foreground(), grey);
+}
+
+// Before 適用 the proposed ration's figures stand beside the current ones;
+// the feeds of the feed list that would pay are listed and join in one step.
+TEST_F(LeastCostFixture, ProposedRationAndFeedsThatWouldPay) {
+    for (int k = 1; k <= 20; ++k) {
+        const fx::Feed& f = fx::kFeeds[static_cast<std::size_t>(k - 1)];
+        m.feeds[k].Name = f.name;
+        for (int v = 0; v < 11; ++v) m.feeds[k].Values[static_cast<std::size_t>(v + 1)] = f.values[static_cast<std::size_t>(v)];
+        m.feeds[k].Values[kPrice] = f.price;
+    }
+    ASSERT_TRUE(w->solve());
+    const planning::Solution s = *w->solution();
+    const planning::RationFigures next = planning::rationFigures(*w->problem(), s.applied);
+    const planning::RationFigures now = planning::rationFigures(*w->problem(), planning::currentAmounts(*w->problem()));
+    LcProposedTable* t = w->Proposed();
+    EXPECT_EQ(cell(t, nTDN - 1, LcProposedTable::kColProposedPct), Q(FormatPattern(next.sufficiency[nTDN], "0.0")));
+    EXPECT_EQ(cell(t, nTDN - 1, LcProposedTable::kColCurrentPct), Q(FormatPattern(now.sufficiency[nTDN], "0.0")));
+    EXPECT_EQ(cell(t, nP + kRatioNDFBW, LcProposedTable::kColProposed), Q(FormatPattern(next.ratios[kRatioNDFBW], "0.00")));
+    EXPECT_EQ(cell(t, nP + kRatioLimitCount, LcProposedTable::kColProposed), Q(FormatPattern(next.cost, "0.0")));
+
+    const std::vector<planning::FeedEntryPrice> prices =
+        planning::feedListEntryPrices(*w->problem(), s, m.feeds, w->FeedList()->side());
+    int paying = 0;
+    for (const planning::FeedEntryPrice& e : prices) paying += e.pays() ? 1 : 0;
+    ASSERT_GT(paying, 0);
+    QListWidget* list = w->FeedList()->LstPaying();
+    ASSERT_EQ(list->count(), paying);
+    list->item(0)->setSelected(true);
+    const int feed = list->item(0)->data(Qt::UserRole).toInt();
+    EXPECT_EQ(feed, prices.front().number);
+    w->FeedList()->CmdAddPaying()->click();
+    EXPECT_EQ(m.ration[13].Name, m.feeds[feed].Name);  // the first free production slot
+    EXPECT_FALSE(w->solution());                        // the ration changed
+    main->action("MnuUndo")->trigger();
+    EXPECT_FALSE(m.ration[13].used());
+}
+
+// A group in the window's table holds in the result, and one over a slot
+// without a feed is refused naming it.
+TEST_F(LeastCostFixture, GroupsOfFeeds) {
+    LcGroupsEditor* g = w->Groups();
+    g->CmdAddGroup()->click();
+    ASSERT_EQ(g->GrdGroups()->rowCount(), 1);
+    type(g->GrdGroups(), 0, LcGroupsEditor::kColName, "濃厚");
+    type(g->GrdGroups(), 0, LcGroupsEditor::kColSlots, "11-12");
+    type(g->GrdGroups(), 0, LcGroupsEditor::kColMaxKg, "6");
+    ASSERT_TRUE(w->solve());
+    const planning::Solution s = *w->solution();
+    EXPECT_LE(s.amounts[11] + s.amounts[12], 6 + 1e-7);
+    if (s.outcome == Outcome::kOptimal) {
+        bool keyed = false;
+        for (const planning::ShadowPrice& sp : s.shadowPrices)
+            keyed = keyed || planning::limitKey(*w->problem(), sp.limit) == "group:濃厚.max";
+        EXPECT_TRUE(keyed);
+    }
+    type(g->GrdGroups(), 0, LcGroupsEditor::kColSlots, "11, 13");
+    ScriptedResponder r;
+    r.expectMessage(Q("群「濃厚」 のスロット 13 に飼料がありません"), Answer::Ok);
+    EXPECT_FALSE(w->solve());
+}
+
+// パラメトリック: TDN.min from 100 to 104 by 2, three rows and a chart.
+TEST_F(LeastCostFixture, RangingTab) {
+    LcRangingTab* tab = w->Ranging();
+    tab->CboKey()->setCurrentText(Q("TDN.min"));
+    tab->TxtFrom()->setText(Q("100"));
+    tab->TxtTo()->setText(Q("104"));
+    tab->TxtStep()->setText(Q("2"));
+    ASSERT_TRUE(tab->run());
+    ASSERT_EQ(tab->rows().size(), 3u);
+    EXPECT_EQ(tab->GrdRows()->rowCount(), 3);
+    EXPECT_EQ(tab->GrdRows()->item(2, 0)->text(), Q("104"));
+    EXPECT_EQ(tab->GrdRows()->item(2, 2)->text(), Q(FormatPattern(tab->rows()[2].cost, "0.0")));
+    EXPECT_FALSE(tab->Chart()->chart()->series().isEmpty());
+    ScriptedResponder r;
+    r.expectMessage(Q("変える値「XYZ」"), Answer::Ok);
+    tab->CboKey()->setCurrentText(Q("XYZ"));
+    EXPECT_FALSE(tab->run());
+}
+
+// 候補追加 marks the feeds the ration holds and skips them unless asked.
+TEST_F(LeastCostFixture, CandidatesAlreadyFedAreMarkedAndSkipped) {
+    const fx::Feed& hay = fx::kFeeds[0];  // in slot 01
+    const fx::Feed& straw = fx::kFeeds[4];
+    for (const auto& [k, f] : {std::pair{1, &hay}, std::pair{2, &straw}}) {
+        m.feeds[k].Name = f->name;
+        for (int v = 0; v < 11; ++v) m.feeds[k].Values[static_cast<std::size_t>(v + 1)] = f->values[static_cast<std::size_t>(v)];
+    }
+    {
+        FrmLcCandidates dlg(m, w);
+        ASSERT_EQ(dlg.LstFeeds()->count(), 2);
+        EXPECT_TRUE(dlg.LstFeeds()->item(0)->text().endsWith(Q("(給与中)")));
+        EXPECT_FALSE(dlg.LstFeeds()->item(1)->text().contains(Q("給与中")));
+        EXPECT_FALSE(dlg.ChkIncludeFed()->isChecked());
+    }
+    // Both picked: only the straw goes in.
+    EXPECT_TRUE(w->addCandidates({kBasal, {1, 2}}));
+    EXPECT_EQ(m.ration[4].Name, straw.name);
+    EXPECT_FALSE(m.ration[5].used());
+    // The hay alone: nothing to add, and a message says why.
+    {
+        ScriptedResponder r;
+        r.expectMessage(Q("すでに給与しています"), Answer::Ok);
+        EXPECT_FALSE(w->addCandidates({kBasal, {1}}));
+        EXPECT_FALSE(m.ration[5].used());
+    }
+    // Asked for, it goes in a second time.
+    EXPECT_TRUE(w->addCandidates({kBasal, {1}, true}));
+    EXPECT_EQ(m.ration[5].Name, hay.name);
+}
+
 TEST_F(LeastCostFixture, LimitsFilesRoundTripAndABadOneChangesNothing) {
     type(w->GrdRatios(), kRatioNDFDM, FrmLeastCost::kColLimitMin, "30");
     type(w->GrdSlots(), 1, FrmLeastCost::kColMax, "6");
@@ -408,7 +557,9 @@ TEST_F(LeastCostFixture, LimitsFilesRoundTripAndABadOneChangesNothing) {
     ScriptedResponder r;
     r.expectOpen(QString(), path);
     ASSERT_TRUE(w->loadLimits());
-    EXPECT_EQ(m.settings.LeastCost, saved);
+    // The file gives a limit whole: the ends apply as they did.
+    for (int n = nDM; n <= nP; ++n) EXPECT_EQ(nutrientLimit(m.settings.LeastCost, n), nutrientLimit(saved, n)) << n;
+    for (int k = 0; k < kRatioLimitCount; ++k) EXPECT_EQ(ratioLimit(m.settings.LeastCost, k), ratioLimit(saved, k)) << k;
     EXPECT_EQ(cell(w->GrdRatios(), kRatioNDFDM, FrmLeastCost::kColLimitMin), Q("30"));
     EXPECT_EQ(cell(w->GrdSlots(), 1, FrmLeastCost::kColMax), Q("6"));
 }

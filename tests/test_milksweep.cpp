@@ -31,6 +31,7 @@
 #include "output/ui/printerport.h"
 #include "planning/leastcost.h"
 #include "planning/ui/frmmilksweep.h"
+#include "planning/ui/lclimits.h"
 #include "planning/ui/sweepcharts.h"
 #include "planning_fixture.h"
 #include "platform/textsurface.h"
@@ -350,6 +351,62 @@ TEST_F(MilkSweepWindow, ExportsAndPrint) {
     EXPECT_NE(page.find("乳価 100 円/kg"), std::string::npos) << page;
     EXPECT_NE(page.find("\n *   30 "), std::string::npos) << page;
     EXPECT_NE(page.find("最小費用の飼料がない乳量:"), std::string::npos) << page;
+}
+
+// The least costs follow the least-cost limits: after a change of them the
+// window sweeps again with the new ones, slot and group limits included.
+TEST_F(MilkSweepWindow, FollowsTheLeastCostLimits) {
+    FrmMilkSweep w(doc, nullptr);
+    w.show();
+    Swept(w);
+    const double before = w.sweep()->points[20].cost;  // 30 kg
+
+    m->settings.LeastCost.nutrients[nTDN] = LimitRange{104.0, 110.0};
+    ui::LeastCostLimits& limits = ui::LeastCostLimits::of(doc);
+    limits.groups() = {{"濃厚", {11, 12}, std::nullopt, 8.0, std::nullopt, std::nullopt, std::nullopt, std::nullopt}};
+    QSignalSpy shown(&w, &FrmMilkSweep::sweepShown);
+    limits.notifyChanged();
+    EXPECT_TRUE(w.busy());
+    ASSERT_TRUE(shown.wait(20000));
+    Model at = *m;
+    const Result<planning::Solution> alone = planning::solveLeastCost(
+        planning::makeProblem(at, m->settings.LeastCost, limits.slotLimits(), limits.groups()));
+    ASSERT_TRUE(alone.ok());
+    const SweepPoint& p = w.sweep()->points[20];
+    ASSERT_EQ(p.status == SweepStatus::kOptimal, alone->outcome == planning::Outcome::kOptimal);
+    if (p.status == SweepStatus::kOptimal) {
+        EXPECT_NEAR(p.cost, alone->cost, 1e-7 * alone->cost);
+        EXPECT_NE(p.cost, before);
+    }
+}
+
+// Every nutrient's line has a colour and dash of its own, the legends give
+// whole names, and an exported chart is titled with the design, the limits
+// and the milk price.
+TEST_F(MilkSweepWindow, ChartsCanBeReadAndExportsAreTitled) {
+    FrmMilkSweep w(doc, nullptr);
+    w.show();
+    w.priceBox()->setText("100");
+    Swept(w);
+    std::vector<std::pair<QString, int>> styles;
+    for (const QAbstractSeries* series : w.sufficiencyView()->chart()->series()) {
+        const auto* line = qobject_cast<const QLineSeries*>(series);
+        if (!line || series->name().size() > 3) continue;  // the nutrients, not 100% or the yield
+        styles.emplace_back(line->pen().color().name(), static_cast<int>(line->pen().style()));
+    }
+    ASSERT_GE(styles.size(), 8u);
+    for (std::size_t a = 0; a < styles.size(); ++a)
+        for (std::size_t b = a + 1; b < styles.size(); ++b) EXPECT_NE(styles[a], styles[b]) << a << " " << b;
+    for (const char* name : {"DM", "TDN", "DE", "ME", "100%", "現在の乳量"})
+        EXPECT_TRUE(w.sufficiencyLegend()->text().contains(QString::fromUtf8(name))) << name;
+    for (const char* name : {ui::kCostSeriesName, ui::kIncomeSeriesName, ui::kPerKgMilkSeriesName, ui::kMarginalSeriesName})
+        EXPECT_TRUE(w.costLegend()->text().contains(QString::fromUtf8(name))) << name;
+
+    const QStringList title = w.pngTitle();
+    ASSERT_EQ(title.size(), 3);
+    EXPECT_TRUE(title[1].startsWith("制限: DM 90～105%")) << title[1].toStdString();
+    EXPECT_TRUE(title[1].contains("NDF/DM 30～40%")) << title[1].toStdString();
+    EXPECT_EQ(title[2], "乳価 100 円/kg");
 }
 
 // The View menu's entry opens one window, which sweeps at once and again

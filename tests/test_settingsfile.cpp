@@ -400,7 +400,7 @@ TEST(SettingsLeastCost, SectionFollowsTheKeysOfOld) {
                                      "LcTDNMin=100\r\nLcTDNMax=110.5\r\n"
                                      "LcMEMin=\r\nLcMEMax=\r\n"
                                      "LcNRMin=4\r\nLcNRMax=6\r\n"
-                                     "LcDM_BWMax=3.6\r\n"
+                                     "LcDM_BWMin=\r\nLcDM_BWMax=3.6\r\n"
                                      "LcMaxFeeds=6\r\n");
     Settings back;
     ParseSettings(FormatSettings(s), back);
@@ -421,8 +421,8 @@ TEST(SettingsLeastCost, OlderFilesReadTheInitialLimits) {
 TEST(SettingsLeastCost, KeyLines) {
     struct Case {
         const char* lines;
-        std::optional<LimitRange> tdn;
-        LimitRange nr;
+        LimitSetting tdn;
+        LimitSetting nr;
         std::optional<int> maxFeeds;
         bool defaults;
     };
@@ -452,22 +452,26 @@ TEST(SettingsLeastCost, KeyLines) {
         EXPECT_EQ(s.LeastCost.maxFeeds, c.maxFeeds);
         EXPECT_EQ(s.LeastCost.defaults, c.defaults);
     }
-    // A nutrient line marks the nutrient as given, the other end open.
+    // A line sets its end; the other follows the defaults.
     Settings s;
-    ParseSettings("[Least cost]\r\nLcDMMin=92\r\n", s);
-    EXPECT_EQ(s.LeastCost.nutrients[nDM], (LimitRange{92.0, std::nullopt}));
+    ParseSettings("[Least cost]\r\nLcDMMin=92\r\nLcNDF_BWMax=\r\n", s);
+    EXPECT_EQ(s.LeastCost.nutrients[nDM].min, std::optional<double>(92.0));
+    EXPECT_FALSE(s.LeastCost.nutrients[nDM].max);
+    EXPECT_EQ(nutrientLimit(s.LeastCost, nDM), (LimitRange{92.0, 105.0}));
+    EXPECT_EQ(ratioLimit(s.LeastCost, kRatioNDFBW), LimitRange{});  // removed on purpose
 
-    // A value dropped from a nutrient not yet given leaves its default in
-    // place; every ratio scale is its own.
+    // A value outside its scale is dropped, so that end keeps its default;
+    // every ratio scale is its own.
     Settings big;
     ParseSettings(
         "[Least cost]\r\nLcTDNMin=1e101\r\nLcTDNMax=112\r\nLcCPMin=1e300\r\n"
-        "LcDM_BWMax=10.5\r\nLcCF_DMMax=999\r\nLcDM_BWMin=2\r\n",
+        "LcDM_BWMax=10.5\r\nLcCF_DMMax=999\r\nLcDM_BWMin=2\r\nLcNDF_BWMax=11\r\n",
         big);
-    EXPECT_EQ(big.LeastCost.nutrients[nTDN], (LimitRange{100.0, 112.0}));
-    EXPECT_EQ(big.LeastCost.nutrients[nCP], defaultNutrientLimit(nCP));
-    EXPECT_EQ(big.LeastCost.ratios[kRatioDMBW], (LimitRange{2.0, std::nullopt}));
-    EXPECT_EQ(big.LeastCost.ratios[kRatioCFDM], (LimitRange{std::nullopt, 999.0}));
+    EXPECT_EQ(nutrientLimit(big.LeastCost, nTDN), (LimitRange{100.0, 112.0}));
+    EXPECT_EQ(nutrientLimit(big.LeastCost, nCP), defaultNutrientLimit(nCP));
+    EXPECT_EQ(ratioLimit(big.LeastCost, kRatioDMBW), (LimitRange{2.0, std::nullopt}));
+    EXPECT_EQ(ratioLimit(big.LeastCost, kRatioCFDM), (LimitRange{std::nullopt, 999.0}));
+    EXPECT_EQ(ratioLimit(big.LeastCost, kRatioNDFBW), defaultRatioLimit(kRatioNDFBW));
 }
 
 // ---------------------------------------------------------------- milk price
