@@ -109,7 +109,8 @@ TEST_F(Optimise, JsonHoldsTheDocumentedKeys) {
     for (std::size_t i = 0; i < 20; ++i) {
         const Json& slot = ours["ration"][i];
         if (slot["pack_size"].get<double>() > 0)
-            appliedCost += j["applied"][i].get<double>() * slot["pack_price"].get<double>() / slot["pack_size"].get<double>();
+            appliedCost +=
+                j["applied"][i].get<double>() * slot["pack_price"].get<double>() / slot["pack_size"].get<double>();
     }
     EXPECT_NEAR(j["cost_applied"].get<double>(), appliedCost, 1e-9 * appliedCost);
     for (const Json& sp : j["shadow_prices"]) {
@@ -233,15 +234,15 @@ TEST_F(Optimise, ParametricRanging) {
         EXPECT_GE(row["cost"].get<double>(), last);  // more TDN costs more
         last = row["cost"];
         // The row is what optimise gives with that value alone changed.
-        const std::string one = limits("tdn" + std::to_string(i) + ".json",
-                                       R"({"nutrients": {"TDN": {"min": )" + std::to_string(100 + 5 * i) +
-                                           R"(, "max": 110}}})");
+        const std::string one =
+            limits("tdn" + std::to_string(i) + ".json",
+                   R"({"nutrients": {"TDN": {"min": )" + std::to_string(100 + 5 * i) + R"(, "max": 110}}})");
         const Json alone = parsed(run({sample_, "1", "--json", "--limits", one}).out);
         EXPECT_NEAR(alone["cost"].get<double>(), row["cost"].get<double>(), 1e-6 * row["cost"].get<double>());
     }
     const std::string groups = limits("g.json", R"({"groups": [{"name": "穀類", "slots": [11], "max_kg_dm": 10}]})");
-    const Outcome some = run({sample_, "3", "--limits", groups, "--vary", "group:穀類.max", "--from", "4", "--to",
-                              "16", "--step", "4"});
+    const Outcome some =
+        run({sample_, "3", "--limits", groups, "--vary", "group:穀類.max", "--from", "4", "--to", "16", "--step", "4"});
     EXPECT_EQ(some.status, 3) << some.err;
     const Json rows = parsed(some.out)["rows"];
     ASSERT_EQ(rows.size(), 4u);

@@ -7,6 +7,9 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QChart>
+#include <QChartView>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QFile>
 #include <QLabel>
@@ -17,8 +20,6 @@
 #include <QRadioButton>
 #include <QTableWidget>
 #include <QTemporaryDir>
-#include <QChart>
-#include <QChartView>
 #include <QTest>
 #include <QToolBar>
 #include <cmath>
@@ -412,7 +413,8 @@ TEST_F(LeastCostFixture, ProposedRationAndFeedsThatWouldPay) {
     for (int k = 1; k <= 20; ++k) {
         const fx::Feed& f = fx::kFeeds[static_cast<std::size_t>(k - 1)];
         m.feeds[k].Name = f.name;
-        for (int v = 0; v < 11; ++v) m.feeds[k].Values[static_cast<std::size_t>(v + 1)] = f.values[static_cast<std::size_t>(v)];
+        for (int v = 0; v < 11; ++v)
+            m.feeds[k].Values[static_cast<std::size_t>(v + 1)] = f.values[static_cast<std::size_t>(v)];
         m.feeds[k].Values[kPrice] = f.price;
     }
     ASSERT_TRUE(w->solve());
@@ -422,7 +424,8 @@ TEST_F(LeastCostFixture, ProposedRationAndFeedsThatWouldPay) {
     LcProposedTable* t = w->Proposed();
     EXPECT_EQ(cell(t, nTDN - 1, LcProposedTable::kColProposedPct), Q(FormatPattern(next.sufficiency[nTDN], "0.0")));
     EXPECT_EQ(cell(t, nTDN - 1, LcProposedTable::kColCurrentPct), Q(FormatPattern(now.sufficiency[nTDN], "0.0")));
-    EXPECT_EQ(cell(t, nP + kRatioNDFBW, LcProposedTable::kColProposed), Q(FormatPattern(next.ratios[kRatioNDFBW], "0.00")));
+    EXPECT_EQ(cell(t, static_cast<int>(nP) + static_cast<int>(kRatioNDFBW), LcProposedTable::kColProposed),
+              Q(FormatPattern(next.ratios[kRatioNDFBW], "0.00")));
     EXPECT_EQ(cell(t, nP + kRatioLimitCount, LcProposedTable::kColProposed), Q(FormatPattern(next.cost, "0.0")));
 
     const std::vector<planning::FeedEntryPrice> prices =
@@ -437,7 +440,7 @@ TEST_F(LeastCostFixture, ProposedRationAndFeedsThatWouldPay) {
     EXPECT_EQ(feed, prices.front().number);
     w->FeedList()->CmdAddPaying()->click();
     EXPECT_EQ(m.ration[13].Name, m.feeds[feed].Name);  // the first free production slot
-    EXPECT_FALSE(w->solution());                        // the ration changed
+    EXPECT_FALSE(w->solution());                       // the ration changed
     main->action("MnuUndo")->trigger();
     EXPECT_FALSE(m.ration[13].used());
 }
@@ -491,7 +494,8 @@ TEST_F(LeastCostFixture, CandidatesAlreadyFedAreMarkedAndSkipped) {
     const fx::Feed& straw = fx::kFeeds[4];
     for (const auto& [k, f] : {std::pair{1, &hay}, std::pair{2, &straw}}) {
         m.feeds[k].Name = f->name;
-        for (int v = 0; v < 11; ++v) m.feeds[k].Values[static_cast<std::size_t>(v + 1)] = f->values[static_cast<std::size_t>(v)];
+        for (int v = 0; v < 11; ++v)
+            m.feeds[k].Values[static_cast<std::size_t>(v + 1)] = f->values[static_cast<std::size_t>(v)];
     }
     {
         FrmLcCandidates dlg(m, w);
@@ -559,7 +563,8 @@ TEST_F(LeastCostFixture, LimitsFilesRoundTripAndABadOneChangesNothing) {
     ASSERT_TRUE(w->loadLimits());
     // The file gives a limit whole: the ends apply as they did.
     for (int n = nDM; n <= nP; ++n) EXPECT_EQ(nutrientLimit(m.settings.LeastCost, n), nutrientLimit(saved, n)) << n;
-    for (int k = 0; k < kRatioLimitCount; ++k) EXPECT_EQ(ratioLimit(m.settings.LeastCost, k), ratioLimit(saved, k)) << k;
+    for (int k = 0; k < kRatioLimitCount; ++k)
+        EXPECT_EQ(ratioLimit(m.settings.LeastCost, k), ratioLimit(saved, k)) << k;
     EXPECT_EQ(cell(w->GrdRatios(), kRatioNDFDM, FrmLeastCost::kColLimitMin), Q("30"));
     EXPECT_EQ(cell(w->GrdSlots(), 1, FrmLeastCost::kColMax), Q("6"));
 }

@@ -399,7 +399,8 @@ TEST_F(MilkSweepWindow, ChartsCanBeReadAndExportsAreTitled) {
         for (std::size_t b = a + 1; b < styles.size(); ++b) EXPECT_NE(styles[a], styles[b]) << a << " " << b;
     for (const char* name : {"DM", "TDN", "DE", "ME", "100%", "現在の乳量"})
         EXPECT_TRUE(w.sufficiencyLegend()->text().contains(QString::fromUtf8(name))) << name;
-    for (const char* name : {ui::kCostSeriesName, ui::kIncomeSeriesName, ui::kPerKgMilkSeriesName, ui::kMarginalSeriesName})
+    for (const char* name :
+         {ui::kCostSeriesName, ui::kIncomeSeriesName, ui::kPerKgMilkSeriesName, ui::kMarginalSeriesName})
         EXPECT_TRUE(w.costLegend()->text().contains(QString::fromUtf8(name))) << name;
 
     const QStringList title = w.pngTitle();

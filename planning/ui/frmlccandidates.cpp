@@ -45,8 +45,8 @@ FrmLcCandidates::FrmLcCandidates(const Model& m, QWidget* parent)
     for (int k = 1; k <= kFeedCount; ++k) {
         if (!FeedSelectable(m, k)) continue;
         const bool fed = planning::nameInRation(m.ration, m.feeds[k].Name);
-        auto* item = new QListWidgetItem(toQString(FormatPattern(k, "000") + "  " + TrimTrailingBlanks(m.feeds[k].Name) +
-                                                   (fed ? "  (給与中)" : "")));
+        auto* item = new QListWidgetItem(toQString(FormatPattern(k, "000") + "  " +
+                                                   TrimTrailingBlanks(m.feeds[k].Name) + (fed ? "  (給与中)" : "")));
         if (fed) item->setForeground(list_->palette().placeholderText());
         item->setData(Qt::UserRole, k);
         list_->addItem(item);

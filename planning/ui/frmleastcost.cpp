@@ -427,7 +427,9 @@ void FrmLeastCost::limitsChanged() {
     limits_.notifyChanged();
 }
 
-Problem FrmLeastCost::currentProblem() const { return makeProblem(m_, m_.settings.LeastCost, slots_, limits_.groups()); }
+Problem FrmLeastCost::currentProblem() const {
+    return makeProblem(m_, m_.settings.LeastCost, slots_, limits_.groups());
+}
 
 // ------------------------------------------------------------------ document
 
@@ -571,7 +573,8 @@ bool FrmLeastCost::addCandidates(const CandidatePick& asked) {
     CandidatePick pick = asked;
     pick.feeds = feedsToAdd(m_.ration, m_.feeds, asked.feeds, asked.includeFed);
     if (pick.feeds.empty())
-        return refuse("選んだ飼料はどれもすでに給与しています。重ねて入れるには「給与中の飼料も追加する」を選んでください。");
+        return refuse(
+            "選んだ飼料はどれもすでに給与しています。重ねて入れるには「給与中の飼料も追加する」を選んでください。");
     if (pick.feeds.size() > free.size())
         return refuse(std::string(pick.part == kBasal ? "粗飼料側 (01-10)" : "濃厚飼料側 (11-20)") +
                       "の空きスロットは " + std::to_string(free.size()) + " つで、選んだ " +

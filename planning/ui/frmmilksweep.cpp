@@ -417,8 +417,7 @@ QPixmap FrmMilkSweep::titledCharts() const {
     // The limits may run long: they wrap to the width of the charts.
     const QRect textArea(margin, margin, charts.width() - 2 * margin, 10000);
     int height = 0;
-    for (const QString& line : lines)
-        height += metrics.boundingRect(textArea, Qt::TextWordWrap, line).height();
+    for (const QString& line : lines) height += metrics.boundingRect(textArea, Qt::TextWordWrap, line).height();
     QPixmap out(charts.width(), charts.height() + height + 2 * margin);
     out.fill(Qt::white);
     QPainter painter(&out);

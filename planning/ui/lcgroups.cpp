@@ -35,7 +35,7 @@ std::optional<double>& end(GroupLimit& g, int col) {
     }
 }
 
-const char* const kHeaders[] = {"名前",     "スロット",    "下限 kg", "上限 kg",
+const char* const kHeaders[] = {"名前",       "スロット",   "下限 kg",  "上限 kg",
                                 "下限 kg DM", "上限 kg DM", "下限 %DM", "上限 %DM"};
 
 }  // namespace

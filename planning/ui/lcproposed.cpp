@@ -81,7 +81,8 @@ void LcProposedTable::show(const Problem& p, const Solution* s) {
     if (now.costPerKgDM) item(cost + 1, kColCurrent)->setText(toQString(FormatPattern(*now.costPerKgDM, "0.0")));
     if (next) {
         item(cost, kColProposed)->setText(toQString(FormatPattern(next->cost, "0.0")));
-        if (next->costPerKgDM) item(cost + 1, kColProposed)->setText(toQString(FormatPattern(*next->costPerKgDM, "0.0")));
+        if (next->costPerKgDM)
+            item(cost + 1, kColProposed)->setText(toQString(FormatPattern(*next->costPerKgDM, "0.0")));
     }
 }
 

@@ -13,8 +13,8 @@
 #include <QLineSeries>
 #include <QPushButton>
 #include <QTableWidget>
-#include <QValueAxis>
 #include <QVBoxLayout>
+#include <QValueAxis>
 #include <algorithm>
 #include <cmath>
 
@@ -83,10 +83,12 @@ void LcRangingTab::offerKeys(const Problem& p) {
     key_->clear();
     for (int n = nDM; n <= nP; ++n)
         for (LimitSide side : {LimitSide::kMin, LimitSide::kMax})
-            if (limitValue(p, {LimitKind::kNutrient, n, side})) key_->addItem(toQString(limitKey({LimitKind::kNutrient, n, side})));
+            if (limitValue(p, {LimitKind::kNutrient, n, side}))
+                key_->addItem(toQString(limitKey({LimitKind::kNutrient, n, side})));
     for (int r = 0; r < kRatioLimitCount; ++r)
         for (LimitSide side : {LimitSide::kMin, LimitSide::kMax})
-            if (limitValue(p, {LimitKind::kRatio, r, side})) key_->addItem(toQString(limitKey({LimitKind::kRatio, r, side})));
+            if (limitValue(p, {LimitKind::kRatio, r, side}))
+                key_->addItem(toQString(limitKey({LimitKind::kRatio, r, side})));
     for (std::size_t g = 0; g < p.groups.size(); ++g)
         for (GroupMeasure m : kGroupMeasures)
             for (LimitSide side : {LimitSide::kMin, LimitSide::kMax}) {
@@ -158,9 +160,10 @@ void LcRangingTab::showRows(const Problem& p) {
         const int at = static_cast<int>(r);
         put(at, 0, toQString(PlainDouble(row.value)));
         const bool solved = row.status == RangingStatus::kOptimal || row.status == RangingStatus::kNearest;
-        put(at, 1, row.status == RangingStatus::kOptimal ? QStringLiteral("最適")
-                   : row.status == RangingStatus::kNearest ? QStringLiteral("解なし (最も近い給与量)")
-                                                            : QStringLiteral("計算できません"));
+        put(at, 1,
+            row.status == RangingStatus::kOptimal   ? QStringLiteral("最適")
+            : row.status == RangingStatus::kNearest ? QStringLiteral("解なし (最も近い給与量)")
+                                                    : QStringLiteral("計算できません"));
         if (row.status != RangingStatus::kOptimal) ++notOptimal;
         if (!solved) continue;
         put(at, 2, toQString(FormatPattern(row.cost, "0.0")));
@@ -178,10 +181,13 @@ void LcRangingTab::showRows(const Problem& p) {
 
     auto* x = new QValueAxis;
     x->setTitleText(key_->currentText());
-    if (!rows_.empty()) x->setRange(std::min(rows_.front().value, rows_.back().value), std::max(rows_.front().value, rows_.back().value));
+    if (!rows_.empty())
+        x->setRange(std::min(rows_.front().value, rows_.back().value),
+                    std::max(rows_.front().value, rows_.back().value));
     auto* yCost = new QValueAxis;
     yCost->setTitleText(QStringLiteral("円/日"));
-    if (std::isfinite(costLow)) yCost->setRange(costLow - 0.05 * (costHigh - costLow) - 1, costHigh + 0.05 * (costHigh - costLow) + 1);
+    if (std::isfinite(costLow))
+        yCost->setRange(costLow - 0.05 * (costHigh - costLow) - 1, costHigh + 0.05 * (costHigh - costLow) + 1);
     auto* yKg = new QValueAxis;
     yKg->setTitleText(QStringLiteral("kg/日"));
     yKg->setRange(0, std::max(1.0, kgHigh * 1.1));

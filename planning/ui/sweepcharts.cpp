@@ -169,14 +169,14 @@ QPen sweepNutrientPen(int nutrient) {
     };
     static const Style kStyles[] = {
         {Qt::black, Qt::SolidLine, 2},
-        {QColor(0x00, 0x00, 0x00), Qt::SolidLine, 2.5},   // DM
-        {QColor(0x1f, 0x77, 0xb4), Qt::SolidLine, 3},     // CP
-        {QColor(0x17, 0xbe, 0xcf), Qt::DashLine, 2},      // DCP
-        {QColor(0xd6, 0x27, 0x28), Qt::SolidLine, 4.5},   // TDN
-        {QColor(0xff, 0x7f, 0x0e), Qt::DashLine, 2.5},    // DE
-        {QColor(0x94, 0x67, 0xbd), Qt::DotLine, 2.5},     // ME
-        {QColor(0x2c, 0xa0, 0x2c), Qt::SolidLine, 2.5},   // Ca
-        {QColor(0x8c, 0x56, 0x4b), Qt::DashDotLine, 2.5}, // P
+        {QColor(0x00, 0x00, 0x00), Qt::SolidLine, 2.5},    // DM
+        {QColor(0x1f, 0x77, 0xb4), Qt::SolidLine, 3},      // CP
+        {QColor(0x17, 0xbe, 0xcf), Qt::DashLine, 2},       // DCP
+        {QColor(0xd6, 0x27, 0x28), Qt::SolidLine, 4.5},    // TDN
+        {QColor(0xff, 0x7f, 0x0e), Qt::DashLine, 2.5},     // DE
+        {QColor(0x94, 0x67, 0xbd), Qt::DotLine, 2.5},      // ME
+        {QColor(0x2c, 0xa0, 0x2c), Qt::SolidLine, 2.5},    // Ca
+        {QColor(0x8c, 0x56, 0x4b), Qt::DashDotLine, 2.5},  // P
     };
     const Style& s = kStyles[nutrient >= nDM && nutrient <= nP ? nutrient : 0];
     QPen pen(s.colour, s.width, s.dash);
@@ -192,7 +192,8 @@ QString sweepLegendHtml(const QChart* chart) {
         seen << name;
         QString sample;
         QColor colour;
-        if (const auto* line = qobject_cast<const QLineSeries*>(series); line && !qobject_cast<const QScatterSeries*>(series)) {
+        if (const auto* line = qobject_cast<const QLineSeries*>(series);
+            line && !qobject_cast<const QScatterSeries*>(series)) {
             sample = lineSample(line->pen());
             colour = line->pen().color();
         } else if (const auto* dots = qobject_cast<const QScatterSeries*>(series)) {
