@@ -196,7 +196,8 @@ TEST_F(PlanningCli, BatchErrors) {
 
 TEST_F(PlanningCli, AllowableJsonAgreesWithTheEngine) {
     const json doc = Json(Calc({"allowable", Sample(), "1", "--json"}));
-    ASSERT_EQ(doc.size(), 5u);  // design, title, allowable, limiting, dm_intake_milk
+    ASSERT_EQ(doc.size(), 6u);  // design, title, allowable, reason, limiting, dm_intake_milk
+    for (const char* key : {"CP", "DCP", "TDN", "DE", "ME", "Ca", "P"}) EXPECT_EQ(doc["reason"][key], "yield") << key;
     // Hand-checked in test_allowable.cpp: CP 28.33 limits, DM 31.21.
     EXPECT_NEAR(doc["allowable"]["CP"].get<double>(), 28.33, 0.01);
     EXPECT_NEAR(doc["allowable"]["TDN"].get<double>(), 29.37, 0.01);
@@ -224,7 +225,10 @@ TEST_F(PlanningCli, AllowableJsonAgreesWithTheEngine) {
 // every one is above the range.
 TEST_F(PlanningCli, AllowableBelowAndAboveTheRange) {
     const json empty = Json(Calc({"allowable", Sample(), "300", "--json"}));
-    for (const char* key : {"CP", "DCP", "TDN", "DE", "ME", "Ca", "P"}) EXPECT_EQ(empty["allowable"][key], 0) << key;
+    for (const char* key : {"CP", "DCP", "TDN", "DE", "ME", "Ca", "P"}) {
+        EXPECT_EQ(empty["allowable"][key], 0) << key;
+        EXPECT_EQ(empty["reason"][key], "below_maintenance") << key;
+    }
     EXPECT_EQ(empty["dm_intake_milk"], 0);
 
     const std::string path = dir_ + "/plenty.mvp";
@@ -235,8 +239,10 @@ TEST_F(PlanningCli, AllowableBelowAndAboveTheRange) {
     m.ration[1] = sample::Slot(sample::Feeds()[3], 200, 20, 1000);  // 200 kg of concentrate
     ASSERT_TRUE(WriteDesign(m, 5, "多すぎる配合"));
     const json plenty = Json(Calc({"allowable", path, "5", "--json"}));
-    for (const char* key : {"CP", "DCP", "TDN", "DE", "ME", "Ca", "P"})
+    for (const char* key : {"CP", "DCP", "TDN", "DE", "ME", "Ca", "P"}) {
         EXPECT_TRUE(plenty["allowable"][key].is_null()) << key;
+        EXPECT_EQ(plenty["reason"][key], "above_range") << key;
+    }
     EXPECT_TRUE(plenty["limiting"].is_null());
     EXPECT_TRUE(plenty["dm_intake_milk"].is_null());
     const Run text = Calc({"allowable", path, "5"});
