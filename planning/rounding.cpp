@@ -12,17 +12,24 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
+// A miss of a limit the nearest ration holds (a group, the DM maximum)
+// outweighs any other, so that no grid step trades one for the others.
+constexpr double kHardWeight = 1e6;
+
 // Total weighted miss of the constraints at the given activities.
 double totalMiss(const Formulation& f, const std::vector<double>& act) {
     double miss = 0;
     for (std::size_t k = 0; k < f.constraints.size(); ++k) {
         const Constraint& c = f.constraints[k];
-        double m = 0;
-        if (c.lower && act[k] < *c.lower) m += *c.lower - act[k];
-        if (c.upper && act[k] > *c.upper) m += act[k] - *c.upper;
+        double low = 0, up = 0;
+        if (c.lower && act[k] < *c.lower) low = *c.lower - act[k];
+        if (c.upper && act[k] > *c.upper) up = act[k] - *c.upper;
         // Below the solver's tolerance a miss is rounding of the sums.
         const double scale = 1e-9 * (1 + std::abs(c.lower.value_or(0)) + std::abs(c.upper.value_or(0)));
-        if (m > scale) miss += c.missWeight * m;
+        if (low + up <= scale) continue;
+        const double lowWeight = c.hard && !c.hardUpperOnly ? kHardWeight : 1;
+        const double upWeight = c.hard ? kHardWeight : 1;
+        miss += c.missWeight * (lowWeight * low + upWeight * up);
     }
     return miss;
 }
