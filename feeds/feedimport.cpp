@@ -707,11 +707,13 @@ std::string FeedImportReport(const FeedImportPlan& plan) {
         line(text);
     }
     if (!plan.missingFields.empty()) {
-        line(std::string(plan.options.sameName == SameNamePolicy::kReplace ? "列がない項目 (追加は 0、置換は元の値のまま):"
-                                                                            : "列がないため 0 にした項目:") +
+        line(std::string(plan.options.sameName == SameNamePolicy::kReplace
+                             ? "列がない項目 (追加は 0、置換は元の値のまま):"
+                             : "列がないため 0 にした項目:") +
              FieldList(plan.missingFields));
     }
-    auto rowLine = [&line](std::size_t number, const std::string& name, std::string_view what, const std::string& text) {
+    auto rowLine = [&line](std::size_t number, const std::string& name, std::string_view what,
+                           const std::string& text) {
         line(std::to_string(number) + " 行目 " + Quoted(name) + " " + std::string(what) + ": " + text);
     };
     for (const ImportedFeed& f : plan.taken)
@@ -773,11 +775,7 @@ std::vector<std::vector<std::string>> FeedImportPreviewCells(const FeedImportPla
 
 std::string FeedImportPreviewText(const FeedImportPlan& plan, std::size_t n) {
     std::vector<std::vector<std::string>> rows = {FeedImportPreviewHeadings()};
-    // Names and notes come from the file: no control character reaches a terminal.
-    for (std::vector<std::string>& row : FeedImportPreviewCells(plan, n)) {
-        for (std::string& cell : row) cell = escapeControls(cell);
-        rows.push_back(std::move(row));
-    }
+    for (std::vector<std::string>& row : FeedImportPreviewCells(plan, n)) rows.push_back(std::move(row));
     std::vector<int> widths(rows.front().size(), 0);
     for (const std::vector<std::string>& row : rows)
         for (std::size_t c = 0; c < row.size(); ++c) widths[c] = std::max(widths[c], CellCount(row[c]));

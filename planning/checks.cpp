@@ -86,8 +86,8 @@ std::optional<std::string> groupError(const GroupLimit& g, const std::vector<Gro
                 return name + " の" + (end == &r.min ? "下限" : "上限") + "が正しくありません。";
             const LimitScale& scale = m == GroupMeasure::kPercentDM ? kGroupPercentScale : kSlotKgScale;
             if (!scale.holds(**end))
-                return name + " の" + (end == &r.min ? "下限" : "上限") + " " + number(**end) + unit + " は範囲外です。" +
-                       limitScaleText(scale, unit) + " にしてください。";
+                return name + " の" + (end == &r.min ? "下限" : "上限") + " " + number(**end) + unit +
+                       " は範囲外です。" + limitScaleText(scale, unit) + " にしてください。";
         }
         if (r.min && r.max && *r.min > *r.max)
             return name + " の下限 " + number(*r.min) + unit + " が上限 " + number(*r.max) + unit + " を超えています。";

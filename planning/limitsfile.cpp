@@ -9,9 +9,9 @@
 #include <vector>
 
 #include "engine/numtext.h"
+#include "planning/checks.h"
 #include "platform/jsondepth.h"
 #include "platform/safetext.h"
-#include "planning/checks.h"
 #include "shell/fileio.h"
 
 namespace mavrel::planning {

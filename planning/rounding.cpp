@@ -12,12 +12,14 @@ namespace {
 
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
-// A miss of a limit the nearest ration holds (a group, the DM maximum)
-// outweighs any other, so that no grid step trades one for the others.
+// Rounding a nearest ration: a miss of a limit it holds (a group, the DM
+// maximum) outweighs any other, so that no grid step trades one for the
+// others. An optimum meets them all, and rounding weighs every miss alike.
 constexpr double kHardWeight = 1e6;
 
-// Total weighted miss of the constraints at the given activities.
-double totalMiss(const Formulation& f, const std::vector<double>& act) {
+// Total weighted miss of the constraints at the given activities; holdHard
+// weighs the misses of hard limits by kHardWeight.
+double totalMiss(const Formulation& f, const std::vector<double>& act, bool holdHard = false) {
     double miss = 0;
     for (std::size_t k = 0; k < f.constraints.size(); ++k) {
         const Constraint& c = f.constraints[k];
@@ -27,8 +29,8 @@ double totalMiss(const Formulation& f, const std::vector<double>& act) {
         // Below the solver's tolerance a miss is rounding of the sums.
         const double scale = 1e-9 * (1 + std::abs(c.lower.value_or(0)) + std::abs(c.upper.value_or(0)));
         if (low + up <= scale) continue;
-        const double lowWeight = c.hard && !c.hardUpperOnly ? kHardWeight : 1;
-        const double upWeight = c.hard ? kHardWeight : 1;
+        const double lowWeight = holdHard && c.hard && !c.hardUpperOnly ? kHardWeight : 1;
+        const double upWeight = holdHard && c.hard ? kHardWeight : 1;
         miss += c.missWeight * (lowWeight * low + upWeight * up);
     }
     return miss;
@@ -107,9 +109,9 @@ std::vector<double> withRoundingMargin(const Formulation& f, const std::vector<d
 
 // Moves single columns by single grid steps, each time the step that lowers
 // the miss most (the cheaper of equals), until no step lowers it.
-std::vector<double> repair(const Formulation& f, const GridBox& box, std::vector<double> out) {
+std::vector<double> repair(const Formulation& f, const GridBox& box, std::vector<double> out, bool holdHard) {
     std::vector<double> act = activities(f, out);
-    double miss = totalMiss(f, act);
+    double miss = totalMiss(f, act, holdHard);
     for (int step = 0; step < 1000 && miss > 0; ++step) {
         int bestColumn = -1;
         double bestDelta = 0, bestMiss = miss, bestCost = kInf;
@@ -120,7 +122,7 @@ std::vector<double> repair(const Formulation& f, const GridBox& box, std::vector
                 if (v < box.lo[j] - 1e-12 || v > box.up[j] + 1e-12) continue;
                 std::vector<double> moved = act;
                 for (std::size_t k = 0; k < act.size(); ++k) moved[k] += f.constraints[k].form.coef[j] * delta;
-                const double m = totalMiss(f, moved);
+                const double m = totalMiss(f, moved, holdHard);
                 const double cost = f.cost[j] * delta;
                 if (m < bestMiss - 1e-15 || (bestColumn >= 0 && m == bestMiss && cost < bestCost)) {
                     bestColumn = static_cast<int>(j);
@@ -134,7 +136,7 @@ std::vector<double> repair(const Formulation& f, const GridBox& box, std::vector
         const std::size_t j = static_cast<std::size_t>(bestColumn);
         out[j] = std::round((out[j] + bestDelta) / kGrid) * kGrid;
         act = activities(f, out);
-        miss = totalMiss(f, act);
+        miss = totalMiss(f, act, holdHard);
     }
     return out;
 }
@@ -281,7 +283,7 @@ std::vector<double> roundToGrid(const Formulation& f, const std::vector<double>&
         }
         if (!found.empty()) out = std::move(found);
     }
-    out = repair(f, box, std::move(out));
+    out = repair(f, box, std::move(out), !limitsMet);
     if (limitsMet && totalMiss(f, activities(f, out)) == 0) out = cheapen(f, box, std::move(out));
     return out;
 }

@@ -33,7 +33,8 @@ protected:
         m.ration[2].Amount = 2.1;
         ASSERT_TRUE(WriteDesign(m, 7, "固定 2.1 kg"));
         fixed_ = dir_ + "/fixed.json";
-        Spit(fixed_, R"({"slots": {"2": {"mode": "fixed"}}})");
+        // Without the default limits, which this small ration cannot meet.
+        Spit(fixed_, R"({"slots": {"2": {"mode": "fixed"}}, "defaults": false})");
     }
 
     static inline std::string design_, fixed_;
@@ -50,7 +51,7 @@ TEST_F(JsonStyle, EveryDesignCommandOpensWithTheDesignAndWritesNumbersAlike) {
     const Case cases[] = {
         {{"balance", design_, "7", "--json"}, {"cow", "ration"}},
         {{"batch", design_, "7", "--cows", "40", "--json"}, {"loads", "rows"}},
-        {{"allowable", design_, "7", "--json"}, {"allowable", "limiting"}},
+        {{"allowable", design_, "7", "--json"}, {"allowable", "reason", "limiting"}},
         {{"optimise", design_, "7", "--limits", fixed_, "--json"}, {"status", "cost", "amounts", "applied"}},
         {{"sweep", design_, "7", "--from", "20", "--to", "22", "--limits", fixed_, "--json"},
          {"current_milk", "milk_price", "rows"}},

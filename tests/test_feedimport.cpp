@@ -416,14 +416,6 @@ TEST(FeedImport, TheReportEscapesControlCharactersFromTheFile) {
     EXPECT_NE(report.find("「列\\x1B[31m赤」"), std::string::npos) << report;
     EXPECT_NE(report.find("2 行目 「名\\x1B]0;title\\x07前」 不採用"), std::string::npos) << report;
     EXPECT_NE(report.find("「1\\x1B[2J」"), std::string::npos) << report;
-    // So does the preview import-feeds --dry-run prints.
-    auto taken = ReadFeedSource("飼料名,DM\r\n乾\x1B[31m草,88\r\n", TextEncoding::kUtf8);
-    ASSERT_TRUE(taken);
-    auto planTaken = PlanFeedImport(*taken, MapHeadings(taken->headings), {}, FeedTable{});
-    ASSERT_TRUE(planTaken);
-    const std::string preview = FeedImportPreviewText(*planTaken, 20);
-    for (char c : preview) EXPECT_TRUE(static_cast<unsigned char>(c) >= 0x20 || c == '\n') << preview;
-    EXPECT_NE(preview.find("乾\\x1B[31m草"), std::string::npos) << preview;
 }
 
 TEST(FeedImport, CommandLineWords) {

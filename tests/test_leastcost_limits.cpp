@@ -113,10 +113,12 @@ TEST(Defaults, ALimitCellMeansWhatItShows) {
         {" 105 ", true, std::optional<double>(105.0)},  //
         {"abc", false, std::nullopt},
         {"-3", false, std::nullopt},
+        {"1001", false, std::nullopt},  // beyond the nutrient scale
+        {"1e300", false, std::nullopt},
     };
     for (const CellCase& c : cases) {
         SCOPED_TRACE(c.text);
-        const auto r = parseLimitCell(c.text, "CP の下限");
+        const auto r = parseLimitCell(c.text, "CP の下限", kNutrientLimitScale);
         ASSERT_EQ(r.ok(), c.ok);
         if (c.ok)
             EXPECT_EQ(*r, c.value);

@@ -117,8 +117,11 @@ TEST(LimitsFile, EveryFaultNamesItsKeyOrValue) {
         {R"({"max_feeds": 21})", "max_feeds は 1 から 20 の整数です: 21"},
         // Deeper than the format: refused before it is parsed (the value
         // would otherwise be written out whole, recursively, for the message).
-        {R"({"nutrients": {"TDN": {"min": [1]}}})", "入れ子が深すぎます"},
-        {R"({"slots": {"5": {"min": {"a": 1}}}})", "入れ子が深すぎます"},
+        {R"({"nutrients": {"TDN": {"min": [[1]]}}})", "入れ子が深すぎます"},
+        {R"({"slots": {"5": {"min": {"a": [1]}}}})", "入れ子が深すぎます"},
+        {R"({"groups": [{"name": "g", "slots": [[11]]}]})", "入れ子が深すぎます"},
+        // Within the depth, a value of the wrong kind is named, cut short.
+        {R"({"nutrients": {"TDN": {"min": [1]}}})", "nutrients.TDN.min が数ではありません: [1]"},
     };
     for (const BadCase& c : cases) {
         SCOPED_TRACE(c.text);

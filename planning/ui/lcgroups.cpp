@@ -133,7 +133,9 @@ void LcGroupsEditor::onEdited(QTableWidgetItem* item) {
         else
             refused = slots.message();
     } else {
-        const Result<std::optional<double>> v = parseLimitEntry(text, field);
+        const bool percent = col == kColMinPct || col == kColMaxPct;
+        const Result<std::optional<double>> v =
+            parseLimitEntry(text, field, percent ? kGroupPercentScale : kSlotKgScale);
         if (v)
             end(g, col) = *v;
         else
