@@ -237,11 +237,12 @@ constexpr Section kSections[] = {
 
 LimitsFile parseDocument(const Json& doc) {
     LimitsFile out;
-    for (const auto& [name, value] : object(doc, "全体").items()) {
+    for (const auto& item : object(doc, "全体").items()) {
+        const std::string& name = item.key();
         const auto* section = std::find_if(std::begin(kSections), std::end(kSections),
                                            [&name](const Section& s) { return s.key == name; });
         if (section == std::end(kSections)) fail("制限ファイルに不明なキーがあります: " + name);
-        section->read(value, out);
+        section->read(item.value(), out);
     }
     return out;
 }
