@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/cowranges.h"
 #include "fuzz_check.h"
 #include "platform/codepage.h"
 #include "shell/settingsfile.h"
@@ -13,6 +14,12 @@ using fuzz::Check;
 using fuzz::Close;
 
 namespace {
+
+// A cow value survives a save, unless it is one no entry keeps (a cow never
+// given, all 0): the reader drops that for the first-run value.
+bool CowValueSurvives(CowEntryField f, double before, double after, double firstRun) {
+    return Close(before, after) || (!CowValueKept(f, before) && Close(after, firstRun));
+}
 
 void CheckNumbers(const Settings& s) {
     const CowDefaults& c = s.Cow;
@@ -42,10 +49,22 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Check(back.UserName == s.UserName && back.FoodFile == s.FoodFile && back.SekkeiFile == s.SekkeiFile,
           "texts survive a save");
     const CowDefaults &a = s.Cow, &b = back.Cow;
-    Check(Close(a.BW, b.BW) && Close(a.San, b.San) && Close(a.Milk, b.Milk) && Close(a.Fat, b.Fat) &&
-              Close(a.DG, b.DG) && Close(a.DairyStage, b.DairyStage) && Close(a.Fetus, b.Fetus) &&
-              Close(a.Dafter, b.Dafter) && Close(a.TMR, b.TMR),
+    Settings firstRun;
+    ApplyFirstRunValues(firstRun);
+    const CowDefaults& f = firstRun.Cow;
+    Check(CowValueSurvives(kEntryBW, a.BW, b.BW, f.BW) && CowValueSurvives(kEntrySan, a.San, b.San, f.San) &&
+              CowValueSurvives(kEntryMilk, a.Milk, b.Milk, f.Milk) &&
+              CowValueSurvives(kEntryFat, a.Fat, b.Fat, f.Fat) && Close(a.DG, b.DG) &&
+              Close(a.DairyStage, b.DairyStage) && Close(a.Fetus, b.Fetus) &&
+              CowValueSurvives(kEntryDafter, a.Dafter, b.Dafter, f.Dafter) && Close(a.TMR, b.TMR),
           "the default cow survives a save");
+    // And a second save changes nothing.
+    Settings again;
+    ParseSettings(FormatSettings(back), again);
+    const CowDefaults& c = again.Cow;
+    Check(Close(b.BW, c.BW) && Close(b.San, c.San) && Close(b.Milk, c.Milk) && Close(b.Fat, c.Fat) &&
+              Close(b.Dafter, c.Dafter),
+          "a saved cow reads back as itself");
     Check(a.Nin == b.Nin && s.FoodFileSave == back.FoodFileSave && s.ClipOption == back.ClipOption &&
               s.SekkeiTop == back.SekkeiTop,
           "whole numbers survive a save");
