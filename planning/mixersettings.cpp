@@ -86,7 +86,10 @@ Result<MixerSettingsBook> parseMixerSettings(std::string_view text) {
     if (jsonNestsDeeper(text, kMaxDepth)) return badFormat("入れ子が深すぎます");
     const json doc = json::parse(text, nullptr, false);
     if (doc.is_discarded() || !doc.is_object()) return badFormat("JSONとして読めません");
-    if (doc.value("format", std::string()) != kFormatName) return badFormat("format が違います");
+    // value() would throw on a format that is not a string.
+    const auto format = doc.find("format");
+    if (format == doc.end() || !format->is_string() || format->get<std::string>() != kFormatName)
+        return badFormat("format が違います");
     const auto version = doc.find("version");
     if (version == doc.end() || !version->is_number_integer()) return badFormat("version がありません");
     if (version->get<long long>() > kVersion) return badFormat("新しい版のファイルです");
