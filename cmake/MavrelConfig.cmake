@@ -14,6 +14,25 @@ set(_mavrel_product $<NOT:$<BOOL:$<TARGET_PROPERTY:MAVREL_TEST>>>)
 target_compile_definitions(mavrel_config INTERFACE
   $<${_mavrel_product}:QT_NO_CAST_FROM_ASCII> $<${_mavrel_product}:QT_NO_CAST_TO_ASCII>
   $<${_mavrel_product}:QT_USE_QSTRINGBUILDER>)
+# lld links the fifty test programs in a third of the time the default linker
+# takes; gold (part of binutils) when lld is missing.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=lld MAVREL_HAVE_LLD)
+if(MAVREL_HAVE_LLD)
+  target_link_options(mavrel_config INTERFACE -fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold MAVREL_HAVE_GOLD)
+  if(MAVREL_HAVE_GOLD)
+    target_link_options(mavrel_config INTERFACE -fuse-ld=gold)
+  endif()
+endif()
+# Test programs are compiled quickly (light optimisation, line tables only for
+# a failure's stack): the code they test is in the libraries, built as
+# shipped. The sanitizer and fuzz builds keep their own flags.
+if(NOT MAVREL_SANITIZE AND NOT MAVREL_FUZZ)
+  target_compile_options(mavrel_config INTERFACE
+    "$<$<AND:$<NOT:$<CONFIG:Debug>>,$<NOT:${_mavrel_product}>>:-O1;-g1>")
+endif()
 if(MAVREL_SANITIZE)
   target_compile_options(mavrel_config INTERFACE -fsanitize=address,undefined -fno-omit-frame-pointer
                                                  -fno-sanitize-recover=undefined)
