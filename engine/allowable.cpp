@@ -4,7 +4,7 @@
 #include <limits>
 #include <string_view>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

@@ -13,7 +13,7 @@
 
 #include "engine/calc.h"
 #include "engine/model.h"
-#include "engine/result.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

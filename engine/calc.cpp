@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

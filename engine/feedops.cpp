@@ -5,7 +5,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

@@ -1,6 +1,6 @@
 #include "engine/model.h"
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

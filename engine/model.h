@@ -11,8 +11,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/numtext.h"
 #include "engine/rationlimits.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

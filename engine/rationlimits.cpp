@@ -1,7 +1,7 @@
 #include "engine/rationlimits.h"
 
 #include "engine/model.h"
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

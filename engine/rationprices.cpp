@@ -1,8 +1,8 @@
 #include "engine/rationprices.h"
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "engine/resulttext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

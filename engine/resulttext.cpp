@@ -1,6 +1,6 @@
 #include "engine/resulttext.h"
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

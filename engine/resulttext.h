@@ -24,7 +24,7 @@ constexpr int kBalanceColumns = 5;
 constexpr int kSummaryRows = 7;
 
 // How a value cell is written: the number by its format pattern
-// (engine/numtext.h), then the suffix. Exports write the same number with the
+// (platform/numtext.h), then the suffix. Exports write the same number with the
 // same pattern and put the unit in their headings.
 struct CellFormat {
     std::string_view pattern;

@@ -8,13 +8,13 @@
 #include <unordered_map>
 
 #include "engine/feedops.h"
-#include "engine/numtext.h"
+#include "platform/fileio.h"
 #include "platform/namecheck.h"
+#include "platform/numtext.h"
 #include "platform/printsurface.h"
 #include "platform/safetext.h"
 #include "platform/textnorm.h"
 #include "platform/textsurface.h"
-#include "shell/fileio.h"
 
 namespace mavrel {
 

@@ -18,9 +18,9 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "engine/result.h"
 #include "platform/csv.h"
 #include "platform/fileformat.h"
+#include "platform/result.h"
 #include "platform/textfile.h"
 
 namespace mavrel {

@@ -5,9 +5,9 @@
 #include <utility>
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "engine/resulttext.h"
 #include "platform/codepage.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

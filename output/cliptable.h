@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "engine/model.h"
-#include "shell/fileio.h"
+#include "platform/fileio.h"
 
 namespace mavrel {
 

@@ -3,9 +3,9 @@
 #include <array>
 #include <string>
 
-#include "engine/numtext.h"
 #include "output/pagefit.h"
 #include "output/resultreport.h"
+#include "platform/numtext.h"
 #include "platform/printsurface.h"
 
 namespace mavrel {

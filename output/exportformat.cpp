@@ -1,9 +1,9 @@
 #include "output/exportformat.h"
 
-#include "engine/numtext.h"
 #include "output/exportsheet.h"
 #include "output/xlsxexport.h"
-#include "shell/fileio.h"
+#include "platform/fileio.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

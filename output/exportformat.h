@@ -10,9 +10,9 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "engine/result.h"
 #include "output/cliptable.h"
 #include "platform/fileformat.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

@@ -4,11 +4,11 @@
 #include <cmath>
 
 #include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "engine/rationprices.h"
 #include "engine/resulttext.h"
 #include "output/auxtext.h"
 #include "platform/csv.h"
+#include "platform/numtext.h"
 #include "platform/textfile.h"
 
 namespace mavrel {

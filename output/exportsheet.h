@@ -24,7 +24,7 @@ struct ExportCell {
     // file formats write (value is that text read back, so that a workbook
     // shows 3.8 and not the single-precision 3.79999995).
     std::string text;
-    // kNumber: the window's format pattern (engine/numtext.h); it refers to
+    // kNumber: the window's format pattern (platform/numtext.h); it refers to
     // a constant of the code that owns the format.
     std::string_view pattern;
     bool heading = false;    // a heading: bold in a workbook

@@ -6,7 +6,7 @@
 #include <string>
 
 #include "engine/model.h"
-#include "shell/fileio.h"
+#include "platform/fileio.h"
 
 namespace mavrel {
 

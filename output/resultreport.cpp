@@ -8,10 +8,10 @@
 
 #include "engine/allowable.h"
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "engine/resulttext.h"
 #include "output/compositionreport.h"
 #include "output/pagefit.h"
+#include "platform/numtext.h"
 #include "platform/printsurface.h"
 
 namespace mavrel {

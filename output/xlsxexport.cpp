@@ -17,8 +17,8 @@
 #include <map>
 #include <tuple>
 
-#include "shell/fileerror.h"
-#include "shell/fileio.h"
+#include "platform/fileerror.h"
+#include "platform/fileio.h"
 
 namespace mavrel {
 

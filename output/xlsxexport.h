@@ -8,8 +8,8 @@
 #include <span>
 #include <string>
 
-#include "engine/result.h"
 #include "output/exportsheet.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

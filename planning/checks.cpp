@@ -4,8 +4,8 @@
 #include <cmath>
 #include <functional>
 
-#include "engine/numtext.h"
 #include "planning/formulation.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 

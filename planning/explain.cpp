@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 

@@ -6,11 +6,11 @@
 #include <limits>
 
 #include "engine/allowable.h"
-#include "engine/numtext.h"
 #include "planning/explain.h"
 #include "planning/formulation.h"
 #include "planning/lpsolver.h"
 #include "planning/rounding.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 

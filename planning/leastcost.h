@@ -20,9 +20,9 @@
 #include <vector>
 
 #include "engine/allowable.h"
-#include "engine/result.h"
 #include "planning/checks.h"
 #include "planning/problem.h"
+#include "platform/result.h"
 
 namespace mavrel::planning {
 

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/rationlimits.h"
-#include "engine/result.h"
+#include "platform/result.h"
 
 namespace mavrel::planning {
 

@@ -8,11 +8,11 @@
 #include <set>
 #include <vector>
 
-#include "engine/numtext.h"
 #include "planning/checks.h"
+#include "platform/fileio.h"
 #include "platform/jsondepth.h"
+#include "platform/numtext.h"
 #include "platform/safetext.h"
-#include "shell/fileio.h"
 
 namespace mavrel::planning {
 

@@ -27,9 +27,9 @@
 #include <string_view>
 
 #include "engine/rationlimits.h"
-#include "engine/result.h"
 #include "planning/problem.h"
 #include "platform/fileformat.h"
+#include "platform/result.h"
 
 // The records name their slot limits `slots`, which Qt defines as a macro
 // in the windows that include them.

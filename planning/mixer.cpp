@@ -4,7 +4,7 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "engine/result.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 #include "platform/safetext.h"
 #include "platform/textnorm.h"
 

@@ -10,8 +10,8 @@
 #include <string_view>
 
 #include "engine/model.h"
-#include "engine/result.h"
 #include "planning/mixer.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

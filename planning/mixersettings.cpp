@@ -4,9 +4,9 @@
 
 #include <nlohmann/json.hpp>
 
+#include "platform/fileio.h"
 #include "platform/jsondepth.h"
 #include "platform/safetext.h"
-#include "shell/fileio.h"
 
 namespace mavrel {
 

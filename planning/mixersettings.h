@@ -12,8 +12,8 @@
 #include <string>
 #include <string_view>
 
-#include "engine/result.h"
 #include "planning/mixer.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

@@ -1,5 +1,5 @@
 // The loading sheet as a table of texts. The window, the printed sheet, its
-// CSV and copy (output/mixerreport.h) and mavrel-calc show the same texts.
+// CSV and copy (planning/mixerreport.h) and mavrel-calc show the same texts.
 #pragma once
 
 #include <string>

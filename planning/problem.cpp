@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 

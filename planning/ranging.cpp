@@ -3,7 +3,7 @@
 #include <cmath>
 #include <string>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 

@@ -13,9 +13,9 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/result.h"
 #include "planning/leastcost.h"
 #include "planning/problem.h"
+#include "platform/result.h"
 
 #pragma push_macro("slots")
 #undef slots

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <set>
 
-#include "engine/numtext.h"
 #include "planning/checks.h"
 #include "planning/explain.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 

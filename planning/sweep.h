@@ -23,9 +23,9 @@
 
 #include "engine/calc.h"
 #include "engine/model.h"
-#include "engine/result.h"
 #include "planning/leastcost.h"
 #include "planning/problem.h"
+#include "platform/result.h"
 
 // The records name their slot limits `slots`, which Qt defines as a macro
 // in the windows that include them.

@@ -5,7 +5,7 @@
 
 #include <string_view>
 
-#include "engine/result.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

@@ -1,6 +1,6 @@
 #include "platform/printsurface.h"
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

@@ -14,9 +14,9 @@
 
 #include "engine/cowranges.h"
 #include "engine/model.h"
-#include "engine/numtext.h"
+#include "platform/fileerror.h"
+#include "platform/numtext.h"
 #include "shell/designfile.h"
-#include "shell/fileerror.h"
 
 namespace mavrel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/result.h"
+#include "platform/result.h"
 
 namespace mavrel {
 

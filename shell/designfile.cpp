@@ -11,10 +11,10 @@
 #include <cstring>
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "engine/rationedit.h"
 #include "platform/codepage.h"
-#include "shell/fileerror.h"
+#include "platform/fileerror.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "engine/result.h"
-#include "shell/fileio.h"
+#include "platform/fileio.h"
+#include "platform/result.h"
 
 namespace mavrel {
 
@@ -28,7 +28,7 @@ constexpr long DesignRecordOffset(long record) { return (record - 1) * kDesignRe
 std::string EncodeDesignRecord(const DesignRecord& r);
 DesignRecord DecodeDesignRecord(std::string_view bytes);  // short input = empty design
 
-// Writing goes through PatchFile (shell/fileio.h): in place, each step
+// Writing goes through PatchFile (platform/fileio.h): in place, each step
 // flushed to disk, a design's title written last when it makes the design
 // exist and first when it takes it away, so that a design killed half-way
 // reads back as it was or complete. Reading sees the file as it stood before

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "platform/codepage.h"
+#include "platform/numtext.h"
 #include "platform/safetext.h"
 
 namespace mavrel {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/model.h"
-#include "shell/fileio.h"
+#include "platform/fileio.h"
 
 namespace mavrel {
 

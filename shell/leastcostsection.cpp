@@ -3,7 +3,7 @@
 #include <cmath>
 
 #include "engine/model.h"
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

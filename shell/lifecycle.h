@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "shell/fileio.h"
+#include "platform/fileio.h"
 
 namespace mavrel {
 

@@ -11,10 +11,10 @@
 #include <filesystem>
 
 #include "engine/cowranges.h"
-#include "engine/numtext.h"
 #include "platform/codepage.h"
+#include "platform/fileerror.h"
+#include "platform/numtext.h"
 #include "shell/designfile.h"
-#include "shell/fileerror.h"
 #include "shell/leastcostsection.h"
 #include "shell/sweepsection.h"
 #include "shell/windowsection.h"

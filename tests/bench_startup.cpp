@@ -6,8 +6,8 @@
 #include <QDir>
 #include <QTemporaryDir>
 
+#include "platform/fileio.h"
 #include "shell/feedfile.h"
-#include "shell/fileio.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/startup.h"

@@ -18,9 +18,9 @@ std::vector<std::pair<int, mavrel::RationSlot>> DesignSlots() { return kDesign.s
 #include <cstdio>
 
 #include "engine/calc.h"
+#include "platform/fileio.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
-#include "shell/fileio.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/startup.h"

@@ -8,13 +8,13 @@
 #include <vector>
 
 #include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "engine/rationedit.h"
 #include "engine/resulttext.h"
 #include "output/auxtext.h"
 #include "output/cliptable.h"
 #include "output/graphmodel.h"
 #include "platform/codepage.h"
+#include "platform/numtext.h"
 #include "shell/designfile.h"
 
 namespace fs = std::filesystem;

@@ -14,9 +14,9 @@
 #include <optional>
 #include <string>
 
-#include "engine/numtext.h"
 #include "files_testutil.h"
 #include "platform/codepage.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 namespace {

@@ -18,13 +18,13 @@
 
 #include "engine/calc.h"
 #include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "engine/resulttext.h"
 #include "feeds/feedimport.h"
 #include "files_testutil.h"
 #include "output/auxtext.h"
 #include "output/exportformat.h"
 #include "output/exportsheet.h"
+#include "platform/numtext.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 

@@ -1,5 +1,5 @@
 // Whole-file reading and crash-safe replacement.
-#include "shell/fileio.h"
+#include "platform/fileio.h"
 
 #include <sys/stat.h>
 

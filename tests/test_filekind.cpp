@@ -1,6 +1,6 @@
 // The kind of a file handed to the program: told by contents, settled by the
 // extension; and what start-up makes of its command line's files.
-#include "output/filekind.h"
+#include "shell/filekind.h"
 
 #include <gtest/gtest.h>
 

@@ -14,11 +14,11 @@
 #include <vector>
 
 #include "dialog_testutil.h"
+#include "platform/fileio.h"
 #include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
-#include "shell/fileio.h"
 #include "shell/lifecycle.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/frmini.h"

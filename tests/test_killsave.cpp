@@ -22,10 +22,10 @@
 
 #include "files_testutil.h"
 #include "output/cliptable.h"
+#include "platform/fileio.h"
 #include "sample_data.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
-#include "shell/fileio.h"
 #include "shell/settingsfile.h"
 
 namespace mavrel {

@@ -11,7 +11,6 @@
 
 #include "engine/allowable.h"
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "planning/checks.h"
 #include "planning/explain.h"
 #include "planning/leastcost.h"
@@ -19,6 +18,7 @@
 #include "planning/limitsfile.h"
 #include "planning/ranging.h"
 #include "planning_fixture.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 namespace {

@@ -30,7 +30,6 @@
 #undef slots
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "modal_driver.h"
 #include "planning/explain.h"
@@ -42,6 +41,7 @@
 #include "planning/ui/lcproposed.h"
 #include "planning/ui/lcranging.h"
 #include "planning_fixture.h"
+#include "platform/numtext.h"
 #include "scripted_responder.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/toolwindows.h"

@@ -24,20 +24,20 @@
 #include <QValueAxis>
 #include <memory>
 
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "output/exportsheet.h"
-#include "output/sweepsheet.h"
 #include "output/ui/printerport.h"
 #include "planning/leastcost.h"
+#include "planning/sweepsheet.h"
 #include "planning/ui/frmmilksweep.h"
 #include "planning/ui/lclimits.h"
 #include "planning/ui/sweepcharts.h"
 #include "planning_fixture.h"
+#include "platform/fileio.h"
+#include "platform/numtext.h"
 #include "platform/textsurface.h"
 #include "platform/ui/entrybox.h"
 #include "scripted_responder.h"
-#include "shell/fileio.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/sweepwindow.h"

@@ -15,8 +15,8 @@
 #include <vector>
 
 #include "engine/calc.h"
-#include "output/mixerreport.h"
 #include "planning/mixerentry.h"
+#include "planning/mixerreport.h"
 #include "planning/mixersettings.h"
 #include "planning/mixertable.h"
 #include "platform/csv.h"

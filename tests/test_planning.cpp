@@ -10,12 +10,12 @@
 #include <string>
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "planning/explain.h"
 #include "planning/formulation.h"
 #include "planning/leastcost.h"
 #include "planning/lpsolver.h"
 #include "planning_fixture.h"
+#include "platform/numtext.h"
 
 namespace mavrel::planning {
 namespace {

@@ -21,7 +21,6 @@
 #include <memory>
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "feeds/ui/feedsearchbox.h"
 #include "feeds/ui/frmfoodedit.h"
@@ -30,13 +29,14 @@
 #include "feeds/ui/rationgrids.h"
 #include "feeds/ui/rationwindows.h"
 #include "modal_driver.h"
+#include "platform/fileio.h"
+#include "platform/numtext.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/entrybox.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/twips.h"
 #include "scripted_responder.h"
 #include "shell/feedfile.h"
-#include "shell/fileio.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/rationmenu.h"

@@ -10,10 +10,10 @@
 
 #include "engine/calc.h"
 #include "engine/model.h"
-#include "engine/numtext.h"
 #include "output/compositionreport.h"
 #include "output/pagefit.h"
 #include "output/resultreport.h"
+#include "platform/numtext.h"
 #include "platform/textsurface.h"
 #include "shell/designfile.h"
 

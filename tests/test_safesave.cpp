@@ -23,13 +23,13 @@
 
 #include "files_testutil.h"
 #include "output/cliptable.h"
+#include "platform/fileerror.h"
+#include "platform/fileio.h"
+#include "platform/undojournal.h"
 #include "sample_data.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
-#include "shell/fileerror.h"
-#include "shell/fileio.h"
 #include "shell/settingsfile.h"
-#include "shell/undojournal.h"
 
 namespace mavrel {
 namespace {

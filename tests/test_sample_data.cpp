@@ -10,10 +10,10 @@
 #include <sstream>
 #include <string>
 
+#include "platform/fileio.h"
 #include "sample_data.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
-#include "shell/fileio.h"
 
 namespace mavrel {
 namespace {

@@ -13,14 +13,14 @@
 #include <string>
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "modal_driver.h"
 #include "output/cliptable.h"
 #include "output/ui/frmclip.h"
+#include "platform/fileio.h"
+#include "platform/numtext.h"
 #include "scripted_responder.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
-#include "shell/fileio.h"
 #include "shell/settingsfile.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsekkei.h"

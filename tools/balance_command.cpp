@@ -8,8 +8,8 @@
 #include <memory>
 #include <string>
 
-#include "engine/numtext.h"
 #include "engine/resulttext.h"
+#include "platform/numtext.h"
 #include "tools/commands.h"
 
 namespace mavrel::cli {

@@ -16,11 +16,11 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/model.h"
-#include "engine/numtext.h"
 #include "output/exportformat.h"
-#include "output/mixerreport.h"
 #include "planning/mixer.h"
+#include "planning/mixerreport.h"
 #include "planning/mixertable.h"
+#include "platform/numtext.h"
 #include "platform/textsurface.h"
 #include "tools/commands.h"
 

@@ -36,8 +36,8 @@
 #include <string_view>
 
 #include "engine/model.h"
-#include "engine/result.h"
 #include "planning/limitsfile.h"
+#include "platform/result.h"
 
 namespace CLI {
 class App;

@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 #include "shell/designcheck.h"
 #include "shell/designfile.h"
 #include "tools/commands.h"

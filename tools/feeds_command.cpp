@@ -5,7 +5,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 #include "shell/feedfile.h"
 #include "tools/commands.h"
 

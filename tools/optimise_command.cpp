@@ -11,11 +11,11 @@
 #include <vector>
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "planning/explain.h"
 #include "planning/leastcost.h"
 #include "planning/limitsfile.h"
 #include "planning/ranging.h"
+#include "platform/numtext.h"
 #include "shell/feedfile.h"
 #include "tools/commands.h"
 

@@ -14,12 +14,12 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/model.h"
-#include "engine/numtext.h"
 #include "output/exportformat.h"
 #include "output/exportsheet.h"
-#include "output/sweepsheet.h"
 #include "planning/limitsfile.h"
 #include "planning/sweep.h"
+#include "planning/sweepsheet.h"
+#include "platform/numtext.h"
 #include "platform/textsurface.h"
 #include "tools/commands.h"
 

@@ -2,8 +2,8 @@
 
 #include "engine/cowranges.h"
 #include "engine/model.h"
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
+#include "platform/numtext.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"

@@ -7,8 +7,8 @@
 #include <QPushButton>
 
 #include "engine/cowranges.h"
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/entrybox.h"

@@ -6,8 +6,8 @@
 #include <QPushButton>
 
 #include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "platform/namecheck.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"

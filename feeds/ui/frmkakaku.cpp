@@ -4,9 +4,9 @@
 #include <QPushButton>
 
 #include "engine/calc.h"
-#include "engine/numtext.h"
 #include "engine/rationprices.h"
 #include "engine/ui/document.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/dialogplace.h"

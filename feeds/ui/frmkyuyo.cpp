@@ -10,10 +10,10 @@
 #include <algorithm>
 
 #include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "feeds/ui/feedsearchbox.h"
 #include "feeds/ui/frmfoodedit.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/qtext.h"

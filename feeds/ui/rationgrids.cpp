@@ -2,8 +2,8 @@
 
 #include "engine/feedops.h"
 #include "engine/model.h"
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/celleditor.h"
 #include "platform/ui/dialogs.h"

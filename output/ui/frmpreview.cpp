@@ -11,9 +11,9 @@
 #include <cmath>
 #include <utility>
 
-#include "engine/numtext.h"
 #include "output/resultreport.h"
 #include "output/ui/printerport.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"

@@ -8,10 +8,10 @@
 
 #include "output/resultreport.h"
 #include "output/ui/reportpdf.h"
+#include "platform/fileio.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/paintersurface.h"
 #include "platform/ui/qtext.h"
-#include "shell/fileio.h"
 
 namespace mavrel::ui {
 

@@ -14,8 +14,8 @@
 #include <QVBoxLayout>
 
 #include "engine/feedops.h"
-#include "engine/numtext.h"
 #include "planning/problem.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/qtext.h"
 

@@ -21,7 +21,6 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "planning/checks.h"
 #include "planning/explain.h"
@@ -34,6 +33,7 @@
 #include "planning/ui/lclimits.h"
 #include "planning/ui/lcproposed.h"
 #include "planning/ui/lcranging.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"

@@ -20,22 +20,22 @@
 #include <array>
 #include <cmath>
 
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "output/exportformat.h"
 #include "output/exportsheet.h"
 #include "output/resultreport.h"
-#include "output/sweepsheet.h"
 #include "output/ui/printerport.h"
 #include "planning/explain.h"
+#include "planning/sweepsheet.h"
 #include "planning/ui/lclimits.h"
 #include "planning/ui/sweepcharts.h"
 #include "platform/fileformat.h"
+#include "platform/fileio.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/entrybox.h"
 #include "platform/ui/qtext.h"
-#include "shell/fileio.h"
 
 namespace mavrel::ui {
 

@@ -22,8 +22,8 @@
 #include <optional>
 
 #include "engine/model.h"
-#include "engine/result.h"
 #include "planning/sweep.h"
+#include "platform/result.h"
 
 class QChartView;
 class QLabel;

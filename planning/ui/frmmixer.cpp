@@ -16,21 +16,21 @@
 #include <QVBoxLayout>
 #include <cmath>
 
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "output/exportformat.h"
-#include "output/mixerreport.h"
 #include "output/ui/frmprint.h"
 #include "output/ui/reportpdf.h"
 #include "planning/mixerentry.h"
+#include "planning/mixerreport.h"
 #include "planning/mixersettings.h"
 #include "planning/mixertable.h"
+#include "platform/fileio.h"
 #include "platform/namecheck.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/paintersurface.h"
 #include "platform/ui/qtext.h"
-#include "shell/fileio.h"
 
 namespace mavrel::ui {
 

@@ -9,8 +9,8 @@
 #include <QRadioButton>
 #include <QVBoxLayout>
 
-#include "engine/numtext.h"
 #include "planning/explain.h"
+#include "platform/numtext.h"
 #include "platform/ui/qtext.h"
 
 namespace mavrel::ui {

@@ -4,7 +4,7 @@
 
 #include <QHeaderView>
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 #include "platform/ui/qtext.h"
 
 namespace mavrel::ui {

@@ -18,8 +18,8 @@
 #include <algorithm>
 #include <cmath>
 
-#include "engine/numtext.h"
 #include "planning/checks.h"
+#include "platform/numtext.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
 

@@ -1,6 +1,6 @@
 #include "platform/ui/grid.h"
 
-#include "engine/numtext.h"
+#include "platform/numtext.h"
 #include "platform/ui/qtext.h"
 #include "platform/ui/twips.h"
 

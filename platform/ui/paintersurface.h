@@ -12,7 +12,6 @@
 #include <string>
 #include <vector>
 
-#include "engine/model.h"
 #include "platform/printsurface.h"
 
 class QPainter;

@@ -13,9 +13,9 @@
 #include <QTimer>
 #include <algorithm>
 
-#include "engine/numtext.h"
 #include "output/ui/frmclip.h"
 #include "platform/codepage.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"

@@ -9,9 +9,9 @@
 #include <QScrollBar>
 #include <array>
 
-#include "engine/numtext.h"
 #include "engine/ui/document.h"
 #include "platform/codepage.h"
+#include "platform/numtext.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/dialogplace.h"
 #include "platform/ui/dialogs.h"

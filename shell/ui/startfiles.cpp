@@ -2,10 +2,10 @@
 
 #include <QAction>
 
-#include "output/filekind.h"
 #include "output/ui/frmclip.h"
 #include "platform/ui/dialogs.h"
 #include "platform/ui/qtext.h"
+#include "shell/filekind.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/frmsekkei.h"
 #include "shell/ui/toolwindows.h"

@@ -13,8 +13,8 @@
 #include <string_view>
 
 #include "fuzz_check.h"
+#include "platform/undojournal.h"
 #include "shell/designfile.h"
-#include "shell/undojournal.h"
 
 using namespace mavrel;
 using fuzz::Check;

@@ -1,4 +1,4 @@
-// The undo copy that an in-place write (PatchFile in shell/fileio.h) keeps
+// The undo copy that an in-place write (PatchFile in platform/fileio.h) keeps
 // beside its target while it writes: the bytes it is about to overwrite and
 // the old size. A save killed half-way leaves it behind; readers then see the
 // file as it was before that save, and the next save puts those bytes back.

@@ -1,12 +1,12 @@
-#include "output/sweepsheet.h"
+#include "planning/sweepsheet.h"
 
 #include <array>
 #include <string>
 #include <vector>
 
-#include "engine/numtext.h"
 #include "engine/resulttext.h"
 #include "output/resultreport.h"
+#include "platform/numtext.h"
 
 namespace mavrel {
 

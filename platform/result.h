@@ -33,7 +33,7 @@ struct Error {
 template <class T>
 class Result {
 public:
-    Result(T value) : value_(std::move(value)) {}  // NOLINT: implicit by design
+    Result(T value) : value_(std::move(value)) {}      // NOLINT: implicit by design
     Result(Error error) : error_(std::move(error)) {}  // NOLINT
 
     static Result failure(ErrorKind kind, std::string message) { return Result(Error{kind, std::move(message)}); }

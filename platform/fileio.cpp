@@ -1,4 +1,4 @@
-#include "shell/fileio.h"
+#include "platform/fileio.h"
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -14,8 +14,8 @@
 #include <cstring>
 #include <optional>
 
-#include "shell/fileerror.h"
-#include "shell/undojournal.h"
+#include "platform/fileerror.h"
+#include "platform/undojournal.h"
 
 namespace mavrel {
 

@@ -1,4 +1,4 @@
-#include "output/mixerreport.h"
+#include "planning/mixerreport.h"
 
 #include <array>
 #include <string>

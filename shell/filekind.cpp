@@ -1,4 +1,4 @@
-#include "output/filekind.h"
+#include "shell/filekind.h"
 
 #include <sys/stat.h>
 
@@ -11,9 +11,9 @@
 #include "engine/model.h"
 #include "output/cliptable.h"
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
-#include "shell/fileio.h"
 #include "shell/lifecycle.h"
 
 namespace mavrel {

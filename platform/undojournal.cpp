@@ -1,4 +1,4 @@
-#include "shell/undojournal.h"
+#include "platform/undojournal.h"
 
 #include <algorithm>
 

@@ -22,7 +22,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/result.h"
+#include "platform/result.h"
 
 namespace mavrel {
 
@@ -76,7 +76,7 @@ using PatchStep = std::vector<FilePatch>;
 // planSteps is given the file's size before the save. While it writes, an
 // undo copy of the bytes it overwrites stands beside the file, so that a save
 // killed at any moment reads back as the old file (the readers look through
-// the copy: ReadStable in shell/fileerror.h) and is restored at the next
+// the copy: ReadStable in platform/fileerror.h) and is restored at the next
 // save; a failed save is undone at once. Where the folder
 // allows no new file, the steps are written without that copy. Failures as
 // SaveFile's.

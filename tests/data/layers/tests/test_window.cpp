@@ -1,0 +1,5 @@
+#include <QTest>
+
+#include "scripted_responder.h"
+#include "shell/ui/frmmain.h"
+#include "tools/commands.h"
