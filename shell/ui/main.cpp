@@ -7,6 +7,7 @@
 
 #include "engine/model.h"
 #include "platform/ui/appsetup.h"
+#include "platform/ui/shownprobe.h"
 #include "shell/programargs.h"
 #include "shell/ui/frmmain.h"
 #include "shell/ui/startfiles.h"
@@ -51,6 +52,11 @@ int main(int argc, char** argv) {
     std::unique_ptr<mavrel::ui::FrmMain> main =
         mavrel::ui::StartUp(model, programDir, mavrel::ui::LocateStartFolders(programDir));
     if (!main) return 0;
+    // Start-up measurement only (scripts/bench-startup): ends once shown.
+    if (mavrel::ui::ShownProbeRequested()) {
+        mavrel::ui::ArmShownProbe(*main);
+        return app.exec();
+    }
     QObject::connect(
         main.get(), &mavrel::ui::FrmMain::programEnded, &app, [] { QCoreApplication::exit(0); }, Qt::QueuedConnection);
     // Opened from the running event loop, so the design book and any message
