@@ -60,3 +60,21 @@ if(NOT MAVREL_SANITIZE AND NOT MAVREL_FUZZ)
   include(CheckPIESupported)
   check_pie_supported()
 endif()
+
+# Loadable modules (platform/modules.h): parts loaded on first use, each
+# keeping a library out of the programs' start. Built beside the programs,
+# where the build tree's programs and tests find them, and installed in
+# lib/mavrel; only the entry is exported.
+set(MAVREL_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/mavrel)
+function(mavrel_module target file)
+  add_library(${target} MODULE ${ARGN})
+  set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${file} SUFFIX .so
+                                             LIBRARY_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+                                             CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON)
+  target_link_libraries(${target} PRIVATE mavrel_config)
+  # A symbol no library provides fails the link, not the first use.
+  if(NOT MAVREL_SANITIZE AND NOT MAVREL_FUZZ)
+    target_link_options(${target} PRIVATE LINKER:--no-undefined)
+  endif()
+  install(TARGETS ${target} LIBRARY DESTINATION ${MAVREL_INSTALL_MODULEDIR})
+endfunction()

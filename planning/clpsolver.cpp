@@ -1,6 +1,7 @@
-// solveLp on COIN-OR: CLP for a linear program, CBC (on CLP) when a column is
-// integer. Both are kept silent: their messages would land on the terminal of
-// mavrel-calc and in the middle of the program's output.
+// The solver module (planning/lpsolvermodule.h) on COIN-OR: CLP for a linear
+// program, CBC (on CLP) when a column is integer. Both are kept silent: their
+// messages would land on the terminal of mavrel-calc and in the middle of the
+// program's output.
 #include <coin/CbcModel.hpp>
 #include <coin/ClpSimplex.hpp>
 #include <coin/CoinPackedMatrix.hpp>
@@ -12,7 +13,7 @@
 #include <limits>
 #include <memory>
 
-#include "planning/lpsolver.h"
+#include "planning/lpsolvermodule.h"
 
 namespace mavrel::planning {
 
@@ -179,16 +180,16 @@ LpSolution solveInteger(const LpProblem& p) {
     return s;
 }
 
-}  // namespace
-
-LpSolution solveLp(const LpProblem& problem) {
+LpSolution solveOnce(const LpProblem& problem) {
     if (!takeable(problem)) return outOfRange();
     return isInteger(problem) ? solveInteger(problem) : solveLinear(problem);
 }
 
+}  // namespace
+
 // The loaded model and what of the program it was loaded from must stay the
 // same for a warm start: the terms of every row; the costs may change.
-struct LpSequence::State {
+struct LpSequenceState {
     ClpSimplex model;
     std::vector<double> cost;
     std::vector<std::vector<std::pair<int, double>>> terms;
@@ -206,26 +207,22 @@ struct LpSequence::State {
     }
 };
 
-LpSequence::LpSequence() = default;
-LpSequence::~LpSequence() = default;
+namespace {
 
-LpSolution LpSequence::solve(const LpProblem& p) {
-    if (!takeable(p)) {
-        state_.reset();
-        return outOfRange();
-    }
-    if (isInteger(p)) {
-        state_.reset();
-        return solveInteger(p);
-    }
-    if (state_ && state_->sameMatrix(p)) {
-        ClpSimplex& model = state_->model;
+LpSolution solveNext(LpSequenceState** held, const LpProblem& p, bool* warmStarted) {
+    std::unique_ptr<LpSequenceState> state(*held);
+    *held = nullptr;
+    const auto keep = [&] { *held = state.release(); };
+    if (!takeable(p)) return outOfRange();
+    if (isInteger(p)) return solveInteger(p);
+    if (state && state->sameMatrix(p)) {
+        ClpSimplex& model = state->model;
         for (std::size_t i = 0; i < p.rows.size(); ++i)
             model.setRowBounds(static_cast<int>(i), toCoin(p.rows[i].lower), toCoin(p.rows[i].upper));
         for (std::size_t j = 0; j < p.cost.size(); ++j)
             model.setColumnBounds(static_cast<int>(j), toCoin(p.colLower[j]), toCoin(p.colUpper[j]));
         model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
-        if (p.cost == state_->cost) {
+        if (p.cost == state->cost) {
             // The costs are those of the last basis, which stays dual
             // feasible: the dual simplex goes on from it.
             model.dual();
@@ -234,20 +231,35 @@ LpSolution LpSequence::solve(const LpProblem& p) {
             // when the bounds stay too: the primal simplex goes on from it.
             for (std::size_t j = 0; j < p.cost.size(); ++j)
                 model.setObjectiveCoefficient(static_cast<int>(j), p.cost[j]);
-            state_->cost = p.cost;
+            state->cost = p.cost;
             model.primal();
         }
-        ++warmStarts_;
+        *warmStarted = true;
         LpSolution s = collect(model, p);
-        if (s.status == LpStatus::kOptimal || s.status == LpStatus::kTimeOut) return s;
+        if (s.status == LpStatus::kOptimal || s.status == LpStatus::kTimeOut) {
+            keep();
+            return s;
+        }
         // Anything but an optimum is confirmed from scratch below.
     }
-    state_ = std::make_unique<State>();
-    loadInto(state_->model, p);
-    state_->remember(p);
-    state_->model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
-    state_->model.initialSolve();
-    return collect(state_->model, p);
+    state = std::make_unique<LpSequenceState>();
+    loadInto(state->model, p);
+    state->remember(p);
+    state->model.setMaximumWallSeconds(std::max(p.timeLimitSeconds, 0.0));
+    state->model.initialSolve();
+    LpSolution s = collect(state->model, p);
+    keep();
+    return s;
 }
 
+void freeState(LpSequenceState* state) { delete state; }
+
+const LpSolverModule kModule{{MAVREL_VERSION, sizeof(LpSolverModule)}, solveOnce, solveNext, freeState};
+
+}  // namespace
+
 }  // namespace mavrel::planning
+
+extern "C" __attribute__((visibility("default"))) const mavrel::ModuleStamp* mavrel_solver_module() {
+    return &mavrel::planning::kModule.stamp;
+}

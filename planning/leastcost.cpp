@@ -115,6 +115,10 @@ Error solverError(LpStatus status, double timeLimit) {
             return {ErrorKind::kSolverFailed,
                     "制限・価格・給与量に計算で扱えない大きさの値があるため、最適化できませんでした。"
                     "給与量は変えていません。"};
+        case LpStatus::kUnavailable:
+            return {ErrorKind::kSolverFailed, lpSolverProblem() +
+                                                  "最適化できませんでした。インストールし直してください。"
+                                                  "給与量は変えていません。"};
         default:
             return {ErrorKind::kSolverFailed, "最適化の計算が答えを出せませんでした。給与量は変えていません。"};
     }

@@ -1,11 +1,11 @@
 // The one place that talks to a solver library: a linear or mixed-integer
 // program in, its solution out. planning/leastcost.cpp builds the programs;
-// swapping the solver means rewriting only the implementation of solveLp and
-// LpSequence (planning/clpsolver.cpp: COIN-OR CLP, and CBC when a column is
-// integer).
+// swapping the solver means rewriting only the solver module
+// (planning/clpsolver.cpp: COIN-OR CLP, and CBC when a column is integer),
+// which the first solve loads (planning/lpsolvermodule.h).
 #pragma once
 
-#include <memory>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -28,8 +28,9 @@ struct LpProblem {
 // kOutOfRange: a number the library cannot take (a bound, cost or
 // coefficient that is NaN or of magnitude kLpLargest or more, an infinite cost
 // or coefficient); the program never reaches the library, which would stop
-// the process on some of them and take others for infinite.
-enum class LpStatus { kOptimal, kInfeasible, kUnbounded, kTimeOut, kFailed, kOutOfRange };
+// the process on some of them and take others for infinite. kUnavailable:
+// the solver module could not be loaded (lpSolverProblem() says why).
+enum class LpStatus { kOptimal, kInfeasible, kUnbounded, kTimeOut, kFailed, kOutOfRange, kUnavailable };
 
 // Far beyond any figure of a ration, far below the magnitude from which the
 // library takes a bound for infinite (1e27) or aborts (1e100).
@@ -47,6 +48,12 @@ struct LpSolution {
 };
 
 LpSolution solveLp(const LpProblem& problem);
+
+// Why the solver module could not be loaded (Japanese, naming the module), or
+// empty when it is loaded. Loads it when no solve has yet.
+std::string lpSolverProblem();
+
+struct LpSequenceState;
 
 // Solves linear programs one after another, each from where the last one
 // ended when only the bounds of rows and columns or the costs changed in
@@ -67,8 +74,7 @@ public:
     int warmStarts() const { return warmStarts_; }
 
 private:
-    struct State;
-    std::unique_ptr<State> state_;
+    LpSequenceState* state_ = nullptr;  // owned; the solver module's
     int warmStarts_ = 0;
 };
 

@@ -3,7 +3,8 @@
 # every file and nothing else, the desktop entry, AppStream metainfo, file
 # types, icons and manual pages with the standard validators, the installed
 # programs' --version, and (with the windows) the installed layout's own
-# test program.
+# test program. The installed mavrel-calc solves and writes a workbook, so
+# that the modules it loads for them are found where they are installed.
 # Usage: check_install.sh BUILD_DIR VERSION GUI(ON|OFF) [TEST_INSTALLED]
 set -euo pipefail
 build=$1 version=$2 gui=$3 installed_test=${4:-}
@@ -14,8 +15,11 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
+libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
 expected=(
   bin/mavrel-calc
+  "$libdir/mavrel/mavrel-solver.so"
+  "$libdir/mavrel/mavrel-workbook.so"
   share/doc/mavrel/THIRD-PARTY-NOTICES
   share/doc/mavrel/changelog.gz
   share/doc/mavrel/copyright
@@ -48,6 +52,11 @@ if grep -q -- '--version' <<<"$help"; then
 else
   echo "check_install: this mavrel-calc has no --version yet; it runs from the prefix (--help)"
 fi
+sample=$(dirname "$0")/data/sample.mvp
+optimised=$("$prefix/bin/mavrel-calc" optimise "$sample" 1 2>&1) || fail "the installed mavrel-calc cannot solve: $optimised"
+"$prefix/bin/mavrel-calc" export "$sample" 1 --xlsx "$work/design.xlsx" >"$work/export.txt" 2>&1 ||
+  fail "the installed mavrel-calc cannot write a workbook: $(cat "$work/export.txt")"
+[[ "$(file "$work/design.xlsx")" == *'Excel 2007'* ]] || fail "the installed mavrel-calc wrote no workbook"
 for page in "$prefix"/share/man/man1/*.1.gz; do
   warnings=$(zcat "$page" | preconv -e UTF-8 | groff -man -ww -Tutf8 -z 2>&1) || fail "$page: groff failed"
   [ -z "$warnings" ] || fail "$page: $warnings"

@@ -42,21 +42,30 @@ done
 dpkg-deb -c "$deb" | awk '$2 != "root/root" {print; bad=1} END {exit bad}' || fail "files not owned by root"
 grep -v '^\./usr\(/\|$\)' <<<"$contents" | grep -vx '\./' && fail "files outside /usr"
 # Stripped and hardened programs: position-independent, RELRO bound at start,
-# stack protector and fortified calls, no compiler versions in .comment.
+# stack protector and fortified calls, no compiler versions in .comment; the
+# modules they load on first use likewise, bar what only an executable has.
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
-for prog in mavrel mavrel-calc; do
-  binary=$tmp/usr/bin/$prog
+modules=()
+for module in mavrel-solver.so mavrel-workbook.so; do
+  found=$(find "$tmp/usr/lib" -name "$module" -type f)
+  [ -n "$found" ] || fail "the package lacks the module $module"
+  modules+=("$found")
+done
+for binary in "$tmp/usr/bin/mavrel" "$tmp/usr/bin/mavrel-calc" "${modules[@]}"; do
+  prog=${binary#"$tmp"/}
   kind=$(file "$binary")
   [[ "$kind" == *', stripped'* ]] || fail "$prog is not stripped: $kind"
-  [[ "$kind" == *'pie executable'* ]] || fail "$prog is not position-independent: $kind"
   headers=$(readelf -lW "$binary") dynamic=$(readelf -dW "$binary") sections=$(readelf -SW "$binary")
   symbols=$(readelf --dyn-syms -W "$binary")
   [[ "$headers" == *GNU_RELRO* ]] || fail "$prog has no RELRO segment"
   [[ "$dynamic" == *BIND_NOW* || "$dynamic" == *'Flags: NOW'* ]] || fail "$prog is not bound at start (-z now)"
   [[ "$symbols" == *__stack_chk_fail* ]] || fail "$prog has no stack protector"
-  [[ "$symbols" == *_chk@* ]] || fail "$prog calls no fortified function"
+  if [[ "$prog" == usr/bin/* ]]; then
+    [[ "$kind" == *'pie executable'* ]] || fail "$prog is not position-independent: $kind"
+    [[ "$symbols" == *_chk@* ]] || fail "$prog calls no fortified function"
+  fi
   [[ "$sections" != *' .comment '* ]] || fail "$prog keeps its .comment section"
 done
 

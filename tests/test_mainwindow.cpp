@@ -26,13 +26,19 @@
 #include <QToolTip>
 #include <QUrl>
 #include <deque>
+#include <fstream>
 #include <functional>
+#include <limits>
 #include <memory>
+#include <sstream>
 
 #include "engine/ui/cowstrip.h"
 #include "engine/ui/resultgrids.h"
 #include "feeds/ui/rationgrids.h"
 #include "modal_driver.h"
+#include "output/exportsheet.h"
+#include "output/xlsxexport.h"
+#include "planning/lpsolver.h"
 #include "planning/ui/frmmilksweep.h"
 #include "planning/ui/frmmixer.h"
 #include "platform/fileio.h"
@@ -227,6 +233,41 @@ TEST_F(MainWindow, StartsAtTheStoredPlaceWithTheCowAndFilledGrids) {
     EXPECT_EQ(main->rationGrids()->grdKyuyo(2)->TextMatrix(0, 0), U("11"));
     for (const char* item : {"MnuHojo", "MnuGraph", "MnuClip", "MnuNR"}) EXPECT_FALSE(main->action(item)->isChecked());
     EXPECT_EQ(m->FeedTableModified, 0);
+}
+
+// The solver and the workbook writer wait for their first use: neither the
+// start nor the least-cost window loads their libraries.
+TEST_F(MainWindow, SolverAndWorkbookLibrariesWaitForTheirFirstUse) {
+    const auto loaded = [](const char* file) {
+        std::ifstream maps("/proc/self/maps");
+        std::stringstream text;
+        text << maps.rdbuf();
+        return text.str().find(file) != std::string::npos;
+    };
+    ScriptedResponder r;
+    startWithFeeds(5);
+    ASSERT_TRUE(main && main->isVisible());
+    main->action("MnuLeastCost")->trigger();
+    for (const char* file : {"mavrel-solver.so", "libClp", "libCbc", "mavrel-workbook.so", "libxlsxwriter"})
+        EXPECT_FALSE(loaded(file)) << file;
+
+    planning::LpProblem lp;
+    lp.cost = {1};
+    lp.colLower = {0};
+    lp.colUpper = {std::numeric_limits<double>::infinity()};
+    lp.rows = {{{{0, 1.0}}, 2, std::numeric_limits<double>::infinity()}};
+    const planning::LpSolution solved = planning::solveLp(lp);
+    EXPECT_EQ(solved.status, planning::LpStatus::kOptimal);
+    EXPECT_EQ(solved.objective, 2);
+    EXPECT_TRUE(loaded("mavrel-solver.so"));
+    EXPECT_TRUE(loaded("libClp"));
+    EXPECT_FALSE(loaded("libxlsxwriter"));
+
+    ExportSheet sheet;
+    sheet.name = "設計";
+    sheet.rows = {{ExportCell::Text("乳牛")}};
+    EXPECT_TRUE(RenderWorkbook(std::span<const ExportSheet>(&sheet, 1)));
+    EXPECT_TRUE(loaded("libxlsxwriter"));
 }
 
 TEST_F(MainWindow, MissingOrUnreadableFeedFileIsReportedAndGivesAnEmptyList) {
