@@ -42,6 +42,7 @@
 #include "planning/ui/frmmilksweep.h"
 #include "planning/ui/frmmixer.h"
 #include "platform/fileio.h"
+#include "platform/ui/appsetup.h"
 #include "platform/ui/grid.h"
 #include "platform/ui/screenplace.h"
 #include "platform/ui/twips.h"
@@ -233,6 +234,28 @@ TEST_F(MainWindow, StartsAtTheStoredPlaceWithTheCowAndFilledGrids) {
     EXPECT_EQ(main->rationGrids()->grdKyuyo(2)->TextMatrix(0, 0), U("11"));
     for (const char* item : {"MnuHojo", "MnuGraph", "MnuClip", "MnuNR"}) EXPECT_FALSE(main->action(item)->isChecked());
     EXPECT_EQ(m->FeedTableModified, 0);
+}
+
+// The program's icon gives every picture a plain icon of the same files
+// gives, size by size and mode by mode, though it reads them only when asked.
+TEST(ProgramIconTest, GivesThePicturesOfItsFiles) {
+    const int sizes[] = {16, 22, 24, 32, 48, 64, 128, 256};
+    QIcon files;
+    for (int size : sizes) files.addFile(QStringLiteral(":/mavrel/icons/mavrel-%1.png").arg(size), QSize(size, size));
+    const QIcon icon = ProgramIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_EQ(icon.availableSizes(), files.availableSizes());
+    EXPECT_EQ(icon.availableSizes().size(), std::size(sizes));
+    for (int size : {16, 20, 32, 40, 256, 300})
+        for (QIcon::Mode mode : {QIcon::Normal, QIcon::Disabled, QIcon::Selected}) {
+            SCOPED_TRACE(std::to_string(size) + " mode " + std::to_string(mode));
+            const QSize asked(size, size);
+            EXPECT_EQ(icon.actualSize(asked, mode), files.actualSize(asked, mode));
+            EXPECT_EQ(icon.pixmap(asked, mode).toImage(), files.pixmap(asked, mode).toImage());
+        }
+    EXPECT_EQ(
+        icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
+        QImage(QStringLiteral(":/mavrel/icons/mavrel-32.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
 // The solver and the workbook writer wait for their first use: neither the
