@@ -88,7 +88,8 @@ FrmMain::FrmMain(Model& m, const QString& programDir, QWidget* parent)
     allowable_ = new AllowablePanel(m_, form_);
     ration_ = new RationGrids(*document_, form_);
     connect(document_, &Document::changed, this, [this](Document::Changes what) {
-        if (what.testFlag(Document::Change::Results)) refreshResults();
+        // The load fills the grids once it has laid them out.
+        if (what.testFlag(Document::Change::Results) && !loading_) refreshResults();
     });
     connect(results_, &ResultGrids::refreshed, this, [this] {
         for (auto& hook : refreshHooks_) hook();
@@ -229,6 +230,7 @@ QMenu* FrmMain::menu(const char* name) const { return menus_.value(QString::from
 void FrmMain::load() {
     if (loaded_) return;
     loaded_ = true;
+    loading_ = true;
     document_->windows().GridSelectPending = 0;
 
     move(TwipsToPixelsX(m_.settings.Ml), TwipsToPixelsY(m_.settings.Mt));
@@ -268,6 +270,7 @@ void FrmMain::load() {
     ration_->SetUpLayout(2);
     results_->SetUpGrdResult2();
     allowable_->SetUp();
+    loading_ = false;
     refreshResults();
     document_->clearHistory();
 

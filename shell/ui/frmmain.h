@@ -162,6 +162,7 @@ private:
     std::vector<std::unique_ptr<ToolWindow>> tools_;
     std::vector<std::function<void()>> refreshHooks_;
     bool loaded_ = false;
+    bool loading_ = false;  // within load(), which fills the result grids at its end
     bool firstResizeSeen_ = false;
     bool ended_ = false;
     bool quitting_ = false;
