@@ -258,6 +258,15 @@ TEST(ProgramIconTest, GivesThePicturesOfItsFiles) {
         QImage(QStringLiteral(":/mavrel/icons/mavrel-32.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied));
 }
 
+// The splash picture (drawn by resources/drawart.cpp, its rows unfiltered)
+// reads as the picture drawn at twice the splash's size.
+TEST(ProgramPictures, SplashReadsAtItsDrawnSize) {
+    const QImage splash(QStringLiteral(":/mavrel/splash.png"));
+    ASSERT_FALSE(splash.isNull());
+    EXPECT_EQ(splash.size(), QSize(398, 198));
+    EXPECT_EQ(splash.pixelColor(200, 190), QColor(0xFF, 0xFF, 0xC0));  // the background
+}
+
 // The solver and the workbook writer wait for their first use: neither the
 // start nor the least-cost window loads their libraries.
 TEST_F(MainWindow, SolverAndWorkbookLibrariesWaitForTheirFirstUse) {
