@@ -64,8 +64,14 @@ endif()
 # Loadable modules (platform/modules.h): parts loaded on first use, each
 # keeping a library out of the programs' start. Built beside the programs,
 # where the build tree's programs and tests find them, and installed in
-# lib/mavrel; only the entry is exported.
-set(MAVREL_INSTALL_MODULEDIR ${CMAKE_INSTALL_LIBDIR}/mavrel)
+# lib/<architecture>/mavrel (the package's private folder, which no library
+# search and no ldconfig run looks into); only the entry is exported.
+if(CMAKE_LIBRARY_ARCHITECTURE)
+  set(_mavrel_moduledir lib/${CMAKE_LIBRARY_ARCHITECTURE}/mavrel)
+else()
+  set(_mavrel_moduledir lib/mavrel)
+endif()
+set(MAVREL_INSTALL_MODULEDIR ${_mavrel_moduledir} CACHE INTERNAL "Modules' folder below the installation prefix")
 function(mavrel_module target file)
   add_library(${target} MODULE ${ARGN})
   set_target_properties(${target} PROPERTIES PREFIX "" OUTPUT_NAME ${file} SUFFIX .so

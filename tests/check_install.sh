@@ -15,11 +15,11 @@ fail() { echo "check_install: $*" >&2; exit 1; }
 
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
-libdir=$(sed -n 's/^CMAKE_INSTALL_LIBDIR:PATH=//p' "$build/CMakeCache.txt")
+moduledir=$(sed -n 's/^MAVREL_INSTALL_MODULEDIR:INTERNAL=//p' "$build/CMakeCache.txt")
 expected=(
   bin/mavrel-calc
-  "$libdir/mavrel/mavrel-solver.so"
-  "$libdir/mavrel/mavrel-workbook.so"
+  "$moduledir/mavrel-solver.so"
+  "$moduledir/mavrel-workbook.so"
   share/doc/mavrel/THIRD-PARTY-NOTICES
   share/doc/mavrel/changelog.gz
   share/doc/mavrel/copyright
