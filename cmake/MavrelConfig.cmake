@@ -56,10 +56,13 @@ if(NOT MAVREL_SANITIZE AND NOT MAVREL_FUZZ)
   target_compile_options(mavrel_config INTERFACE -fstack-protector-strong
     "$<$<AND:$<NOT:$<CONFIG:Debug>>,${_mavrel_product}>:-U_FORTIFY_SOURCE;-D_FORTIFY_SOURCE=2>")
   target_link_options(mavrel_config INTERFACE LINKER:-z,relro,-z,now)
-  set(CMAKE_POSITION_INDEPENDENT_CODE ON)
   include(CheckPIESupported)
   check_pie_supported()
 endif()
+
+# Position-independent everywhere: the programs, and the static libraries the
+# modules below link.
+set(CMAKE_POSITION_INDEPENDENT_CODE ON)
 
 # Loadable modules (platform/modules.h): parts loaded on first use, each
 # keeping a library out of the programs' start. Built beside the programs,

@@ -28,6 +28,7 @@ expected=(
 if [ "$gui" = ON ]; then
   expected+=(
     bin/mavrel
+    "$moduledir/mavrel-planning.so"
     share/applications/org.mavrel.Mavrel.desktop
     share/icons/hicolor/scalable/apps/org.mavrel.Mavrel.svg
     share/mavrel/help/mavrel.html

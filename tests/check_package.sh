@@ -48,7 +48,7 @@ tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
 dpkg-deb -x "$deb" "$tmp"
 modules=()
-for module in mavrel-solver.so mavrel-workbook.so; do
+for module in mavrel-solver.so mavrel-workbook.so mavrel-planning.so; do
   found=$(find "$tmp/usr/lib" -name "$module" -type f)
   [ -n "$found" ] || fail "the package lacks the module $module"
   modules+=("$found")

@@ -26,11 +26,9 @@
 #include <QToolTip>
 #include <QUrl>
 #include <deque>
-#include <fstream>
 #include <functional>
 #include <limits>
 #include <memory>
-#include <sstream>
 
 #include "engine/ui/cowstrip.h"
 #include "engine/ui/resultgrids.h"
@@ -46,6 +44,7 @@
 #include "platform/ui/grid.h"
 #include "platform/ui/screenplace.h"
 #include "platform/ui/twips.h"
+#include "process_testutil.h"
 #include "scripted_responder.h"
 #include "shell/feedfile.h"
 #include "shell/settingsfile.h"
@@ -270,12 +269,7 @@ TEST(ProgramPictures, SplashReadsAtItsDrawnSize) {
 // The solver and the workbook writer wait for their first use: neither the
 // start nor the least-cost window loads their libraries.
 TEST_F(MainWindow, SolverAndWorkbookLibrariesWaitForTheirFirstUse) {
-    const auto loaded = [](const char* file) {
-        std::ifstream maps("/proc/self/maps");
-        std::stringstream text;
-        text << maps.rdbuf();
-        return text.str().find(file) != std::string::npos;
-    };
+    const auto loaded = [](const char* file) { return testutil::LoadedInThisProcess(file); };
     ScriptedResponder r;
     startWithFeeds(5);
     ASSERT_TRUE(main && main->isVisible());

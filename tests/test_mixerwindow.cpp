@@ -44,6 +44,7 @@
 #include "planning/mixersettings.h"
 #include "planning/mixertable.h"
 #include "planning/ui/frmmixer.h"
+#include "planning/ui/planningwindows.h"
 #include "platform/textsurface.h"
 #include "platform/ui/grid.h"
 #include "scripted_responder.h"
@@ -379,6 +380,38 @@ TEST_F(MixerWindow, FollowsTheRationAndItsUndo) {
     EXPECT_EQ(w->sheet()->rows.size(), 3u);
     EXPECT_DOUBLE_EQ(w->sheet()->rows[1].kgPerCow, 4.0);
     ExpectTablesAre(*w, *sheetNow());
+}
+
+// The planning windows as the program gets them, from their module: each is
+// made as a child window of the main window, and the module's loading sheet
+// follows the program's own document.
+TEST_F(MixerWindow, PlanningModuleMakesWindowsThatFollowTheDocument) {
+    ScriptedResponder guard;
+    const auto windows = LoadModuleTable<ui::PlanningWindowsTable>(ui::kPlanningWindowsFile, ui::kPlanningWindowsEntry);
+    ASSERT_TRUE(windows) << windows.message();
+    QWidget main;
+    const struct {
+        QWidget* (*make)(ui::Document&, QWidget&);
+        const char* name;
+    } made[] = {{(*windows)->leastCost, "FrmLeastCost"},
+                {(*windows)->mixer, "FrmMixer"},
+                {(*windows)->milkSweep, "FrmMilkSweep"}};
+    for (const auto& m : made) {
+        std::unique_ptr<QWidget> w((m.make)(doc, main));
+        EXPECT_EQ(w->objectName(), QString::fromLatin1(m.name));
+        EXPECT_EQ(w->parentWidget(), &main);
+        EXPECT_TRUE(w->isWindow()) << m.name;
+    }
+
+    std::unique_ptr<QWidget> mixer((*windows)->mixer(doc, main));
+    mixer->show();
+    const auto* order = mixer->findChild<QTableWidget*>(QStringLiteral("GrdOrder"));
+    ASSERT_NE(order, nullptr);
+    EXPECT_EQ(order->rowCount(), 3);
+    doc.setAmount(1, 0);
+    EXPECT_EQ(order->rowCount(), 2);
+    doc.undo();
+    EXPECT_EQ(order->rowCount(), 3);
 }
 
 class PagePrinter : public ui::PrinterPort {

@@ -5,8 +5,9 @@
 
 #include "engine/ui/document.h"
 #include "output/ui/toolplace.h"
-#include "planning/ui/frmmixer.h"
+#include "planning/ui/planningwindows.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/toolwindows.h"
 
 namespace mavrel::ui {
 
@@ -19,9 +20,11 @@ void InstallMixerWindow(FrmMain& main) {
     item->setEnabled(true);
     FrmMain* window = &main;
     QObject::connect(item, &QAction::triggered, window, [window] {
-        FrmMixer* open = MixerWindow(*window);
+        QWidget* open = window->findChild<QWidget*>(QStringLiteral("FrmMixer"), Qt::FindDirectChildrenOnly);
         if (open == nullptr) {
-            open = new FrmMixer(window->document(), window);
+            const PlanningWindowsTable* windows = PlanningWindows(window);
+            if (windows == nullptr) return;
+            open = windows->mixer(window->document(), *window);
             open->setAttribute(Qt::WA_DeleteOnClose);
             Settings::Place& place = window->document().model().settings.MixerPlace;
             PlaceToolWindow(*open, place.left, place.top);
@@ -31,7 +34,5 @@ void InstallMixerWindow(FrmMain& main) {
         open->activateWindow();
     });
 }
-
-FrmMixer* MixerWindow(const FrmMain& main) { return main.findChild<FrmMixer*>(QString(), Qt::FindDirectChildrenOnly); }
 
 }  // namespace mavrel::ui

@@ -2,10 +2,10 @@
 // (planning/ui/frmmixer.h).
 #pragma once
 
-namespace mavrel::ui {
+#include "planning/ui/frmmixer.h"
+#include "shell/ui/frmmain.h"
 
-class FrmMain;
-class FrmMixer;
+namespace mavrel::ui {
 
 // Connects and enables "ミキサー積込表" (MnuMixer): it opens the window over
 // the current ration, or brings the open one to the front. The window
@@ -13,7 +13,10 @@ class FrmMixer;
 // again on the same main window does nothing.
 void InstallMixerWindow(FrmMain& main);
 
-// The open window, or null.
-FrmMixer* MixerWindow(const FrmMain& main);
+// The open window, or null. Inline, for the test programs, which link the
+// window; the program itself never names its class.
+inline FrmMixer* MixerWindow(const FrmMain& main) {
+    return main.findChild<FrmMixer*>(QString(), Qt::FindDirectChildrenOnly);
+}
 
 }  // namespace mavrel::ui

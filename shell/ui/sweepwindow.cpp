@@ -5,8 +5,9 @@
 
 #include "engine/ui/document.h"
 #include "output/ui/toolplace.h"
-#include "planning/ui/frmmilksweep.h"
+#include "planning/ui/planningwindows.h"
 #include "shell/ui/frmmain.h"
+#include "shell/ui/toolwindows.h"
 
 namespace mavrel::ui {
 
@@ -19,23 +20,21 @@ void InstallMilkSweepWindow(FrmMain& main) {
     if (!item) return;
     FrmMain* window = &main;
     QObject::connect(item, &QAction::triggered, window, [window] {
-        FrmMilkSweep* sweep = MilkSweepWindow(*window);
+        QWidget* sweep = window->findChild<QWidget*>(QStringLiteral("FrmMilkSweep"), Qt::FindDirectChildrenOnly);
         if (sweep == nullptr) {
-            sweep = new FrmMilkSweep(window->document(), window);
+            const PlanningWindowsTable* windows = PlanningWindows(window);
+            if (windows == nullptr) return;
+            sweep = windows->milkSweep(window->document(), *window);
             sweep->setAttribute(Qt::WA_DeleteOnClose);
             Settings::Place& place = window->document().model().settings.MilkSweepPlace;
             PlaceToolWindow(*sweep, place.left, place.top);
             sweep->show();
-            sweep->run();
+            windows->runMilkSweep(*sweep);
         }
         sweep->raise();
         sweep->activateWindow();
     });
     item->setEnabled(true);
-}
-
-FrmMilkSweep* MilkSweepWindow(const FrmMain& main) {
-    return main.findChild<FrmMilkSweep*>(QStringLiteral("FrmMilkSweep"), Qt::FindDirectChildrenOnly);
 }
 
 }  // namespace mavrel::ui

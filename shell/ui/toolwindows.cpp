@@ -9,8 +9,9 @@
 #include "output/ui/frmgraph.h"
 #include "output/ui/frmhojohyou.h"
 #include "output/ui/toolplace.h"
-#include "planning/ui/frmleastcost.h"
-#include "shell/ui/frmmain.h"
+#include "planning/ui/planningwindows.h"
+#include "platform/ui/dialogs.h"
+#include "platform/ui/qtext.h"
 
 namespace mavrel::ui {
 
@@ -20,6 +21,8 @@ bool Checked(const FrmMain& main, const char* item) {
     const QAction* a = main.action(item);
     return a && a->isChecked();
 }
+
+const PlanningWindowsTable* linkedPlanningWindows = nullptr;
 
 }  // namespace
 
@@ -48,7 +51,9 @@ void InstallToolWindows(FrmMain& main, Model& m) {
     main.registerToolWindow(
         "MnuLeastCost",
         [&main, &m]() -> QWidget* {
-            auto* w = new FrmLeastCost(main.document(), &main);
+            const PlanningWindowsTable* windows = PlanningWindows(&main);
+            if (windows == nullptr) return nullptr;
+            QWidget* w = windows->leastCost(main.document(), main);
             PlaceToolWindow(*w, m.settings.LeastCostPlace.left, m.settings.LeastCostPlace.top);
             return w;
         },
@@ -58,8 +63,18 @@ void InstallToolWindows(FrmMain& main, Model& m) {
 FrmClip* ClipWindow(const FrmMain& main) { return qobject_cast<FrmClip*>(main.toolWindow("MnuClip")); }
 FrmGraph* GraphWindow(const FrmMain& main) { return qobject_cast<FrmGraph*>(main.toolWindow("MnuGraph")); }
 FrmHojohyou* HojohyouWindow(const FrmMain& main) { return qobject_cast<FrmHojohyou*>(main.toolWindow("MnuHojo")); }
-FrmLeastCost* LeastCostWindow(const FrmMain& main) {
-    return qobject_cast<FrmLeastCost*>(main.toolWindow("MnuLeastCost"));
+void UseLinkedPlanningWindows(const PlanningWindowsTable& table) { linkedPlanningWindows = &table; }
+
+const PlanningWindowsTable* PlanningWindows(QWidget* parent) {
+    if (linkedPlanningWindows != nullptr) return linkedPlanningWindows;
+    static const Result<const PlanningWindowsTable*> module =
+        LoadModuleTable<PlanningWindowsTable>(kPlanningWindowsFile, kPlanningWindowsEntry);
+    if (module) return *module;
+    MessageBox(
+        parent,
+        toQString(module.message()) + QStringLiteral("このウィンドウは開けません。インストールし直してください。"),
+        QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
+    return nullptr;
 }
 
 void ApplyClipOptionAfterSettings(const FrmMain& main) {
