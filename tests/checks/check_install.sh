@@ -53,7 +53,7 @@ if grep -q -- '--version' <<<"$help"; then
 else
   echo "check_install: this mavrel-calc has no --version yet; it runs from the prefix (--help)"
 fi
-sample=$(dirname "$0")/data/sample.mvp
+sample=$(dirname "$0")/../data/sample.mvp
 optimised=$("$prefix/bin/mavrel-calc" optimise "$sample" 1 2>&1) || fail "the installed mavrel-calc cannot solve: $optimised"
 "$prefix/bin/mavrel-calc" export "$sample" 1 --xlsx "$work/design.xlsx" >"$work/export.txt" 2>&1 ||
   fail "the installed mavrel-calc cannot write a workbook: $(cat "$work/export.txt")"
