@@ -532,13 +532,12 @@ Result<FeedSource> ReadFeedSourceFile(const std::string& path, TextEncoding enco
     std::error_code ec;
     if (!std::filesystem::exists(path, ec))
         return Result<FeedSource>::failure(ErrorKind::kFileMissing, "ファイルがありません: " + path);
-    std::string bytes;
-    if (const IoResult r = ReadWholeFile(path, bytes); !r)
-        return Result<FeedSource>::failure(ErrorKind::kUnreadable, r.message);
+    const Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return bytes.error();
     const FeedSourceFormat* format = FeedSourceFormats().front();
     for (const FeedSourceFormat* f : FeedSourceFormats())
         if (f->matches(path)) format = f;
-    auto source = format->read(bytes, encoding);
+    auto source = format->read(*bytes, encoding);
     if (!source) return Result<FeedSource>::failure(source.kind(), path + ": " + source.message());
     return source;
 }

@@ -7,6 +7,7 @@
 #include "engine/calc.h"
 #include "engine/resulttext.h"
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "platform/numtext.h"
 
 namespace mavrel {
@@ -178,6 +179,11 @@ void ClipTable::clearAll() {
     for (int i = 1; i <= kSlotCount; ++i) cells.label[static_cast<std::size_t>(i)] = ClipLabelPrefix(i);
 }
 
+void ClipTable::takeFileCells(ClipCells read) {
+    cells = std::move(read);
+    from.fill({});
+}
+
 std::string ClipTable::upperText(int row, int col) const {
     if (row < 0 || row >= kClipRows || col < 0 || col > kClipSlots) return {};
     if (col == 0) return std::string(kUpperLabels[static_cast<std::size_t>(row)]);
@@ -245,27 +251,26 @@ std::string FormatClipText(const ClipCells& cells) {
     return out;
 }
 
-IoResult ParseClipText(std::string_view text, ClipCells& out) {
+Result<ClipCells> ParseClipText(std::string_view text) {
     ClipCells read;
     FieldReader fields(text);
     std::string f;
     for (int k = 1; k <= kClipKinds; ++k)
         for (int n = 1; n <= kClipSlots; ++n)
             for (int r = 0; r < kClipRows; ++r) {
-                if (!fields.next(f)) return IoResult::failure(kReadError);
+                if (!fields.next(f)) return Error{ErrorKind::kBadFormat, kReadError};
                 read.res(k, r, n) = f;
             }
     for (int i = 1; i <= kSlotCount; ++i) {
-        if (!fields.next(f)) return IoResult::failure(kReadError);
+        if (!fields.next(f)) return Error{ErrorKind::kBadFormat, kReadError};
         read.label[static_cast<std::size_t>(i)] = f;
     }
     for (int n = 1; n <= kClipSlots; ++n)
         for (int i = 1; i <= kSlotCount; ++i) {
-            if (!fields.next(f)) return IoResult::failure(kReadError);
+            if (!fields.next(f)) return Error{ErrorKind::kBadFormat, kReadError};
             read.amt(i, n) = f;
         }
-    out = std::move(read);
-    return {};
+    return read;
 }
 
 Status WriteClipFile(const std::string& path, const ClipTable& clip) {
@@ -280,20 +285,17 @@ Status WriteClipFile(const std::string& path, const ClipTable& clip) {
     return {};
 }
 
-IoResult ReadClipFile(const std::string& path, ClipTable& clip) {
-    std::string bytes;
-    if (IoResult r = ReadWholeFile(path, bytes); !r)
-        return IoResult::failure(std::string(kReadError) + "\n" + r.message);
+Result<ClipCells> ReadClipFile(const std::string& path) {
+    const Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return Error{bytes.kind(), std::string(kReadError) + "\n" + bytes.message()};
     // Bytes that are no character would come in as U+FFFD, which no save
     // could write back: the file is refused instead.
-    if (const auto bad = FirstUndecodableCp932(bytes)) {
-        const auto line = 1 + std::count(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
-        return IoResult::failure(std::string(kReadError) + "\n" + path + " の " + std::to_string(line) +
-                                 " 行目に文字として読めないバイトがあります。");
+    if (const auto bad = FirstUndecodableCp932(*bytes)) {
+        const auto line = 1 + std::count(bytes->begin(), bytes->begin() + static_cast<std::ptrdiff_t>(*bad), '\n');
+        return Error{ErrorKind::kBadFormat, std::string(kReadError) + "\n" + path + " の " + std::to_string(line) +
+                                                " 行目に文字として読めないバイトがあります。"};
     }
-    IoResult r = ParseClipText(FromCp932(bytes), clip.cells);
-    if (r) clip.from.fill({});
-    return r;
+    return ParseClipText(FromCp932(*bytes));
 }
 
 }  // namespace mavrel

@@ -8,7 +8,7 @@
 #include <variant>
 
 #include "engine/model.h"
-#include "platform/fileio.h"
+#include "platform/result.h"
 
 namespace mavrel {
 
@@ -60,6 +60,9 @@ public:
     void clearSlot(int n);
     // Every result and amount the empty text, labels the bare numbers.
     void clearAll();
+    // The cells read from a clip file; a clip read from a file names no
+    // design.
+    void takeFileCells(ClipCells read);
 
     // Displayed texts. Upper grid: rows 0..9 x columns 0..8 of the selected
     // kind (column 0 the row labels, the corner empty). Lower grid: rows
@@ -91,16 +94,17 @@ std::string ClipCaption(const std::string& path);
 
 // The clip file as UTF-8 text (204 lines, CR LF).
 std::string FormatClipText(const ClipCells& cells);
-// Reads the fields of a clip file (UTF-8 text) into out; every cell read
-// becomes a text. On failure out is left as it was.
-IoResult ParseClipText(std::string_view text, ClipCells& out);
+// The cells of a clip file's fields (UTF-8 text); every cell read is a
+// text. kBadFormat when fields are missing.
+Result<ClipCells> ParseClipText(std::string_view text);
 
 // File boundary (code page 932). Saving replaces the file whole through
 // SaveFile; its failures (kNotWritable, or kBadInput for a text without a
 // code page 932 form) carry the window's own message "ファイル書込エラー".
-// Reading takes over the cells only when the whole file was read (and then
-// no slot names a design).
+// Reading gives the cells of the whole file, or an error (the kind of
+// ReadWholeFile's, or kBadFormat) whose message starts with "ファイル読込エラー";
+// ClipTable::takeFileCells takes them over.
 Status WriteClipFile(const std::string& path, const ClipTable& clip);
-IoResult ReadClipFile(const std::string& path, ClipTable& clip);
+Result<ClipCells> ReadClipFile(const std::string& path);
 
 }  // namespace mavrel

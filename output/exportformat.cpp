@@ -84,8 +84,7 @@ std::string ExportDesignTitle(int n, std::string_view title) {
 Status ExportFormat::write(const std::string& path, ExportContent content, const ExportSource& source) const {
     auto bytes = render(content, source);
     if (!bytes) return Status::failure(bytes.kind(), path + ": " + bytes.message());
-    if (const IoResult r = ReplaceFile(path, *bytes); !r) return Status::failure(ErrorKind::kNotWritable, r.message);
-    return {};
+    return SaveFile(path, *bytes);
 }
 
 const ExportFormat& CsvExportFormat() {

@@ -370,18 +370,15 @@ const FileFormat& limitsFileFormat() {
 Result<LimitsFile> readLimitsFile(const std::string& path) {
     std::error_code ec;
     if (!std::filesystem::exists(path, ec)) return Error{ErrorKind::kFileMissing, "制限ファイルがありません: " + path};
-    std::string bytes;
-    const IoResult io = ReadWholeFile(path, bytes);
-    if (!io) return Error{ErrorKind::kUnreadable, io.message};
-    Result<LimitsFile> r = parseLimits(bytes);
+    const Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return bytes.error();
+    Result<LimitsFile> r = parseLimits(*bytes);
     if (!r) return Error{r.kind(), path + ": " + r.message()};
     return r;
 }
 
 Status writeLimitsFile(const std::string& path, const LimitsFile& limits) {
-    const IoResult io = ReplaceFile(path, formatLimits(limits));
-    if (!io) return Error{ErrorKind::kNotWritable, io.message};
-    return {};
+    return SaveFile(path, formatLimits(limits));
 }
 
 }  // namespace mavrel::planning

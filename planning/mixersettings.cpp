@@ -112,10 +112,9 @@ Result<MixerSettingsBook> parseMixerSettings(std::string_view text) {
 Result<MixerSettings> loadMixerSettings(const std::string& designFile, int design) {
     const std::string path = mixerSettingsPath(designFile);
     if (!FileExists(path)) return MixerSettings{};
-    std::string bytes;
-    if (const IoResult r = ReadWholeFile(path, bytes); !r)
-        return Result<MixerSettings>::failure(ErrorKind::kUnreadable, r.message);
-    Result<MixerSettingsBook> book = parseMixerSettings(bytes);
+    const Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return bytes.error();
+    Result<MixerSettingsBook> book = parseMixerSettings(*bytes);
     if (!book) return Result<MixerSettings>::failure(book.kind(), path + ": " + book.message());
     const auto it = book->find(design);
     return it == book->end() ? MixerSettings{} : it->second;
@@ -127,17 +126,14 @@ Status saveMixerSettings(const std::string& designFile, int design, const MixerS
     const std::string path = mixerSettingsPath(designFile);
     MixerSettingsBook book;
     if (FileExists(path)) {
-        std::string bytes;
-        if (const IoResult r = ReadWholeFile(path, bytes); !r)
-            return Status::failure(ErrorKind::kUnreadable, r.message);
-        Result<MixerSettingsBook> old = parseMixerSettings(bytes);
+        const Result<std::string> bytes = ReadWholeFile(path);
+        if (!bytes) return bytes.error();
+        Result<MixerSettingsBook> old = parseMixerSettings(*bytes);
         if (!old) return Status::failure(old.kind(), path + ": " + old.message());
         book = std::move(*old);
     }
     book[design] = settings;
-    if (const IoResult r = ReplaceFile(path, formatMixerSettings(book)); !r)
-        return Status::failure(ErrorKind::kNotWritable, r.message);
-    return {};
+    return SaveFile(path, formatMixerSettings(book));
 }
 
 }  // namespace mavrel

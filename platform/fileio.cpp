@@ -338,12 +338,14 @@ bool FileExists(const std::string& path) {
     return !path.empty() && ::stat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode);
 }
 
-IoResult ReadWholeFile(const std::string& path, std::string& bytes) {
+Result<std::string> ReadWholeFile(const std::string& path) {
     // Not blocking on open: a pipe or device in place of the file must not
     // hang the program; only regular files are read.
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
-        return IoResult::failure("ファイルを開けません: " + path + " (" + ErrorReason(errno) + ")");
+        const int error = errno;
+        return Error{error == ENOENT ? ErrorKind::kFileMissing : ErrorKind::kUnreadable,
+                     "ファイルを開けません: " + path + " (" + ErrorReason(error) + ")"};
     }
     struct stat st {};
     std::string reason;
@@ -356,16 +358,16 @@ IoResult ReadWholeFile(const std::string& path, std::string& bytes) {
     }
     if (!reason.empty()) {
         ::close(fd);
-        return IoResult::failure("ファイルを読み込めません: " + path + " (" + reason + ")");
+        return Error{ErrorKind::kUnreadable, "ファイルを読み込めません: " + path + " (" + reason + ")"};
     }
     std::string data;
     if (st.st_size > 0) data.reserve(static_cast<std::size_t>(st.st_size));
     const bool ok = ReadAll(fd, data, SIZE_MAX);
     const int error = errno;
     ::close(fd);
-    if (!ok) return IoResult::failure("ファイルを読み込めません: " + path + " (" + ErrorReason(error) + ")");
-    bytes = std::move(data);
-    return {};
+    if (!ok)
+        return Error{ErrorKind::kUnreadable, "ファイルを読み込めません: " + path + " (" + ErrorReason(error) + ")"};
+    return data;
 }
 
 Status SaveFileWith(const std::string& path, const TempFileWriter& write) {
@@ -401,8 +403,6 @@ Status SaveFile(const std::string& path, std::string_view bytes) {
         return WriteAll(fd, bytes, -1) ? std::string() : ErrorReason(errno);
     });
 }
-
-IoResult ReplaceFile(const std::string& path, std::string_view bytes) { return SaveFile(path, bytes); }
 
 Status PatchFile(const std::string& path, const std::function<std::vector<PatchStep>(std::uint64_t)>& planSteps) {
     if (path.empty()) return Failed(path, ErrorReason(ENOENT));

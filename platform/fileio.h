@@ -26,24 +26,12 @@
 
 namespace mavrel {
 
-// Outcome of a file operation; message is Japanese, for a message box.
-// Older form of Status kept for the callers that test `.ok` and `.message`.
-struct IoResult {
-    bool ok = true;
-    std::string message;
-    ErrorKind kind = ErrorKind::kNone;
-    IoResult() = default;
-    IoResult(bool good, std::string msg, ErrorKind k = ErrorKind::kNone)
-        : ok(good), message(std::move(msg)), kind(good ? ErrorKind::kNone : k) {}
-    IoResult(const Status& s) : ok(s.ok()), message(s.message()), kind(s.kind()) {}  // NOLINT: implicit by design
-    explicit operator bool() const { return ok; }
-    static IoResult failure(std::string msg) { return {false, std::move(msg), ErrorKind::kUnreadable}; }
-};
-
 bool FileExists(const std::string& path);
 
-// Reads the whole file; fails on a missing or unreadable file.
-IoResult ReadWholeFile(const std::string& path, std::string& bytes);
+// The whole file. Failures: kFileMissing (nothing at path), kUnreadable (a
+// folder, a pipe or device, no permission, a read error), with the message
+// "ファイルを開けません: PATH (REASON)" or "ファイルを読み込めません: PATH (REASON)".
+Result<std::string> ReadWholeFile(const std::string& path);
 
 // Replaces path with bytes: written to a temporary file in the same folder,
 // flushed to disk and renamed over path, so that the file is always either
@@ -59,8 +47,6 @@ Status SaveFile(const std::string& path, std::string_view bytes);
 // did not. Failures as SaveFile's, with that reason.
 using TempFileWriter = std::function<std::string(int fd, const std::string& tempPath)>;
 Status SaveFileWith(const std::string& path, const TempFileWriter& write);
-// The same as SaveFile, for callers that still take an IoResult.
-IoResult ReplaceFile(const std::string& path, std::string_view bytes);
 
 // Bytes to write at an offset of a file.
 struct FilePatch {

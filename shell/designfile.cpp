@@ -78,8 +78,9 @@ std::string RecordTextBytes(std::string_view utf8) {
     return out;
 }
 
-IoResult FileError(const std::string& path, int error) {
-    return IoResult::failure("ファイルエラーです。\n" + path + " (" + ErrorReason(error) + ")");
+Error FileError(const std::string& path, int error) {
+    return {error == ENOENT ? ErrorKind::kFileMissing : ErrorKind::kUnreadable,
+            "ファイルエラーです。\n" + path + " (" + ErrorReason(error) + ")"};
 }
 
 Status BadNumber(int n) {
@@ -106,8 +107,10 @@ Status WriteDesignRecords(const std::string& path, int n, const std::string& hea
     return {};
 }
 
+using DesignRecords = std::array<DesignRecord, kRecordsPerDesign>;
+
 // Reads design n's 21 records; records beyond the end read as empty.
-IoResult ReadDesignRecords(const std::string& path, int n, std::array<DesignRecord, kRecordsPerDesign>& out) {
+Result<DesignRecords> ReadDesignRecords(const std::string& path, int n) {
     const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe must not hang
     if (fd < 0) return FileError(path, errno);
     std::string bytes;
@@ -116,6 +119,7 @@ IoResult ReadDesignRecords(const std::string& path, int n, std::array<DesignReco
     const int error = errno;
     ::close(fd);
     if (!ok) return FileError(path, error);
+    DesignRecords out;
     const long firstIndex = DesignHeaderRecord(n) - 1;
     for (int i = 0; i < kRecordsPerDesign; ++i) {
         const std::size_t at = static_cast<std::size_t>(i) * kDesignRecordSize;
@@ -126,7 +130,7 @@ IoResult ReadDesignRecords(const std::string& path, int n, std::array<DesignReco
             out[static_cast<std::size_t>(i)] = EmptyRecordAt(firstIndex + i);
         }
     }
-    return {};
+    return out;
 }
 
 std::string RationRowBytes(const RationSlot& s) {
@@ -196,7 +200,7 @@ Status CreateEmptyDesignFile(const std::string& path) {
     return {};
 }
 
-IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesignCount>& titles) {
+Result<DesignTitles> ListDesignTitles(const std::string& path) {
     int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);  // a pipe must not hang
     if (fd < 0 && errno == ENOENT && !path.empty() && FolderExists(path)) {
         // A missing design file is created empty; every title reads blank.
@@ -209,6 +213,7 @@ IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesi
     const int error = errno;
     ::close(fd);
     if (!ok) return FileError(path, error);
+    DesignTitles titles;
     for (int n = 1; n <= kDesignCount; ++n) {
         const std::size_t at = static_cast<std::size_t>(DesignRecordOffset(DesignHeaderRecord(n)));
         std::string& title = titles[static_cast<std::size_t>(n - 1)];
@@ -217,14 +222,14 @@ IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesi
         else
             title = FromCp932(std::string_view(bytes).substr(at, kDesignTextBytes));
     }
-    return {};
+    return titles;
 }
 
 Result<StoredDesign> ReadStoredDesign(const std::string& path, int n) {
-    if (n < 1 || n > kDesignCount) return Error{ErrorKind::kBadInput, BadNumber(n).message()};
-    std::array<DesignRecord, kRecordsPerDesign> rec;
-    IoResult r = ReadDesignRecords(path, n, rec);
-    if (!r) return Error{ErrorKind::kUnreadable, r.message};
+    if (n < 1 || n > kDesignCount) return BadNumber(n).error();
+    const Result<DesignRecords> records = ReadDesignRecords(path, n);
+    if (!records) return records.error();
+    const DesignRecords& rec = *records;
 
     StoredDesign d;
     const auto& h = rec[0].num;
@@ -261,14 +266,6 @@ Result<StoredDesign> ReadStoredDesign(const std::string& path, int n) {
     }
     d.title = rec[0].text;
     return d;
-}
-
-IoResult ReadDesign(Model& m, int n, std::string& title) {
-    Result<StoredDesign> d = ReadStoredDesign(m.ActiveDesignFile, n);
-    if (!d) return IoResult::failure(d.message());
-    ApplyDesign(m, d->cow, d->ration);
-    title = d->title;
-    return {};
 }
 
 Status WriteDesign(Model& m, int n, std::string_view title) {

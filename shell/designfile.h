@@ -49,20 +49,23 @@ std::vector<PatchStep> DesignWriteSteps(std::uint64_t oldSize, int n, const std:
 
 // 300 empty designs written over path in place (created when missing).
 Status CreateEmptyDesignFile(const std::string& path);
+// Reading fails with kFileMissing or kUnreadable and a message that starts
+// with "ファイルエラーです。" and names the file and the reason.
+
 // Titles of designs 1..300 as stored (UTF-8, trailing blanks included);
 // a missing file is created empty.
-IoResult ListDesignTitles(const std::string& path, std::array<std::string, kDesignCount>& titles);
+using DesignTitles = std::array<std::string, kDesignCount>;
+Result<DesignTitles> ListDesignTitles(const std::string& path);
 // Design n (1..300) of the file at path as stored: the title (padding
-// included), the cow and ration slots 1..20.
+// included), the cow and ration slots 1..20. The one reader of a design:
+// the design book and mavrel-calc apply it (ApplyDesign) as it is. A number
+// out of range is kBadInput.
 struct StoredDesign {
     std::string title;
     CowState cow;
     RationTable ration;
 };
 Result<StoredDesign> ReadStoredDesign(const std::string& path, int n);
-// Design n of ActiveDesignFile applied to the model (ApplyDesign: the design
-// is saved); on failure the model is left as it was.
-IoResult ReadDesign(Model& m, int n, std::string& title);
 // Writes the cow and the ration as design n; the design is saved once the
 // write succeeded, and only then.
 Status WriteDesign(Model& m, int n, std::string_view title);

@@ -2,10 +2,10 @@
 
 #include <cfloat>
 #include <cmath>
-#include <vector>
 
 #include "engine/feedops.h"
 #include "platform/codepage.h"
+#include "platform/fileio.h"
 #include "platform/numtext.h"
 #include "platform/safetext.h"
 
@@ -68,9 +68,9 @@ private:
 
 const char* const kColumnNames[] = {"", "DM", "CP", "DCP", "TDN", "DE", "ME", "Ca", "P", "CF", "ADF", "NDF", "価格"};
 
-IoResult ParseFailure(int record, std::size_t line, const std::string& what) {
-    return IoResult::failure("飼料成分ファイルの形式が正しくありません。\n" + std::to_string(record) + " 件目 (" +
-                             std::to_string(line) + " 行目付近): " + what);
+Error ParseFailure(int record, std::size_t line, const std::string& what) {
+    return Error{ErrorKind::kBadFormat, "飼料成分ファイルの形式が正しくありません。\n" + std::to_string(record) +
+                                            " 件目 (" + std::to_string(line) + " 行目付近): " + what};
 }
 
 // The reason a feed name cannot be written, or nothing.
@@ -105,16 +105,13 @@ std::string FormatFeedFile(const FeedTable& table) {
     return out;
 }
 
-IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
-    // Records are gathered apart and taken over only when all went well.
-    std::vector<FeedRecord> read;
-    read.reserve(64);
+Result<FeedTable> ParseFeedFile(std::string_view bytes) {
+    FeedTable out;
     FieldReader reader(bytes);
     std::string field;
     bool quoted = false;
-    while (static_cast<int>(read.size()) < kFeedCount && !reader.atEnd()) {
-        const int slot = static_cast<int>(read.size()) + 1;
-        FeedRecord f;
+    for (int slot = 1; slot <= kFeedCount && !reader.atEnd(); ++slot) {
+        FeedRecord& f = out[slot];
         if (!reader.next(field, quoted)) return ParseFailure(slot, reader.line(), "飼料名が途中で終わっています");
         std::string name = FromCp932(field);
         for (int k = kDM; k <= kPrice; ++k) {
@@ -139,24 +136,20 @@ IoResult ParseFeedFile(std::string_view bytes, FeedTable& out) {
             f.clear();
         else
             f.Name = std::move(name);
-        read.push_back(std::move(f));
     }
-    for (int i = 1; i <= kFeedCount; ++i) {
-        const std::size_t at = static_cast<std::size_t>(i - 1);
-        if (at < read.size())
-            out[i] = std::move(read[at]);
-        else
-            out[i].clear();
-    }
-    return {};
+    return out;
 }
 
-IoResult ReadFeedList(Model& m) {
-    std::string bytes;
-    IoResult r = ReadWholeFile(m.ActiveFeedFile, bytes);
-    if (!r) return r;
-    r = ParseFeedFile(bytes, m.feeds);
-    if (!r) return r;
+Result<FeedTable> ReadFeedFile(const std::string& path) {
+    const Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return bytes.error();
+    return ParseFeedFile(*bytes);
+}
+
+Status ReadFeedList(Model& m) {
+    Result<FeedTable> read = ReadFeedFile(m.ActiveFeedFile);
+    if (!read) return read.error();
+    for (int i = 1; i <= kFeedCount; ++i) m.feeds[i] = std::move((*read)[i]);
     m.FeedTableModified = 0;
     return {};
 }

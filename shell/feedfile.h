@@ -2,7 +2,7 @@
 #pragma once
 
 #include "engine/model.h"
-#include "platform/fileio.h"
+#include "platform/result.h"
 
 namespace mavrel {
 
@@ -10,13 +10,16 @@ namespace mavrel {
 // are held inside the single-precision range, so that the reader takes back
 // whatever is written.
 std::string FormatFeedFile(const FeedTable& table);
-// Parses bytes into records 1..300 of out; the rest are cleared. Record 0 of
-// out is left alone. On failure out is left exactly as it was.
-IoResult ParseFeedFile(std::string_view bytes, FeedTable& out);
+// The records of a feed file, in records 1..300 (the rest unused, record 0
+// too). kBadFormat names the record, the line and the value at fault.
+Result<FeedTable> ParseFeedFile(std::string_view bytes);
+// The feed file at path: ReadWholeFile's failures, or ParseFeedFile's.
+Result<FeedTable> ReadFeedFile(const std::string& path);
 
-// Reads m.ActiveFeedFile into m.feeds and clears FeedTableModified. On
-// failure the table is unchanged and the flag too.
-IoResult ReadFeedList(Model& m);
+// Reads m.ActiveFeedFile into records 1..300 of m.feeds (record 0, the
+// scratch record, is kept) and clears FeedTableModified. On failure the
+// table is unchanged and the flag too.
+Status ReadFeedList(Model& m);
 // Replaces m.ActiveFeedFile with the list through SaveFile and clears
 // FeedTableModified; on failure (kNotWritable, or kBadInput for a name the
 // file cannot hold) the old file and the flag are kept.

@@ -6,7 +6,6 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <memory>
 
 #include "engine/model.h"
 #include "output/cliptable.h"
@@ -62,17 +61,18 @@ bool FitsDesign(std::string_view bytes) {
 }
 
 // The feed reader's own verdict; its message says where it failed.
-IoResult FeedVerdict(std::string_view bytes) {
-    auto table = std::make_unique<FeedTable>();
-    return ParseFeedFile(bytes, *table);
+Status FeedVerdict(std::string_view bytes) {
+    const Result<FeedTable> table = ParseFeedFile(bytes);
+    if (!table) return table.error();
+    return {};
 }
 
 bool FitsClip(std::string_view bytes) {
-    ClipCells cells;
-    if (!ParseClipText(FromCp932(bytes), cells)) return false;
+    const Result<ClipCells> cells = ParseClipText(FromCp932(bytes));
+    if (!cells) return false;
     // The reader takes any 420 fields; the labels' numbers make it a clip.
     for (int i = 1; i <= kSlotCount; ++i)
-        if (cells.label[static_cast<std::size_t>(i)].rfind(ClipLabelPrefix(i), 0) != 0) return false;
+        if (cells->label[static_cast<std::size_t>(i)].rfind(ClipLabelPrefix(i), 0) != 0) return false;
     return true;
 }
 
@@ -81,7 +81,7 @@ std::string ContentsReason(FileKind kind, const std::string& path, std::string_v
         case FileKind::kDesign:
             return "設計ファイルの形ではありません: " + path + " (" + std::to_string(bytes.size()) + " バイト)";
         case FileKind::kFeed:
-            return FeedVerdict(bytes).message;
+            return FeedVerdict(bytes).message();
         case FileKind::kClip:
             return "クリップファイルの形ではありません: " + path;
     }
@@ -99,7 +99,7 @@ StartNotice ReadFailureNotice(FileKind kind, const std::string& path, const std:
         case FileKind::kDesign:
             return {"Mvs Win", "ファイルエラーです。\n" + reason, false};
         case FileKind::kFeed:
-            return {"注意", FeedReadFailedText(path, IoResult::failure(reason)), true};
+            return {"注意", FeedReadFailedText(path, Error{ErrorKind::kUnreadable, reason}), true};
         case FileKind::kClip:
             return {"File Error", "ファイル読込エラー\n" + reason, false};
     }
@@ -145,12 +145,13 @@ KindsOfContents ContentKinds(std::string_view bytes) {
 }
 
 Result<FileIdentity> IdentifyFile(const std::string& path) {
-    std::string bytes;
-    const IoResult read = ReadWholeFile(path, bytes);
+    const Result<std::string> read = ReadWholeFile(path);
     if (!read) {
+        // A link that leads nowhere is there, but cannot be read.
         const ErrorKind kind = IsMissing(path) ? ErrorKind::kFileMissing : ErrorKind::kUnreadable;
-        return Result<FileIdentity>::failure(kind, read.message);
+        return Result<FileIdentity>::failure(kind, read.message());
     }
+    const std::string& bytes = *read;
     const KindsOfContents fits = ContentKinds(bytes);
     const std::optional<FileKind> named = KindFromExtension(path);
     if (named && fits.has(*named)) return FileIdentity{*named, true, {}};

@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "platform/fileio.h"
 #include "shell/feedfile.h"
 
 namespace mavrel {
@@ -51,8 +52,8 @@ static void ClearFeedList(Model& m) {
     for (int i = 1; i <= kFeedCount; ++i) m.feeds[i].clear();
 }
 
-IoResult FeedListKeeper::loadAtStart() {
-    IoResult r = ReadFeedList(m_);
+Status FeedListKeeper::loadAtStart() {
+    const Status r = ReadFeedList(m_);
     if (r) {
         fromActiveFile_ = true;
         return r;
@@ -60,61 +61,62 @@ IoResult FeedListKeeper::loadAtStart() {
     ClearFeedList(m_);
     m_.FeedTableModified = 0;
     fromActiveFile_ = false;
-    return IoResult::failure(FeedReadFailedText(m_.ActiveFeedFile, r) + "\n空の飼料成分リストで始めます。");
+    return Status::failure(r.kind(),
+                           FeedReadFailedText(m_.ActiveFeedFile, r.error()) + "\n空の飼料成分リストで始めます。");
 }
 
-IoResult FeedListKeeper::createNew(const std::string& path) {
-    IoResult r = SaveFile(path, "");
-    if (!r) return {false, FeedCreateFailedText(path, r), r.kind};
+Status FeedListKeeper::createNew(const std::string& path) {
+    const Status r = SaveFile(path, "");
+    if (!r) return Status::failure(r.kind(), FeedCreateFailedText(path, r.error()));
     return change(path);
 }
 
-IoResult FeedListKeeper::change(const std::string& path) {
+Status FeedListKeeper::change(const std::string& path) {
     const std::string previous = m_.ActiveFeedFile;
     m_.ActiveFeedFile = path;
-    IoResult r = ReadFeedList(m_);
+    const Status r = ReadFeedList(m_);
     if (!r) {
         m_.ActiveFeedFile = previous;
-        return IoResult::failure(FeedReadFailedText(path, r));
+        return Status::failure(r.kind(), FeedReadFailedText(path, r.error()));
     }
     m_.FeedTableModified = 0;
     fromActiveFile_ = true;
     return r;
 }
 
-IoResult FeedListKeeper::save() {
-    IoResult r = WriteFeedList(m_);
-    if (!r) return {false, FeedWriteFailedText(m_.ActiveFeedFile, r), r.kind};
+Status FeedListKeeper::save() {
+    const Status r = WriteFeedList(m_);
+    if (!r) return Status::failure(r.kind(), FeedWriteFailedText(m_.ActiveFeedFile, r.error()));
     fromActiveFile_ = true;
     return r;
 }
 
 bool FeedListKeeper::mayAutoSave() const { return fromActiveFile_ || m_.FeedTableModified != 0; }
 
-static std::string WithReason(std::string text, const IoResult& r) {
-    if (!r.message.empty()) text += "\n" + r.message;
+static std::string WithReason(std::string text, const Error& why) {
+    if (!why.message.empty()) text += "\n" + why.message;
     return text;
 }
 
-std::string FeedReadFailedText(const std::string& path, const IoResult& r) {
-    return WithReason("飼料成分ファイル「" + path + "」を読み込めませんでした。", r);
+std::string FeedReadFailedText(const std::string& path, const Error& why) {
+    return WithReason("飼料成分ファイル「" + path + "」を読み込めませんでした。", why);
 }
 
-std::string FeedCreateFailedText(const std::string& path, const IoResult& r) {
-    return WithReason("飼料成分ファイル「" + path + "」を作成できませんでした。", r);
+std::string FeedCreateFailedText(const std::string& path, const Error& why) {
+    return WithReason("飼料成分ファイル「" + path + "」を作成できませんでした。", why);
 }
 
-std::string FeedWriteFailedText(const std::string& path, const IoResult& r) {
-    return WithReason("飼料成分ファイル「" + path + "」に書き込めませんでした。", r);
+std::string FeedWriteFailedText(const std::string& path, const Error& why) {
+    return WithReason("飼料成分ファイル「" + path + "」に書き込めませんでした。", why);
 }
 
-std::string SettingsWriteFailedText(const std::string& path, const IoResult& r) {
-    return WithReason("設定ファイル「" + path + "」に書き込めませんでした。", r);
+std::string SettingsWriteFailedText(const std::string& path, const Error& why) {
+    return WithReason("設定ファイル「" + path + "」に書き込めませんでした。", why);
 }
 
-IoResult ConfirmExit(Model& m, FeedListKeeper& feeds, bool saveFeedList) {
+Status ConfirmExit(Model& m, FeedListKeeper& feeds, bool saveFeedList) {
     if (saveFeedList) {
-        IoResult r = feeds.save();
+        const Status r = feeds.save();
         if (!r) return r;
     }
     m.FeedTableModified = 0;
@@ -125,10 +127,10 @@ IoResult ConfirmExit(Model& m, FeedListKeeper& feeds, bool saveFeedList) {
 QuitOutcome RunQuitSequence(Model& m, FeedListKeeper& feeds, const QuitHooks& hooks) {
     bool saveFailed = false;
     if (m.settings.FoodFileSave == 0 && feeds.mayAutoSave()) {
-        IoResult r = feeds.save();
+        const Status r = feeds.save();
         if (!r) {
             saveFailed = true;
-            hooks.warn(r.message + "\n飼料成分リストは保存されていません。");
+            hooks.warn(r.message() + "\n飼料成分リストは保存されていません。");
         }
     }
     const bool feedUnsaved = saveFailed || m.FeedTableModified != 0;

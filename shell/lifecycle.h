@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/model.h"
-#include "platform/fileio.h"
+#include "platform/result.h"
 
 namespace mavrel {
 
@@ -52,15 +52,15 @@ public:
 
     // Start-up: reads ActiveFeedFile. On failure the list is emptied, the
     // modified flag cleared and the message names the file and the reason.
-    IoResult loadAtStart();
+    Status loadAtStart();
     // Creates path empty and makes it the active file. On failure nothing
     // changes (the file may have been created).
-    IoResult createNew(const std::string& path);
+    Status createNew(const std::string& path);
     // Makes path the active file and reads it. On failure the active file and
     // the list stay as they were.
-    IoResult change(const std::string& path);
+    Status change(const std::string& path);
     // Writes the list to ActiveFeedFile.
-    IoResult save();
+    Status save();
 
     bool fromActiveFile() const { return fromActiveFile_; }
     bool mayAutoSave() const;
@@ -71,10 +71,12 @@ private:
 };
 
 // Messages (Japanese) for failures of the feed-list and settings files.
-std::string FeedReadFailedText(const std::string& path, const IoResult& r);
-std::string FeedCreateFailedText(const std::string& path, const IoResult& r);
-std::string FeedWriteFailedText(const std::string& path, const IoResult& r);
-std::string SettingsWriteFailedText(const std::string& path, const IoResult& r);
+// Each names the file and adds the failure's own message (the reason) as a
+// line of its own; the failures below keep the kind they had.
+std::string FeedReadFailedText(const std::string& path, const Error& why);
+std::string FeedCreateFailedText(const std::string& path, const Error& why);
+std::string FeedWriteFailedText(const std::string& path, const Error& why);
+std::string SettingsWriteFailedText(const std::string& path, const Error& why);
 
 // What the exit dialog asks about.
 enum class ExitQuestion {
@@ -84,7 +86,7 @@ enum class ExitQuestion {
 
 // OK in the exit dialog: writes the feed list when asked to, then clears both
 // flags. A failed write leaves both flags set and returns the failure.
-IoResult ConfirmExit(Model& m, FeedListKeeper& feeds, bool saveFeedList);
+Status ConfirmExit(Model& m, FeedListKeeper& feeds, bool saveFeedList);
 
 struct QuitHooks {
     // Shows the exit dialog modally; true when it closed with OK.

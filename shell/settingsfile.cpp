@@ -13,6 +13,7 @@
 #include "engine/cowranges.h"
 #include "platform/codepage.h"
 #include "platform/fileerror.h"
+#include "platform/fileio.h"
 #include "platform/numtext.h"
 #include "shell/designfile.h"
 #include "shell/leastcostsection.h"
@@ -166,33 +167,35 @@ std::string Double(double v) {
 }
 
 // Creates an empty file where none is; an existing one is never touched.
-IoResult CreateEmptyFileIfMissing(const std::string& path) {
+Status CreateEmptyFileIfMissing(const std::string& path) {
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) {
         if (errno == EEXIST) return {};
-        return IoResult::failure("ファイルを作成できません: " + path + " (" + ErrorReason(errno) + ")");
+        return Status::failure(ErrorKind::kNotWritable,
+                               "ファイルを作成できません: " + path + " (" + ErrorReason(errno) + ")");
     }
     if (::close(fd) != 0) {
-        return IoResult::failure("ファイルを作成できません: " + path + " (" + ErrorReason(errno) + ")");
+        return Status::failure(ErrorKind::kNotWritable,
+                               "ファイルを作成できません: " + path + " (" + ErrorReason(errno) + ")");
     }
     return {};
 }
 
-void Report(IoResult* problem, const IoResult& r) {
-    if (problem == nullptr || r) return;
-    if (problem->ok) {
-        *problem = r;
-    } else {
-        problem->message += "\n" + r.message;
-    }
+// Gathers the failures of a start: the first one's kind, every message.
+void Report(Status& problem, const Status& r) {
+    if (r) return;
+    if (problem)
+        problem = r;
+    else
+        problem = Status::failure(problem.kind(), problem.message() + "\n" + r.message());
 }
 
-IoResult CreateFolder(const std::string& dir) {
+Status CreateFolder(const std::string& dir) {
     std::error_code ec;
     std::filesystem::create_directories(dir, ec);
     if (!ec && std::filesystem::is_directory(dir, ec)) return {};
-    return IoResult::failure("フォルダーを作成できません: " + dir + " (" + ErrorReason(ec ? ec.value() : ENOTDIR) +
-                             ")");
+    return Status::failure(ErrorKind::kNotWritable,
+                           "フォルダーを作成できません: " + dir + " (" + ErrorReason(ec ? ec.value() : ENOTDIR) + ")");
 }
 
 std::string JoinPath(const std::string& dir, const std::string& name) {
@@ -250,7 +253,7 @@ std::string FormatSettings(const Settings& s) {
     return out;
 }
 
-void ParseSettings(std::string_view bytes, Settings& s) {
+Settings ParseSettings(std::string_view bytes, Settings s) {
     std::size_t pos = 0;
     while (pos < bytes.size()) {
         // A line ends at CR LF, or at a lone CR or LF.
@@ -273,6 +276,7 @@ void ParseSettings(std::string_view bytes, Settings& s) {
             }
         }
     }
+    return s;
 }
 
 void ApplyFirstRunValues(Settings& s) {
@@ -288,26 +292,32 @@ void ApplyFirstRunValues(Settings& s) {
     s.SekkeiTop = 0;
 }
 
-SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* problem, const std::string& dataFolder) {
+Result<Settings> ReadSettingsFile(const std::string& path, const Settings& base) {
+    const Result<std::string> bytes = ReadWholeFile(path);
+    if (!bytes) return bytes.error();
+    return ParseSettings(*bytes, base);
+}
+
+SettingsOpening ReadSettings(Model& m, const WelcomeQuestion& ask, const std::string& dataFolder) {
     const std::string& path = m.SettingsFilePath;
     if (Exists(path)) {
-        std::string bytes;
-        IoResult r = ReadWholeFile(path, bytes);
-        if (r) {
-            ParseSettings(bytes, m.settings);
-            return SettingsStart::Read;
+        Result<Settings> read = ReadSettingsFile(path, m.settings);
+        if (read) {
+            m.settings = std::move(*read);
+            return {SettingsStart::Read, {}};
         }
         // There but unreadable: start from the first-run values and leave
         // the file alone, so that nothing the user had is overwritten.
-        Report(problem, IoResult::failure("設定ファイルを読み込めません。初期値で始めます。\n" + r.message));
         ApplyFirstRunValues(m.settings);
-        return SettingsStart::Read;
+        return {SettingsStart::Read,
+                Status::failure(read.kind(), "設定ファイルを読み込めません。初期値で始めます。\n" + read.message())};
     }
 
     std::string text = "           はじめまして！\r      MAVREL へようこそ\r\r    初期ファイルを作成します";
     if (!dataFolder.empty()) text += "\r    作成先： " + dataFolder;
-    if (!ask || !ask("MVS Win", text)) return SettingsStart::Cancelled;
+    if (!ask || !ask("MVS Win", text)) return {SettingsStart::Cancelled, {}};
 
+    Status problem;
     ApplyFirstRunValues(m.settings);
     if (!dataFolder.empty()) {
         Report(problem, CreateFolder(dataFolder));
@@ -318,7 +328,7 @@ SettingsStart ReadSettings(Model& m, const WelcomeQuestion& ask, IoResult* probl
     // Bare names land in the current directory.
     if (!FileExists(m.settings.FoodFile)) Report(problem, CreateEmptyFileIfMissing(m.settings.FoodFile));
     if (!Exists(m.settings.SekkeiFile)) Report(problem, CreateEmptyDesignFile(m.settings.SekkeiFile));
-    return SettingsStart::FirstRun;
+    return {SettingsStart::FirstRun, problem};
 }
 
 Status WriteSettings(const Model& m) {

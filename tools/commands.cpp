@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "engine/calc.h"
+#include "engine/rationedit.h"
 #include "platform/safetext.h"
 #include "shell/designcheck.h"
 #include "shell/designfile.h"
@@ -126,11 +127,14 @@ Result<LoadedDesign> LoadDesign(const std::string& path, std::string_view number
         return Error{ErrorKind::kBadInput, "design number must be 1 to 300: " + std::string(numberText)};
     if (Status file = CheckRegularFile(path); !file) return file.error();
     d.model.ActiveDesignFile = path;
-    const IoResult r = ReadDesign(d.model, d.number, d.title);
-    if (!r) {
-        return Error{ErrorKind::kUnreadable,
-                     "cannot read design " + std::to_string(d.number) + " of " + path + ": " + r.message};
+    const Result<StoredDesign> read = ReadStoredDesign(path, d.number);
+    if (!read) {
+        return Error{read.kind(),
+                     "cannot read design " + std::to_string(d.number) + " of " + path + ": " + read.message()};
     }
+    // As the design book reads it.
+    ApplyDesign(d.model, read->cow, read->ration);
+    d.title = read->title;
     Recalculate(d.model);
     // The file was read as the design book reads it; say what is odd about it.
     const Result<std::vector<std::string>> problems = checkDesignFile(path, d.number);

@@ -21,9 +21,8 @@ struct DesignsOptions {
 
 int RunDesigns(const DesignsOptions& o) {
     if (Status file = CheckRegularFile(o.file); !file) return Fail(file.error());
-    std::array<std::string, kDesignCount> titles;
-    const IoResult r = ListDesignTitles(o.file, titles);
-    if (!r) return Fail(ErrorKind::kUnreadable, "cannot read " + o.file + ": " + r.message);
+    const Result<DesignTitles> titles = ListDesignTitles(o.file);
+    if (!titles) return Fail(titles.kind(), "cannot read " + o.file + ": " + titles.message());
     if (const auto problems = checkDesignFile(o.file); problems)
         for (const std::string& p : *problems) Warn(p);
 
@@ -31,7 +30,7 @@ int RunDesigns(const DesignsOptions& o) {
     for (int n = 1; n <= kDesignCount; ++n) {
         out += FormatPattern(n, "000");
         out += ' ';
-        out += Printable(TrimTrailingBlanks(titles[static_cast<std::size_t>(n - 1)]));
+        out += Printable(TrimTrailingBlanks((*titles)[static_cast<std::size_t>(n - 1)]));
         out += '\n';
     }
     return Emit(out);

@@ -33,8 +33,8 @@ int RunFeeds(const FeedsOptions& o) {
     if (Status file = CheckRegularFile(o.file); !file) return Fail(file.error());
     Model m;
     m.ActiveFeedFile = o.file;
-    const IoResult r = ReadFeedList(m);
-    if (!r) return Fail(ErrorKind::kUnreadable, "cannot read " + o.file + ": " + r.message);
+    const Status r = ReadFeedList(m);
+    if (!r) return Fail(r.kind(), "cannot read " + o.file + ": " + r.message());
     if (o.csv) return EmitFeedListCsv(m.feeds);
 
     nlohmann::ordered_json feeds = nlohmann::ordered_json::array();

@@ -39,8 +39,7 @@ const CLI::Validator kEncoding(
 int importFeeds(const ImportFeedsOptions& o) {
     auto m = std::make_unique<Model>();
     m->ActiveFeedFile = o.target;
-    if (const IoResult r = ReadFeedList(*m); !r)
-        return Fail(ErrorKind::kUnreadable, "cannot read " + o.target + ": " + r.message);
+    if (const Status r = ReadFeedList(*m); !r) return Fail(r.kind(), "cannot read " + o.target + ": " + r.message());
 
     auto source = ReadFeedSourceFile(o.source, *ParseTextEncoding(o.encoding));
     if (!source) return Fail(source.kind(), "import-feeds: " + source.message());
@@ -64,8 +63,8 @@ int importFeeds(const ImportFeedsOptions& o) {
         closing = "--dry-run: " + target + " は変えていません。\n";
     } else {
         if (const Status s = ApplyFeedImport(*plan, *m); !s) return Fail(ErrorKind::kBadFormat, s.message());
-        if (const IoResult r = WriteFeedList(*m); !r)
-            return Fail(ErrorKind::kNotWritable, "cannot write " + o.target + ": " + r.message);
+        if (const Status r = WriteFeedList(*m); !r)
+            return Fail(r.kind(), "cannot write " + o.target + ": " + r.message());
         closing = target + " に書き込みました。\n";
     }
     if (const int emitted = Emit(closing); emitted != kExitOk) return emitted;

@@ -119,8 +119,8 @@ Result<std::vector<FeedEntryPrice>> feedListPrices(const OptimiseOptions& o, con
     if (Status file = CheckRegularFile(o.feedsFile); !file) return file.error();
     Model list;
     list.ActiveFeedFile = o.feedsFile;
-    const IoResult r = ReadFeedList(list);
-    if (!r) return Error{ErrorKind::kUnreadable, "cannot read " + o.feedsFile + ": " + r.message};
+    const Status r = ReadFeedList(list);
+    if (!r) return Error{r.kind(), "cannot read " + o.feedsFile + ": " + r.message()};
     return feedListEntryPrices(p, s, list.feeds, o.side == "basal" ? kBasal : kProduction);
 }
 

@@ -104,7 +104,7 @@ int RunReport(const ReportOptions& o) {
         return Emit(surface.text());
     }
     // A build without Qt says here that it cannot write PDF.
-    if (const IoResult r = WriteReportPdfFile(m, o.pdf); !r) return Fail(ErrorKind::kNotWritable, r.message);
+    if (const Status r = WriteReportPdfFile(m, o.pdf); !r) return Fail(r.error());
     return kExitOk;
 }
 

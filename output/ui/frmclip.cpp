@@ -373,8 +373,8 @@ void FrmClip::saveClipFile() {
     spec.flags = kSaveFlags;
     const auto path = SaveFileDialog(this, spec);
     if (!path) return;
-    if (const IoResult r = WriteClipFile(QFile::encodeName(*path).toStdString(), clip_); !r) {
-        MessageBox(this, toQString(r.message), QStringLiteral("File Error"), Buttons::Ok);
+    if (const Status r = WriteClipFile(toFilePath(*path), clip_); !r) {
+        MessageBox(this, toQString(r.message()), QStringLiteral("File Error"), Buttons::Ok);
         return;
     }
     setWindowTitle(toQString(ClipCaption(toUtf8String(*path))));
@@ -402,11 +402,13 @@ void FrmClip::openClipFile() {
 
 bool FrmClip::loadClipFile(const QString& path) {
     // The clip takes over the file's cells only when the whole file was read.
-    if (const IoResult r = ReadClipFile(QFile::encodeName(path).toStdString(), clip_); !r) {
-        MessageBox(this, toQString(r.message), QStringLiteral("File Error"), Buttons::Ok);
+    Result<ClipCells> read = ReadClipFile(toFilePath(path));
+    if (!read) {
+        MessageBox(this, toQString(read.message()), QStringLiteral("File Error"), Buttons::Ok);
         clearAll();
         return false;
     }
+    clip_.takeFileCells(std::move(*read));
     setWindowTitle(toQString(ClipCaption(toUtf8String(path))));
     refresh();
     return true;

@@ -1,7 +1,6 @@
 #include "output/ui/printerport.h"
 
 #include <QCoreApplication>
-#include <QFile>
 #include <QPageSetupDialog>
 #include <QPrinterInfo>
 #include <string_view>
@@ -64,7 +63,7 @@ PrintSurface* SystemPrinter::beginDoc(QWidget* parent, const QString& title) {
         pdfDoc_ = std::make_unique<PdfInMemory>(printer_.pageLayout(), title);
         if (!painter_.begin(&pdfDoc_->writer())) {
             pdfDoc_.reset();
-            MessageBox(parent, QStringLiteral("PDFを作れませんでした。"), QString(), Buttons::Ok, Icon::Exclamation);
+            MessageBox(parent, toQString(kPdfNotMade), QString(), Buttons::Ok, Icon::Exclamation);
             return nullptr;
         }
         surface_ =
@@ -88,10 +87,10 @@ void SystemPrinter::endDoc() {
     }
     const QByteArray bytes = pdfDoc_->finish(painter_);
     pdfDoc_.reset();
-    QString failure = QStringLiteral("PDFを作れませんでした。");
+    QString failure = toQString(kPdfNotMade);
     if (!bytes.isEmpty()) {
-        const Status saved = SaveFile(QFile::encodeName(pdfPath_).toStdString(),
-                                      std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
+        const Status saved =
+            SaveFile(toFilePath(pdfPath_), std::string_view(bytes.constData(), static_cast<std::size_t>(bytes.size())));
         if (saved) return;
         failure = toQString(saved.message());
     }

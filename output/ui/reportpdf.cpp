@@ -8,6 +8,7 @@
 
 #include "output/reportpdf.h"
 #include "output/resultreport.h"
+#include "platform/fileio.h"
 #include "platform/ui/qtext.h"
 
 namespace mavrel {
@@ -27,8 +28,7 @@ QByteArray PdfInMemory::finish(QPainter& painter) {
     return bytes_;
 }
 
-QByteArray ReportPdfBytes(const ReportPage& page, const QPageLayout& layout, QString* error,
-                          std::vector<DrawnText>* record) {
+Result<QByteArray> ReportPdfBytes(const ReportPage& page, const QPageLayout& layout, std::vector<DrawnText>* record) {
     PdfInMemory pdf(layout, page.title);
     QPainter painter;
     QByteArray bytes;
@@ -40,7 +40,7 @@ QByteArray ReportPdfBytes(const ReportPage& page, const QPageLayout& layout, QSt
         }
         bytes = pdf.finish(painter);
     }
-    if (bytes.isEmpty() && error) *error = QStringLiteral("PDFを作れませんでした。");
+    if (bytes.isEmpty()) return Error{ErrorKind::kNotWritable, kPdfNotMade};
     return bytes;
 }
 
@@ -69,15 +69,14 @@ std::unique_ptr<QGuiApplication> MakeApplication() {
 
 bool PdfAvailable() { return true; }
 
-IoResult WriteReportPdfFile(Model& m, const std::string& path) {
+Status WriteReportPdfFile(Model& m, const std::string& path) {
     const std::unique_ptr<QGuiApplication> app = MakeApplication();
     const ui::ReportPage page{ui::toQString(m.ReportKind == kCompositionReport ? "給与飼料成分" : "乳牛飼料計算"),
                               [&m](PrintSurface& s, const ReportFontSizes& sizes) { PrintReport(m, s, sizes); }};
-    QString error;
-    const QByteArray pdf = ui::ReportPdfBytes(page, ui::DefaultReportPageLayout(), &error);
-    if (pdf.isEmpty()) return IoResult::failure(ui::toUtf8String(error));
+    const Result<QByteArray> pdf = ui::ReportPdfBytes(page, ui::DefaultReportPageLayout());
+    if (!pdf) return pdf.error();
     // The path as given, bytes and all: a name that is not UTF-8 stays its own.
-    return SaveFile(path, std::string_view(pdf.constData(), static_cast<std::size_t>(pdf.size())));
+    return SaveFile(path, std::string_view(pdf->constData(), static_cast<std::size_t>(pdf->size())));
 }
 
 }  // namespace mavrel

@@ -482,14 +482,13 @@ void FrmMixer::savePdf() {
     m.printHeader.Day = toUtf8String(QStringLiteral("%1").arg(today.day(), 2, 10, QLatin1Char('0')));
     m.printHeader.Owner = *owner;
     const ReportPage page = SheetPage(m, *sheet_);
-    QString error;
-    const QByteArray pdf = ReportPdfBytes(page, DefaultReportPageLayout(), &error);
-    if (pdf.isEmpty()) {
-        Warn(this, toUtf8String(error));
+    const Result<QByteArray> pdf = ReportPdfBytes(page, DefaultReportPageLayout());
+    if (!pdf) {
+        Warn(this, pdf.message());
         return;
     }
-    const IoResult r = ReplaceFile(toUtf8String(*path), std::string_view(pdf.constData(), pdf.size()));
-    if (!r) Warn(this, r.message);
+    const Status r = SaveFile(toFilePath(*path), std::string_view(pdf->constData(), pdf->size()));
+    if (!r) Warn(this, r.message());
 }
 
 std::optional<std::string> FrmMixer::askOwner(const std::string& last) {
@@ -517,8 +516,8 @@ void FrmMixer::saveCsv() {
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     const std::optional<QString> path = SaveFileDialog(this, spec);
     if (!path) return;
-    const IoResult r = ReplaceFile(toUtf8String(*path), mixerSheetCsv(*sheet_));
-    if (!r) Warn(this, r.message);
+    const Status r = SaveFile(toFilePath(*path), mixerSheetCsv(*sheet_));
+    if (!r) Warn(this, r.message());
 }
 
 void FrmMixer::copySheet() {

@@ -84,10 +84,10 @@ void FrmEnd::showEvent(QShowEvent* e) {
 
 void FrmEnd::onOk() {
     const bool save = opt_[1]->isVisibleTo(this) && opt_[1]->isChecked();
-    IoResult r = ConfirmExit(m_, feeds_, save);
+    const Status r = ConfirmExit(m_, feeds_, save);
     if (!r) {
         // Not saved: stay here so the user can quit without saving or cancel.
-        MessageBox(this, toQString(r.message), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
+        MessageBox(this, toQString(r.message()), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
         return;
     }
     accept();

@@ -373,10 +373,10 @@ void FrmIni::onOk() {
     s.ClipOption = chkClip_->isChecked() ? 1 : 0;
 
     // The values hold for this run even when the file cannot take them.
-    const IoResult written = WriteSettings(m_);
+    const Status written = WriteSettings(m_);
     if (!written) {
         MessageBox(this,
-                   toQString(SettingsWriteFailedText(m_.SettingsFilePath, written)) +
+                   toQString(SettingsWriteFailedText(m_.SettingsFilePath, written.error())) +
                        QStringLiteral("\n設定は今回の実行中だけ有効です。"),
                    QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
     }
@@ -384,9 +384,9 @@ void FrmIni::onOk() {
     m_.DesignerName = s.UserName;
     // An unreadable feed file leaves the list and the file it came from as
     // they were.
-    const IoResult feeds = feeds_.change(s.FoodFile);
+    const Status feeds = feeds_.change(s.FoodFile);
     if (!feeds) {
-        MessageBox(this, toQString(feeds.message) + QStringLiteral("\n飼料成分リストは元のままです。"),
+        MessageBox(this, toQString(feeds.message()) + QStringLiteral("\n飼料成分リストは元のままです。"),
                    QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
     }
     m_.ActiveDesignFile = s.SekkeiFile;

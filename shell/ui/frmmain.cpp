@@ -247,7 +247,7 @@ void FrmMain::load() {
     m_.ActiveDesignFile = m_.settings.SekkeiFile;
     document_->startFromDefaults();
 
-    IoResult feeds = feeds_.loadAtStart();
+    const Status feeds = feeds_.loadAtStart();
 
     strip_->ShowCowState();
 
@@ -274,7 +274,7 @@ void FrmMain::load() {
     refreshResults();
     document_->clearHistory();
 
-    if (!feeds) startProblems_.push_back(toQString(feeds.message));
+    if (!feeds) startProblems_.push_back(toQString(feeds.message()));
 }
 
 void FrmMain::reportStartProblems() {
@@ -447,9 +447,9 @@ void FrmMain::runEndSequence() {
     const QPoint at = pos();
     m_.settings.Ml = static_cast<float>(PixelsToTwipsX(at.x()));
     m_.settings.Mt = static_cast<float>(PixelsToTwipsY(at.y()));
-    IoResult r = WriteSettings(m_);
+    const Status r = WriteSettings(m_);
     if (!r)
-        MessageBox(this, toQString(SettingsWriteFailedText(m_.SettingsFilePath, r)), toQString(kWarningTitle),
+        MessageBox(this, toQString(SettingsWriteFailedText(m_.SettingsFilePath, r.error())), toQString(kWarningTitle),
                    Buttons::Ok, Icon::Exclamation);
     ended_ = true;
     emit programEnded();
@@ -477,15 +477,15 @@ void FrmMain::newFeedFile() {
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST;
     std::optional<QString> path = SaveFileDialog(this, spec);
     if (!path) return;
-    IoResult r = feeds_.createNew(toUtf8String(*path));
-    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    const Status r = feeds_.createNew(toFilePath(*path));
+    if (!r) MessageBox(this, toQString(r.message()), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 bool FrmMain::openFeedFile(const QString& path) {
     if (!MayDiscardFeedChanges(this, m_)) return false;
-    IoResult r = feeds_.change(toUtf8String(path));
-    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
-    return r.ok;
+    const Status r = feeds_.change(toFilePath(path));
+    if (!r) MessageBox(this, toQString(r.message()), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    return r.ok();
 }
 
 void FrmMain::changeFeedFile() {
@@ -498,16 +498,16 @@ void FrmMain::changeFeedFile() {
     spec.flags = OFN_OVERWRITEPROMPT | OFN_HIDEREADONLY | OFN_PATHMUSTEXIST | OFN_FILEMUSTEXIST;
     std::optional<QString> path = OpenFileDialog(this, spec);
     if (!path) return;
-    IoResult r = feeds_.change(toUtf8String(*path));
-    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    const Status r = feeds_.change(toFilePath(*path));
+    if (!r) MessageBox(this, toQString(r.message()), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 void FrmMain::writeFeedFile() {
     if (MessageBox(this, QStringLiteral("飼料成分ファイルを更新します。"), QStringLiteral("成分ファイル更新"),
                    Buttons::OkCancel, Icon::None) != Answer::Ok)
         return;
-    IoResult r = feeds_.save();
-    if (!r) MessageBox(this, toQString(r.message), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
+    const Status r = feeds_.save();
+    if (!r) MessageBox(this, toQString(r.message()), toQString(kWarningTitle), Buttons::Ok, Icon::Exclamation);
 }
 
 // ------------------------------------------------------------------ help and about

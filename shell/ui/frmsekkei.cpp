@@ -123,14 +123,13 @@ FrmSekkei::FrmSekkei(Document& doc, QWidget* mainWindow)
     for (QWidget* w : findChildren<QWidget*>()) w->installEventFilter(this);
 
     list_->setUpdatesEnabled(false);
-    std::array<std::string, kDesignCount> titles;
-    const IoResult listed = ListDesignTitles(m_.ActiveDesignFile, titles);
+    const Result<DesignTitles> listed = ListDesignTitles(m_.ActiveDesignFile);
     for (int n = 1; n <= kDesignCount; ++n) {
         // An unreadable file still gives 300 numbered entries to type over.
-        list_->addItem(DesignListEntry(n, listed ? titles[static_cast<std::size_t>(n - 1)] : std::string()));
+        list_->addItem(DesignListEntry(n, listed ? (*listed)[static_cast<std::size_t>(n - 1)] : std::string()));
     }
     list_->setUpdatesEnabled(true);
-    if (!listed) showFileError(listed.message);
+    if (!listed) showFileError(listed.message());
 }
 
 FrmSekkei::~FrmSekkei() = default;
@@ -171,9 +170,8 @@ void FrmSekkei::showFileError(const std::string& message) {
 }
 
 void FrmSekkei::reloadEntry(int n) {
-    std::array<std::string, kDesignCount> titles;
-    if (ListDesignTitles(m_.ActiveDesignFile, titles))
-        list_->item(n - 1)->setText(DesignListEntry(n, titles[static_cast<std::size_t>(n - 1)]));
+    if (const Result<DesignTitles> titles = ListDesignTitles(m_.ActiveDesignFile))
+        list_->item(n - 1)->setText(DesignListEntry(n, (*titles)[static_cast<std::size_t>(n - 1)]));
 }
 
 void FrmSekkei::readDesign() {
@@ -202,9 +200,9 @@ void FrmSekkei::writeDesign() {
                    Icon::Question) != Answer::Ok)
         return;
     const std::string typed = toUtf8String(name_->text());
-    const IoResult r = WriteDesign(m_, n, typed);
+    const Status r = WriteDesign(m_, n, typed);
     if (!r) {
-        showFileError(r.message);
+        showFileError(r.message());
         reloadEntry(n);
         return;
     }
@@ -224,9 +222,9 @@ void FrmSekkei::deleteDesign() {
     if (MessageBox(this, QStringLiteral("削除してもいいですか？"), QStringLiteral("No.") + Number000(n),
                    Buttons::OkCancel, Icon::Question) != Answer::Ok)
         return;
-    const IoResult r = DeleteDesign(m_, n);
+    const Status r = DeleteDesign(m_, n);
     if (!r) {
-        showFileError(r.message);
+        showFileError(r.message());
         reloadEntry(n);
         return;
     }

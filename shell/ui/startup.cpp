@@ -67,10 +67,11 @@ std::unique_ptr<FrmMain> StartUp(Model& m, const QString& programDir, const Star
         if (ok) QDir().mkpath(toQString(folders.settingsFolder));
         return ok;
     };
-    IoResult problem;
-    if (ReadSettings(m, welcome, &problem, folders.dataFolder) == SettingsStart::Cancelled) return nullptr;
-    if (!problem && !problem.message.empty())
-        MessageBox(nullptr, toQString(problem.message), QStringLiteral("注意"), Buttons::Ok, Icon::Exclamation);
+    const SettingsOpening opened = ReadSettings(m, welcome, folders.dataFolder);
+    if (opened.start == SettingsStart::Cancelled) return nullptr;
+    if (!opened.problem)
+        MessageBox(nullptr, toQString(opened.problem.message()), QStringLiteral("注意"), Buttons::Ok,
+                   Icon::Exclamation);
 
     std::unique_ptr<QLabel> splash = MakeSplash();
     splash->show();

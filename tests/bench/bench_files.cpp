@@ -54,8 +54,8 @@ void BM_ReadFeedList300(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        mavrel::IoResult r = mavrel::ReadFeedList(*m);
-        benchmark::DoNotOptimize(r.ok);
+        const mavrel::Status r = mavrel::ReadFeedList(*m);
+        benchmark::DoNotOptimize(r.ok());
     }
 }
 BENCHMARK(BM_ReadFeedList300)->Unit(benchmark::kMicrosecond);
@@ -71,10 +71,9 @@ void BM_ListDesignTitles300(benchmark::State& state) {
             return;
         }
     }
-    std::array<std::string, mavrel::kDesignCount> titles;
     for (auto _ : state) {
-        mavrel::IoResult r = mavrel::ListDesignTitles(m->ActiveDesignFile, titles);
-        benchmark::DoNotOptimize(r.ok);
+        const mavrel::Result<mavrel::DesignTitles> r = mavrel::ListDesignTitles(m->ActiveDesignFile);
+        benchmark::DoNotOptimize(r.ok());
     }
 }
 BENCHMARK(BM_ListDesignTitles300)->Unit(benchmark::kMicrosecond);
@@ -93,8 +92,8 @@ void BM_WriteOneDesign(benchmark::State& state) {
     }
     int n = 0;
     for (auto _ : state) {
-        mavrel::IoResult r = mavrel::WriteDesign(*m, 1 + n++ % mavrel::kDesignCount, "ベンチマーク設計");
-        benchmark::DoNotOptimize(r.ok);
+        const mavrel::Status r = mavrel::WriteDesign(*m, 1 + n++ % mavrel::kDesignCount, "ベンチマーク設計");
+        benchmark::DoNotOptimize(r.ok());
     }
 }
 BENCHMARK(BM_WriteOneDesign)->Unit(benchmark::kMicrosecond);

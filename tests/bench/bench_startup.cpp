@@ -27,8 +27,8 @@ void BM_StartUpWith300Feeds(benchmark::State& state) {
     s.FoodFile = dir.filePath("feeds.mvf").toStdString();
     s.SekkeiFile = dir.filePath("designs.mvp").toStdString();
     s.Cow.Milk = 30;
-    if (!mavrel::ReplaceFile(s.FoodFile, mavrel::FormatFeedFile(src.feeds)) ||
-        !mavrel::ReplaceFile(mavrel::SettingsPathFor(dir.path().toStdString()), mavrel::FormatSettings(s))) {
+    if (!mavrel::SaveFile(s.FoodFile, mavrel::FormatFeedFile(src.feeds)) ||
+        !mavrel::SaveFile(mavrel::SettingsPathFor(dir.path().toStdString()), mavrel::FormatSettings(s))) {
         state.SkipWithError("cannot write the sample files");
         return;
     }

@@ -75,7 +75,9 @@ TEST_F(FeedOps, PutFeedInSlotFillsOnlyValidSlotsWithSelectableFeeds) {
 
 TEST_F(FeedOps, ASlotKeepsThePrecisionOfItsFeed) {
     // From a feed file every value is a single; the editor types doubles.
-    ASSERT_TRUE(ParseFeedFile("\"ふすま\",88.5,15.9,12.1,70.3,3.1,2.54,0.11,1.02,9.6,12.5,36.1,36.3\r\n", m->feeds));
+    Result<FeedTable> read = ParseFeedFile("\"ふすま\",88.5,15.9,12.1,70.3,3.1,2.54,0.11,1.02,9.6,12.5,36.1,36.3\r\n");
+    ASSERT_TRUE(read) << read.message();
+    m->feeds = std::move(*read);
     StoreFeed(*m, 2, "配合", {88.4, 18, 14, 75, 3.3, 2.7, 0.9, 0.7, 6, 10, 20, 36.35});
     ASSERT_TRUE(PutFeedInSlot(*m, 1, 4));
     ASSERT_TRUE(PutFeedInSlot(*m, 2, 5));
@@ -292,8 +294,8 @@ TEST(NameCheck, StorableNamesSurviveTheFeedAndDesignFiles) {
         if (name.empty()) continue;
         auto m = std::make_unique<Model>();
         SetFeed(*m, 1, name, 50, 10);
-        auto back = std::make_unique<FeedTable>();
-        ASSERT_TRUE(ParseFeedFile(FormatFeedFile(m->feeds), *back));
+        const Result<FeedTable> back = ParseFeedFile(FormatFeedFile(m->feeds));
+        ASSERT_TRUE(back) << back.message();
         EXPECT_EQ((*back)[1].Name, name);
         DesignRecord r;
         r.text = name;

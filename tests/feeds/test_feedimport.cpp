@@ -112,7 +112,9 @@ TEST_P(ImportGolden, MatchesTheExpectedFiles) {
     const CaseOptions options = ReadOptions(dir / "options");
     auto m = std::make_unique<Model>();
     if (fs::exists(dir / "list.mvf")) {
-        ASSERT_TRUE(ParseFeedFile(Slurp((dir / "list.mvf").string()), m->feeds));
+        Result<FeedTable> list = ParseFeedFile(Slurp((dir / "list.mvf").string()));
+        ASSERT_TRUE(list) << list.message();
+        m->feeds = std::move(*list);
     }
     const std::string before = FormatFeedFile(m->feeds);
 

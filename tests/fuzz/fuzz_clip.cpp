@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <variant>
 
 #include "fuzz_check.h"
@@ -41,8 +42,10 @@ bool Flatten(const ClipCells& c, std::string& out) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string text = FromCp932(std::string_view(reinterpret_cast<const char*>(data), size));
+    Result<ClipCells> read = ParseClipText(text);
+    if (!read) return 0;
     ClipTable clip;
-    if (!ParseClipText(text, clip.cells)) return 0;
+    clip.takeFileCells(std::move(*read));
     std::string cells;
     const bool writable = Flatten(clip.cells, cells);
     // What the window shows of it.
@@ -51,11 +54,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     (void)clip.clipboardText(true);
     const auto bytes = ToCp932(FormatClipText(clip.cells));
     if (!writable || !bytes) return 0;
-    ClipTable back;
-    Check(static_cast<bool>(ParseClipText(FromCp932(*bytes), back.cells)),
-          "the reader takes back what the writer wrote");
+    const Result<ClipCells> back = ParseClipText(FromCp932(*bytes));
+    Check(static_cast<bool>(back), "the reader takes back what the writer wrote");
     std::string again;
-    Flatten(back.cells, again);
+    Flatten(*back, again);
     Check(again == cells, "cells survive a save");
     return 0;
 }

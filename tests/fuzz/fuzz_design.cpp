@@ -12,6 +12,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/rationedit.h"
 #include "fuzz_check.h"
 #include "platform/undojournal.h"
 #include "shell/designfile.h"
@@ -69,13 +70,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         std::ofstream out(ScratchFile(), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(size));
     }
-    std::array<std::string, kDesignCount> titles;
-    (void)ListDesignTitles(ScratchFile(), titles);
+    (void)ListDesignTitles(ScratchFile());
     auto m = std::make_unique<Model>();
     m->ActiveDesignFile = ScratchFile();
     for (int n : {1, 2, 1 + static_cast<int>(size % kDesignCount)}) {
-        std::string title;
-        if (ReadDesign(*m, n, title)) CheckDesign(*m);
+        const Result<StoredDesign> d = ReadStoredDesign(m->ActiveDesignFile, n);
+        if (!d) continue;
+        ApplyDesign(*m, d->cow, d->ration);
+        CheckDesign(*m);
     }
     return 0;
 }

@@ -2,7 +2,6 @@
 // the single-precision range, and what the writer makes of it reads back.
 #include <cstddef>
 #include <cstdint>
-#include <memory>
 #include <string_view>
 
 #include "fuzz_check.h"
@@ -14,8 +13,8 @@ using fuzz::Check;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    auto table = std::make_unique<FeedTable>();
-    if (!ParseFeedFile(bytes, *table)) return 0;
+    const Result<FeedTable> table = ParseFeedFile(bytes);
+    if (!table) return 0;
     bool savable = true;
     for (int i = 1; i <= kFeedCount; ++i) {
         const FeedRecord& f = (*table)[i];
@@ -27,8 +26,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!savable) return 0;
 
     const std::string written = FormatFeedFile(*table);
-    auto back = std::make_unique<FeedTable>();
-    Check(static_cast<bool>(ParseFeedFile(written, *back)), "the reader takes back what the writer wrote");
+    const Result<FeedTable> back = ParseFeedFile(written);
+    Check(static_cast<bool>(back), "the reader takes back what the writer wrote");
     int j = 1;
     for (int i = 1; i <= kFeedCount; ++i) {
         const FeedRecord& f = (*table)[i];

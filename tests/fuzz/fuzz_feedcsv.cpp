@@ -36,7 +36,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         for (double v : f.record.Values) fuzz::CheckFinite(v, "imported value finite");
     }
     Check(static_cast<bool>(ApplyFeedImport(*plan, *m)), "a fresh plan applies");
-    auto back = std::make_unique<FeedTable>();
-    Check(static_cast<bool>(ParseFeedFile(FormatFeedFile(m->feeds), *back)), "the imported list saves and reads back");
+    Check(static_cast<bool>(ParseFeedFile(FormatFeedFile(m->feeds))), "the imported list saves and reads back");
     return 0;
 }

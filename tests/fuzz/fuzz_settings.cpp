@@ -37,14 +37,14 @@ void CheckNumbers(const Settings& s) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     Settings s;
-    ParseSettings(std::string_view(reinterpret_cast<const char*>(data), size), s);
+    s = ParseSettings(std::string_view(reinterpret_cast<const char*>(data), size), s);
     CheckNumbers(s);
     // The writer refuses texts the file cannot hold (WriteSettings).
     for (const std::string* t : {&s.UserName, &s.FoodFile, &s.SekkeiFile}) {
         if (!FitsCp932(*t)) return 0;
     }
     Settings back;
-    ParseSettings(FormatSettings(s), back);
+    back = ParseSettings(FormatSettings(s), back);
     CheckNumbers(back);
     Check(back.UserName == s.UserName && back.FoodFile == s.FoodFile && back.SekkeiFile == s.SekkeiFile,
           "texts survive a save");
@@ -60,7 +60,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
           "the default cow survives a save");
     // And a second save changes nothing.
     Settings again;
-    ParseSettings(FormatSettings(back), again);
+    again = ParseSettings(FormatSettings(back), again);
     const CowDefaults& c = again.Cow;
     Check(Close(b.BW, c.BW) && Close(b.San, c.San) && Close(b.Milk, c.Milk) && Close(b.Fat, c.Fat) &&
               Close(b.Dafter, c.Dafter),

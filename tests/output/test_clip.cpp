@@ -16,6 +16,7 @@
 #include "platform/codepage.h"
 #include "platform/numtext.h"
 #include "shell/designfile.h"
+#include "tests/support/design.h"
 
 namespace fs = std::filesystem;
 using namespace mavrel;
@@ -314,8 +315,7 @@ TEST(ClipFile, NumbersOfADesignKeepTheTextTheyShow) {
     m.ActiveDesignFile = (dir / "d.mvp").string();
     ASSERT_TRUE(CreateEmptyDesignFile(m.ActiveDesignFile));
     ASSERT_TRUE(WriteDesign(m, 1, "設計"));
-    std::string title;
-    ASSERT_TRUE(ReadDesign(m, 1, title));
+    ASSERT_TRUE(testutil::ApplyStoredDesign(m, 1));
     SetAmount(m, 12, 0.3f);  // typed into the ration grid, which holds singles
 
     ClipTable clip;
@@ -360,7 +360,9 @@ TEST(ClipFile, LoadAndSaveAgainTurnsAmountsIntoQuotedTexts) {
 
     ClipTable loaded;
     loaded.from[2] = "001 前の設計";
-    ASSERT_TRUE(ReadClipFile(first.string(), loaded));
+    Result<ClipCells> read = ReadClipFile(first.string());
+    ASSERT_TRUE(read) << read.message();
+    loaded.takeFileCells(std::move(*read));
     EXPECT_EQ(loaded.from[2], "") << "a clip from a file names no design";
     EXPECT_EQ(std::get<std::string>(loaded.cells.amt(1, 2)), "3");
     EXPECT_EQ(loaded.lowerText(0, 2), "3.0");
@@ -399,8 +401,9 @@ TEST(ClipFile, FieldsAreReadAcrossLinesQuotesAndBlanks) {
     const std::string fresh = FormatClipText(ClipCells{});
     const std::string rest = fresh.substr(fresh.find("\r\n") + 2);
     for (const Case& c : cases) {
-        ClipCells cells;
-        ASSERT_TRUE(ParseClipText(c.head + "\r\n" + rest, cells)) << c.what;
+        const Result<ClipCells> read = ParseClipText(c.head + "\r\n" + rest);
+        ASSERT_TRUE(read) << c.what;
+        const ClipCells& cells = *read;
         EXPECT_EQ(std::get<std::string>(cells.res(1, 0, 1)), c.firstCells[0]) << c.what;
         EXPECT_EQ(std::get<std::string>(cells.res(1, 1, 1)), c.firstCells[1]) << c.what;
         EXPECT_EQ(std::get<std::string>(cells.res(1, 2, 1)), c.firstCells[2]) << c.what;
@@ -410,7 +413,7 @@ TEST(ClipFile, FieldsAreReadAcrossLinesQuotesAndBlanks) {
     }
 }
 
-TEST(ClipFile, FailedReadLeavesTheClipUnchanged) {
+TEST(ClipFile, FailedReadSaysWhyAndGivesNoCells) {
     TempDir dir;
     Model m = SampleModel();
     ClipTable source;
@@ -419,13 +422,6 @@ TEST(ClipFile, FailedReadLeavesTheClipUnchanged) {
     const fs::path good = dir / "good.mvc";
     ASSERT_TRUE(WriteClipFile(good.string(), source));
     const std::string bytes = Slurp(good);
-
-    Model other = SampleModel();
-    other.ration[1].Name = "別の飼料";
-    other.cow.Milk = 12;
-    ClipTable clip;
-    clip.store(2, other);
-    const std::string before = FormatClipText(clip.cells);
 
     struct Case {
         const char* what;
@@ -441,17 +437,24 @@ TEST(ClipFile, FailedReadLeavesTheClipUnchanged) {
     for (const Case& c : cases) {
         const fs::path bad = dir / "bad.mvc";
         Spit(bad, c.bytes);
-        const IoResult r = ReadClipFile(bad.string(), clip);
+        const Result<ClipCells> r = ReadClipFile(bad.string());
         EXPECT_FALSE(r) << c.what;
-        EXPECT_EQ(r.message, "ファイル読込エラー") << c.what;
-        EXPECT_EQ(FormatClipText(clip.cells), before) << c.what;
+        EXPECT_EQ(r.kind(), ErrorKind::kBadFormat) << c.what;
+        EXPECT_EQ(r.message(), "ファイル読込エラー") << c.what;
     }
-    const IoResult missing = ReadClipFile((dir / "none.mvc").string(), clip);
+    const Result<ClipCells> missing = ReadClipFile((dir / "none.mvc").string());
     EXPECT_FALSE(missing);
-    EXPECT_EQ(FormatClipText(clip.cells), before);
+    EXPECT_EQ(missing.kind(), ErrorKind::kFileMissing);
+    EXPECT_EQ(missing.message().rfind("ファイル読込エラー\n", 0), 0u) << missing.message();
 
     // The whole file is taken over.
-    ASSERT_TRUE(ReadClipFile(good.string(), clip));
+    Model other = SampleModel();
+    other.ration[1].Name = "別の飼料";
+    ClipTable clip;
+    clip.store(2, other);
+    Result<ClipCells> read = ReadClipFile(good.string());
+    ASSERT_TRUE(read) << read.message();
+    clip.takeFileCells(std::move(*read));
     EXPECT_EQ(clip.lowerText(0, 0), "01)乾草");
     EXPECT_EQ(clip.upperText(0, 2), "");
     EXPECT_EQ(clip.upperText(0, 5), "35.0 kg");
@@ -465,29 +468,32 @@ TEST(ClipFile, FailedSaveKeepsTheOldFile) {
     m.ration[1].Name = "\xF0\x9F\x90\x84";  // no code page 932 form
     ClipTable clip;
     clip.store(1, m);
-    const IoResult r = WriteClipFile(path.string(), clip);
+    const Status r = WriteClipFile(path.string(), clip);
     EXPECT_FALSE(r);
     EXPECT_EQ(Slurp(path), "old contents");
 
     const fs::path noFolderPath = dir / "no" / "such.mvc";
-    const IoResult noFolder = WriteClipFile(noFolderPath.string(), ClipTable{});
+    const Status noFolder = WriteClipFile(noFolderPath.string(), ClipTable{});
     EXPECT_FALSE(noFolder);
 
     // Each message names the file and why it could not be written.
     struct Case {
         const char* what;
-        const IoResult& result;
+        const Status& result;
+        ErrorKind kind;
         std::string path, reason;
     };
     const Case cases[] = {
-        {"a name without a code page 932 form", r, path.string(), "01)\xF0\x9F\x90\x84"},
-        {"no such folder", noFolder, noFolderPath.string(), "ファイルまたはフォルダがありません"},
+        {"a name without a code page 932 form", r, ErrorKind::kBadInput, path.string(), "01)\xF0\x9F\x90\x84"},
+        {"no such folder", noFolder, ErrorKind::kNotWritable, noFolderPath.string(),
+         "ファイルまたはフォルダがありません"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(c.result.message.rfind("ファイル書込エラー\n", 0), 0u) << c.result.message;
-        EXPECT_NE(c.result.message.find(c.path), std::string::npos) << c.result.message;
-        EXPECT_NE(c.result.message.find(c.reason), std::string::npos) << c.result.message;
+        EXPECT_EQ(c.result.kind(), c.kind);
+        EXPECT_EQ(c.result.message().rfind("ファイル書込エラー\n", 0), 0u) << c.result.message();
+        EXPECT_NE(c.result.message().find(c.path), std::string::npos) << c.result.message();
+        EXPECT_NE(c.result.message().find(c.reason), std::string::npos) << c.result.message();
     }
 }
 
@@ -516,9 +522,6 @@ TEST(ClipFile, BytesThatAreNoCharacterAreAReadErrorNamingTheLine) {
         {"a lead byte without its trail byte", 26, "\x81\x20"},
         {"a lead byte before the last line end", 204, "\xFC"},
     };
-    ClipTable clip;
-    clip.store(2, m);
-    const std::string before = FormatClipText(clip.cells);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         std::string damaged = bytes;
@@ -528,15 +531,18 @@ TEST(ClipFile, BytesThatAreNoCharacterAreAReadErrorNamingTheLine) {
             damaged.insert(lineStart(c.line) + 1, c.bad);  // behind the opening quote
         const fs::path bad = dir / "bad.mvc";
         Spit(bad, damaged);
-        const IoResult r = ReadClipFile(bad.string(), clip);
+        const Result<ClipCells> r = ReadClipFile(bad.string());
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.message.rfind("ファイル読込エラー\n", 0), 0u) << r.message;
-        EXPECT_NE(r.message.find(bad.string()), std::string::npos) << r.message;
-        EXPECT_NE(r.message.find(" " + std::to_string(c.line) + " 行目"), std::string::npos) << r.message;
-        EXPECT_EQ(FormatClipText(clip.cells), before) << "nothing taken over";
+        EXPECT_EQ(r.kind(), ErrorKind::kBadFormat);
+        EXPECT_EQ(r.message().rfind("ファイル読込エラー\n", 0), 0u) << r.message();
+        EXPECT_NE(r.message().find(bad.string()), std::string::npos) << r.message();
+        EXPECT_NE(r.message().find(" " + std::to_string(c.line) + " 行目"), std::string::npos) << r.message();
     }
     // The same file without the damage reads, and saves again.
-    ASSERT_TRUE(ReadClipFile(good.string(), clip));
+    Result<ClipCells> read = ReadClipFile(good.string());
+    ASSERT_TRUE(read) << read.message();
+    ClipTable clip;
+    clip.takeFileCells(std::move(*read));
     EXPECT_TRUE(WriteClipFile((dir / "again.mvc").string(), clip));
 }
 

@@ -26,6 +26,7 @@
 #include "platform/numtext.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
+#include "tests/support/design.h"
 #include "tests/support/files.h"
 
 namespace mavrel {
@@ -40,16 +41,18 @@ const fs::path kGolden = kData / ".." / "golden" / "export";
 std::unique_ptr<Model> SampleDesign(int n, std::string* title = nullptr) {
     auto m = std::make_unique<Model>();
     m->ActiveDesignFile = (kData / "sample.mvp").string();
-    std::string t;
-    EXPECT_TRUE(ReadDesign(*m, n, t));
+    const Result<std::string> t = testutil::ApplyStoredDesign(*m, n);
+    EXPECT_TRUE(t) << t.message();
     Recalculate(*m);
-    if (title != nullptr) *title = FormatPattern(n, "000") + " " + TrimTrailingBlanks(t);
+    if (title != nullptr && t) *title = FormatPattern(n, "000") + " " + TrimTrailingBlanks(*t);
     return m;
 }
 
 std::unique_ptr<Model> SampleFeeds() {
     auto m = std::make_unique<Model>();
-    EXPECT_TRUE(ParseFeedFile(Slurp((kData / "sample.mvf").string()), m->feeds));
+    Result<FeedTable> read = ParseFeedFile(Slurp((kData / "sample.mvf").string()));
+    EXPECT_TRUE(read) << read.message();
+    if (read) m->feeds = std::move(*read);
     return m;
 }
 

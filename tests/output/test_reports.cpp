@@ -16,6 +16,7 @@
 #include "platform/numtext.h"
 #include "platform/textsurface.h"
 #include "shell/designfile.h"
+#include "tests/support/design.h"
 
 namespace mavrel {
 namespace {
@@ -476,8 +477,7 @@ TEST_F(ResultReport, NumbersOfADesignPrintAsTheyShow) {
     m.ration[1].Values[kDE] = 2.675;
     ASSERT_TRUE(CreateEmptyDesignFile(path));
     ASSERT_TRUE(WriteDesign(m, 1, "設計"));
-    std::string title;
-    ASSERT_TRUE(ReadDesign(m, 1, title));
+    ASSERT_TRUE(testutil::ApplyStoredDesign(m, 1));
     std::remove(path.c_str());
 
     const Lines lines = Print();

@@ -19,28 +19,28 @@ using testutil::Slurp;
 using testutil::Spit;
 namespace fs = std::filesystem;
 
-TEST(ReplaceFile, ReplacesAndCreatesLeavingNoTemporaryFile) {
+TEST(SaveFile, ReplacesAndCreatesLeavingNoTemporaryFile) {
     ScratchDir dir;
     const std::string path = dir.file("a.txt");
     for (const std::string& bytes : {std::string("first\r\n"), std::string(), std::string(100000, 'x')}) {
-        ASSERT_TRUE(ReplaceFile(path, bytes)) << bytes.size();
-        std::string back;
-        ASSERT_TRUE(ReadWholeFile(path, back));
-        EXPECT_EQ(back, bytes);
+        ASSERT_TRUE(SaveFile(path, bytes)) << bytes.size();
+        const Result<std::string> back = ReadWholeFile(path);
+        ASSERT_TRUE(back) << back.message();
+        EXPECT_EQ(*back, bytes);
         EXPECT_EQ(EntryCount(dir.path()), 1);
     }
 }
 
-TEST(ReplaceFile, WritesThroughALinkKeepingTheLink) {
+TEST(SaveFile, WritesThroughALinkKeepingTheLink) {
     ScratchDir dir;
     Spit(dir.file("real.txt"), "old");
     fs::create_symlink("real.txt", dir.path() / "link.txt");
-    ASSERT_TRUE(ReplaceFile(dir.file("link.txt"), "new"));
+    ASSERT_TRUE(SaveFile(dir.file("link.txt"), "new"));
     EXPECT_TRUE(fs::is_symlink(dir.path() / "link.txt"));
     EXPECT_EQ(Slurp(dir.file("real.txt")), "new");
 }
 
-TEST(ReplaceFile, FailureKeepsTheOldFileAndNamesThePath) {
+TEST(SaveFile, FailureKeepsTheOldFileAndNamesThePath) {
     ScratchDir dir;
     fs::create_directory(dir.path() / "folder");
     Spit(dir.file("big.txt"), "old contents");
@@ -57,31 +57,40 @@ TEST(ReplaceFile, FailureKeepsTheOldFileAndNamesThePath) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         const int before = EntryCount(dir.path());
-        IoResult r;
+        Status r;
         {
             std::optional<testutil::FileSizeLimit> limit;
             if (c.sizeLimit) limit.emplace(c.sizeLimit);
-            r = ReplaceFile(c.path, std::string(5000, 'y'));
+            r = SaveFile(c.path, std::string(5000, 'y'));
         }
         EXPECT_FALSE(r);
-        EXPECT_NE(r.message.find(c.path), std::string::npos) << r.message;
-        EXPECT_EQ(r.message.rfind("ファイルに書き込めません", 0), 0u) << r.message;
+        EXPECT_EQ(r.kind(), ErrorKind::kNotWritable);
+        EXPECT_NE(r.message().find(c.path), std::string::npos) << r.message();
+        EXPECT_EQ(r.message().rfind("ファイルに書き込めません", 0), 0u) << r.message();
         EXPECT_EQ(EntryCount(dir.path()), before);
     }
     EXPECT_EQ(Slurp(dir.file("big.txt")), "old contents");
     EXPECT_TRUE(fs::is_directory(dir.path() / "folder"));
 }
 
-TEST(ReadWholeFile, FailsOnMissingFileFolderOrPipe) {
+TEST(ReadWholeFile, FailsOnMissingFileFolderOrPipeSayingWhichKind) {
     ScratchDir dir;
     ASSERT_EQ(::mkfifo(dir.file("pipe").c_str(), 0600), 0);  // would block a plain open
-    for (const std::string& path : {dir.file("none.txt"), dir.path().string(), dir.file("pipe")}) {
-        SCOPED_TRACE(path);
-        std::string bytes = "kept";
-        IoResult r = ReadWholeFile(path, bytes);
+    const struct {
+        std::string path;
+        ErrorKind kind;
+    } cases[] = {
+        {dir.file("none.txt"), ErrorKind::kFileMissing},
+        {dir.file("gone/none.txt"), ErrorKind::kFileMissing},
+        {dir.path().string(), ErrorKind::kUnreadable},
+        {dir.file("pipe"), ErrorKind::kUnreadable},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        const Result<std::string> r = ReadWholeFile(c.path);
         EXPECT_FALSE(r);
-        EXPECT_NE(r.message.find(path), std::string::npos);
-        EXPECT_EQ(bytes, "kept");
+        EXPECT_EQ(r.kind(), c.kind);
+        EXPECT_NE(r.message().find(c.path), std::string::npos);
     }
 }
 

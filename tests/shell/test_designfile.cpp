@@ -16,11 +16,13 @@
 
 #include "platform/codepage.h"
 #include "platform/numtext.h"
+#include "tests/support/design.h"
 #include "tests/support/files.h"
 
 namespace mavrel {
 namespace {
 
+using testutil::ApplyStoredDesign;
 using testutil::ScratchDir;
 using testutil::Slurp;
 using testutil::Spit;
@@ -176,9 +178,9 @@ TEST_F(DesignFile, WriteThenReadGivesTheDesignBack) {
     *m = Model();
     m->ActiveDesignFile = dir.file("d.mvp");
     m->DesignUnsaved = 1;
-    std::string title;
-    ASSERT_TRUE(ReadDesign(*m, 2, title));
-    EXPECT_EQ(title, "春の設計" + Blanks(26));
+    const Result<std::string> title = ApplyStoredDesign(*m, 2);
+    ASSERT_TRUE(title) << title.message();
+    EXPECT_EQ(*title, "春の設計" + Blanks(26));
     EXPECT_EQ(m->DesignUnsaved, 0);
     EXPECT_EQ(m->cow.BW, cow.BW);
     EXPECT_EQ(m->cow.Fat, static_cast<float>(cow.Fat));
@@ -225,8 +227,8 @@ TEST_F(DesignFile, ReadNumbersShowTheirSingleTextAndSurviveATabThrough) {
 
     *m = Model();
     m->ActiveDesignFile = dir.file("d.mvp");
-    std::string title;
-    ASSERT_TRUE(ReadDesign(*m, 1, title));
+    const Result<std::string> title = ApplyStoredDesign(*m, 1);
+    ASSERT_TRUE(title) << title.message();
     EXPECT_EQ(m->cow.Fat, 3.8f) << "held as the single it is";
 
     const struct {
@@ -288,8 +290,8 @@ TEST_F(DesignFile, ReadingRoundsCodesAndWakesADryCowWithMilk) {
         h.text = "t";
         h.num = {600, 3, c.milk, 3.5f, 0, c.nin, c.stage, c.fetus, c.tmr, c.dafter, 0, 0, 0, 0};
         Spit(m->ActiveDesignFile, EncodeDesignRecord(h));
-        std::string title;
-        ASSERT_TRUE(ReadDesign(*m, 1, title));
+        const Result<std::string> title = ApplyStoredDesign(*m, 1);
+        ASSERT_TRUE(title) << title.message();
         EXPECT_EQ(m->cow.DairyStage, c.wantStage);
         EXPECT_EQ(m->cow.Nin, c.wantNin);
         EXPECT_EQ(m->cow.Fetus, c.wantFetus);
@@ -311,8 +313,8 @@ TEST_F(DesignFile, PricePerKgComesFromThePackFields) {
         row.num[12] = c.size;
         row.num[13] = c.price;
         Spit(m->ActiveDesignFile, EncodeDesignRecord(DesignRecord{}) + EncodeDesignRecord(row));
-        std::string title;
-        ASSERT_TRUE(ReadDesign(*m, 1, title));
+        const Result<std::string> title = ApplyStoredDesign(*m, 1);
+        ASSERT_TRUE(title) << title.message();
         EXPECT_NEAR(m->ration[1].Values[kPrice], c.perKg, 1e-9);
     }
 }
@@ -324,9 +326,9 @@ TEST_F(DesignFile, RecordsBeyondTheEndReadAsAnEmptyDesign) {
     for (int n : {2, 3, 300}) {
         SCOPED_TRACE(n);
         FillModel();
-        std::string title;
-        ASSERT_TRUE(ReadDesign(*m, n, title));
-        EXPECT_EQ(title, Blanks(34));
+        const Result<std::string> title = ApplyStoredDesign(*m, n);
+        ASSERT_TRUE(title) << title.message();
+        EXPECT_EQ(*title, Blanks(34));
         EXPECT_EQ(m->cow.BW, 600);
         EXPECT_EQ(m->cow.San, 3);
         EXPECT_EQ(m->cow.Milk, 0);
@@ -354,14 +356,14 @@ TEST_F(DesignFile, WritingBeyondTheEndFillsTheGapWithEmptyDesigns) {
                       "飼料19",
                       {19.25f, 19.5f, 19.75f, 20, 20.25f, 20.5f, 20.75f, 21, 21.25f, 21.5f, 21.75f, 9.5f, 20, 1019}}));
 
-        std::array<std::string, kDesignCount> titles;
-        ASSERT_TRUE(ListDesignTitles(m->ActiveDesignFile, titles));
+        const Result<DesignTitles> titles = ListDesignTitles(m->ActiveDesignFile);
+        ASSERT_TRUE(titles) << titles.message();
         for (int n = 1; n < 300; ++n) {
-            ASSERT_EQ(titles[n - 1], Blanks(34)) << n;
+            ASSERT_EQ((*titles)[n - 1], Blanks(34)) << n;
             ASSERT_EQ(Record(bytes, DesignHeaderRecord(n)), kEmptyHeader) << n;
             ASSERT_EQ(Record(bytes, DesignHeaderRecord(n) + 20), kEmptyRow) << n;
         }
-        EXPECT_EQ(titles[299], "last" + Blanks(30));
+        EXPECT_EQ((*titles)[299], "last" + Blanks(30));
     }
 }
 
@@ -377,9 +379,9 @@ TEST_F(DesignFile, DeleteKeepsPartOfTheCurrentCow) {
         m->DesignUnsaved = 1;
         ASSERT_TRUE(DeleteDesign(*m, 5));
         EXPECT_EQ(m->DesignUnsaved, 1);
-        std::string title;
-        ASSERT_TRUE(ReadDesign(*m, 5, title));
-        EXPECT_EQ(title, Blanks(34));
+        const Result<std::string> title = ApplyStoredDesign(*m, 5);
+        ASSERT_TRUE(title) << title.message();
+        EXPECT_EQ(*title, Blanks(34));
         EXPECT_EQ(m->cow.BW, 555);
         EXPECT_EQ(m->cow.Milk, milk);
         EXPECT_EQ(m->cow.Nin, 1);
@@ -391,23 +393,24 @@ TEST_F(DesignFile, DeleteKeepsPartOfTheCurrentCow) {
 }
 
 TEST_F(DesignFile, ListingAMissingFileCreatesItEmpty) {
-    std::array<std::string, kDesignCount> titles;
-    titles.fill("stale");
-    ASSERT_TRUE(ListDesignTitles(m->ActiveDesignFile, titles));
+    const Result<DesignTitles> titles = ListDesignTitles(m->ActiveDesignFile);
+    ASSERT_TRUE(titles) << titles.message();
     EXPECT_TRUE(fs::exists(m->ActiveDesignFile));
     EXPECT_EQ(fs::file_size(m->ActiveDesignFile), 0u);
-    for (const auto& t : titles) EXPECT_EQ(t, Blanks(34));
+    for (const auto& t : *titles) EXPECT_EQ(t, Blanks(34));
 
     // A pipe in place of the file does not hang the listing.
     ASSERT_EQ(::mkfifo(dir.file("pipe.mvp").c_str(), 0600), 0);
-    ListDesignTitles(dir.file("pipe.mvp"), titles);
-    std::string title;
-    m->ActiveDesignFile = dir.file("pipe.mvp");
-    EXPECT_FALSE(ReadDesign(*m, 1, title));
+    (void)ListDesignTitles(dir.file("pipe.mvp"));
+    EXPECT_FALSE(ReadStoredDesign(dir.file("pipe.mvp"), 1));
 
-    // No folder: nothing is created, the failure is reported.
+    // No folder: nothing is created, the failure is reported as a file
+    // missing.
     const std::string nowhere = dir.file("gone/d.mvp");
-    EXPECT_FALSE(ListDesignTitles(nowhere, titles));
+    const Result<DesignTitles> none = ListDesignTitles(nowhere);
+    EXPECT_FALSE(none);
+    EXPECT_EQ(none.kind(), ErrorKind::kFileMissing);
+    EXPECT_EQ(ReadStoredDesign(nowhere, 1).kind(), ErrorKind::kFileMissing);
     EXPECT_FALSE(fs::exists(dir.path() / "gone"));
 }
 
@@ -430,15 +433,16 @@ TEST_F(DesignFile, FailuresAreReportedAndChangeNothing) {
         m->DesignUnsaved = 1;
         std::optional<testutil::FileSizeLimit> limit;
         if (c.sizeLimit) limit.emplace(c.sizeLimit);
-        IoResult w = WriteDesign(*m, 300, "t");
+        const Status w = WriteDesign(*m, 300, "t");
         EXPECT_FALSE(w);
-        EXPECT_EQ(w.message.rfind("ファイルエラーです。", 0), 0u) << w.message;
+        EXPECT_EQ(w.kind(), ErrorKind::kNotWritable);
+        EXPECT_EQ(w.message().rfind("ファイルエラーです。", 0), 0u) << w.message();
         EXPECT_EQ(m->DesignUnsaved, 1);
         EXPECT_FALSE(DeleteDesign(*m, 300));
         if (c.sizeLimit) continue;  // the file exists there, shorter
-        std::string title = "kept";
-        EXPECT_FALSE(ReadDesign(*m, 1, title));
-        EXPECT_EQ(title, "kept");
+        const Result<std::string> title = ApplyStoredDesign(*m, 1);
+        EXPECT_FALSE(title);
+        EXPECT_EQ(title.message().rfind("ファイルエラーです。", 0), 0u) << title.message();
         EXPECT_EQ(m->cow.BW, 650.5);
         EXPECT_EQ(m->DesignUnsaved, 1);
     }
@@ -451,14 +455,14 @@ TEST_F(DesignFile, UnstorableTextsAndNumbersWriteNothing) {
     m->DesignUnsaved = 1;
     EXPECT_FALSE(WriteDesign(*m, 1, "설계"));
     m->ration[4].Name = "😀";
-    IoResult r = WriteDesign(*m, 1, "ok");
+    const Status r = WriteDesign(*m, 1, "ok");
     EXPECT_FALSE(r);
-    EXPECT_NE(r.message.find("😀"), std::string::npos);
+    EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+    EXPECT_NE(r.message().find("😀"), std::string::npos);
     for (int n : {0, -1, 301}) {
-        std::string title;
-        EXPECT_FALSE(WriteDesign(*m, n, "ok"));
-        EXPECT_FALSE(ReadDesign(*m, n, title));
-        EXPECT_FALSE(DeleteDesign(*m, n));
+        EXPECT_EQ(WriteDesign(*m, n, "ok").kind(), ErrorKind::kBadInput);
+        EXPECT_EQ(ReadStoredDesign(m->ActiveDesignFile, n).kind(), ErrorKind::kBadInput);
+        EXPECT_EQ(DeleteDesign(*m, n).kind(), ErrorKind::kBadInput);
     }
     EXPECT_EQ(m->DesignUnsaved, 1);
     EXPECT_EQ(Slurp(m->ActiveDesignFile), before);

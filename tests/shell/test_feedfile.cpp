@@ -100,8 +100,8 @@ TEST(FeedFileFormat, SkipsFeedsWithoutDryMatterAndUnusedRecords) {
     t->rec[7].Values[kDM] = 50;  // stale value of an unused record
     PutFeed(*t, 300, "last", kHayValues, true);
 
-    auto back = NewTable();
-    ASSERT_TRUE(ParseFeedFile(FormatFeedFile(*t), *back));
+    const Result<FeedTable> back = ParseFeedFile(FormatFeedFile(*t));
+    ASSERT_TRUE(back) << back.message();
     EXPECT_EQ(UsedCount(*back), 3);
     EXPECT_EQ(back->rec[1].Name, "a");
     EXPECT_EQ(back->rec[2].Name, "b");  // moved up over the gaps
@@ -124,8 +124,8 @@ TEST(FeedFileParse, ReadsForeignForms) {
         // blank lines before, between and after, no final line end
         "\r\n\r\n" + kHayLine + "\r\n\r\n\"b\",1,2,3,4,5,6,7,8,9,10,11,12\r\n\r\n\r\n",
     };
-    auto expected = NewTable();
-    ASSERT_TRUE(ParseFeedFile(canonical, *expected));
+    const Result<FeedTable> expected = ParseFeedFile(canonical);
+    ASSERT_TRUE(expected) << expected.message();
     ASSERT_EQ(UsedCount(*expected), 2);
     EXPECT_EQ(expected->rec[1].Name, "乾草");
     for (int k = 0; k < 12; ++k) EXPECT_EQ(expected->rec[1].Values[k + 1], static_cast<float>(kHayValues[k])) << k;
@@ -133,8 +133,8 @@ TEST(FeedFileParse, ReadsForeignForms) {
 
     for (const auto& f : forms) {
         SCOPED_TRACE(f);
-        auto t = NewTable();
-        ASSERT_TRUE(ParseFeedFile(f, *t));
+        const Result<FeedTable> t = ParseFeedFile(f);
+        ASSERT_TRUE(t) << t.message();
         ExpectSameTable(*t, *expected);
     }
 }
@@ -142,8 +142,8 @@ TEST(FeedFileParse, ReadsForeignForms) {
 TEST(FeedFileParse, ReadThenWriteKeepsTheFile) {
     const std::string file =
         kHayLine + "\"\x94\x7a\x8d\x87,A\",0.1,1.333333,-2.5,1E-07,123456.7,0,0,0,0,0,0,9999999\r\n";
-    auto t = NewTable();
-    ASSERT_TRUE(ParseFeedFile(file, *t));
+    const Result<FeedTable> t = ParseFeedFile(file);
+    ASSERT_TRUE(t) << t.message();
     EXPECT_EQ(t->rec[2].Name, "配合,A");
     EXPECT_EQ(FormatFeedFile(*t), file);
 }
@@ -152,30 +152,34 @@ TEST(FeedFileParse, KeepsTheFirst300Of305Records) {
     std::string file;
     for (int i = 1; i <= 305; ++i)
         file += "\"feed" + std::to_string(i) + "\",1,2,3,4,5,6,7,8,9,10,11," + std::to_string(i) + "\r\n";
-    auto t = NewTable();
-    t->rec[0].Name = "scratch";
-    ASSERT_TRUE(ParseFeedFile(file, *t));
+    const Result<FeedTable> t = ParseFeedFile(file);
+    ASSERT_TRUE(t) << t.message();
     EXPECT_EQ(UsedCount(*t), 300);
     EXPECT_EQ(t->rec[300].Name, "feed300");
     EXPECT_EQ(t->rec[300].Values[kPrice], 300);
-    EXPECT_EQ(t->rec[0].Name, "scratch");
     const std::string written = FormatFeedFile(*t);
     EXPECT_EQ(written, file.substr(0, written.size()));
     EXPECT_EQ(std::count(written.begin(), written.end(), '\n'), 300);
 }
 
-TEST(FeedFileParse, ShorterFileClearsTheRest) {
-    auto t = NewTable();
-    for (int i = 1; i <= kFeedCount; ++i) PutFeed(*t, i, "old", kHayValues, false);
-    ASSERT_TRUE(ParseFeedFile(kHayLine, *t));
-    EXPECT_EQ(UsedCount(*t), 1);
-    EXPECT_EQ(t->rec[2].Values[kDM], 0);
-    EXPECT_FALSE(t->rec[2].Single.any());
-    ASSERT_TRUE(ParseFeedFile("", *t));
-    EXPECT_EQ(UsedCount(*t), 0);
+TEST(FeedFileParse, ShorterFileClearsTheRestKeepingTheScratchRecord) {
+    ScratchDir dir;
+    auto m = std::make_unique<Model>();
+    m->ActiveFeedFile = dir.file("f.mvf");
+    for (int i = 0; i <= kFeedCount; ++i) PutFeed(m->feeds, i, "old", kHayValues, false);
+    Spit(m->ActiveFeedFile, kHayLine);
+    ASSERT_TRUE(ReadFeedList(*m));
+    EXPECT_EQ(UsedCount(m->feeds), 1);
+    EXPECT_EQ(m->feeds[2].Values[kDM], 0);
+    EXPECT_FALSE(m->feeds[2].Single.any());
+    EXPECT_EQ(m->feeds[0].Name, "old");
+    Spit(m->ActiveFeedFile, "");
+    ASSERT_TRUE(ReadFeedList(*m));
+    EXPECT_EQ(UsedCount(m->feeds), 0);
+    EXPECT_EQ(m->feeds[0].Name, "old");
 }
 
-TEST(FeedFileParse, FailureLeavesTheTableAsItWas) {
+TEST(FeedFileParse, ADamagedFileLeavesTheListAsItWas) {
     const std::string bad[] = {
         "\"a\",1,2,3",                                                            // ends inside a record
         "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n\"b\",1,2\r\n",                      // the second one does
@@ -186,17 +190,24 @@ TEST(FeedFileParse, FailureLeavesTheTableAsItWas) {
         "\"a\",1e39,2,3,4,5,6,7,8,9,10,11,12\r\n",                                // beyond single precision
         "\"a\",1,2,3,4,5,6,7,8,9,10,11\r\n\"b\",1,2,3,4,5,6,7,8,9,10,11,12\r\n",  // a field short
     };
-    auto before = NewTable();
-    PutFeed(*before, 0, "scratch", kHayValues, false);
-    PutFeed(*before, 1, "kept", kHayValues, false);
-    PutFeed(*before, 299, "also kept", kHayValues, true);
+    ScratchDir dir;
+    auto m = std::make_unique<Model>();
+    m->ActiveFeedFile = dir.file("f.mvf");
+    PutFeed(m->feeds, 0, "scratch", kHayValues, false);
+    PutFeed(m->feeds, 1, "kept", kHayValues, false);
+    PutFeed(m->feeds, 299, "also kept", kHayValues, true);
+    const auto before = std::make_unique<FeedTable>(m->feeds);
     for (const auto& b : bad) {
         SCOPED_TRACE(b);
-        auto t = std::make_unique<FeedTable>(*before);
-        IoResult r = ParseFeedFile(b, *t);
-        EXPECT_FALSE(r);
-        EXPECT_FALSE(r.message.empty());
-        ExpectSameTable(*t, *before);
+        const Result<FeedTable> parsed = ParseFeedFile(b);
+        EXPECT_FALSE(parsed);
+        EXPECT_EQ(parsed.kind(), ErrorKind::kBadFormat);
+        EXPECT_EQ(parsed.message().rfind("飼料成分ファイルの形式が正しくありません。", 0), 0u) << parsed.message();
+        Spit(m->ActiveFeedFile, b);
+        const Status read = ReadFeedList(*m);
+        EXPECT_FALSE(read);
+        EXPECT_EQ(read.kind(), ErrorKind::kBadFormat);
+        ExpectSameTable(m->feeds, *before);
     }
 }
 
@@ -215,9 +226,11 @@ TEST_F(FeedListFile, WriteThenReadClearsTheFlag) {
     EXPECT_EQ(Slurp(m->ActiveFeedFile), kHayLine);
 
     m->feeds[1].Name = "changed";
+    m->feeds[0].Name = "scratch";
     m->FeedTableModified = 1;
     ASSERT_TRUE(ReadFeedList(*m));
     EXPECT_EQ(m->feeds[1].Name, "乾草");
+    EXPECT_EQ(m->feeds[0].Name, "scratch");
     EXPECT_EQ(m->FeedTableModified, 0);
 
     m->feeds[1].clear();
@@ -229,17 +242,25 @@ TEST_F(FeedListFile, FailedReadKeepsTableAndFlag) {
     std::filesystem::create_directory(dir.path() / "folder");
     Spit(dir.file("bad.mvf"), kHayLine + "\"b\",1,2");
     ASSERT_EQ(::mkfifo(dir.file("pipe.mvf").c_str(), 0600), 0);
-    const std::string paths[] = {dir.file("missing.mvf"), dir.file("folder"), dir.file("bad.mvf"),
-                                 dir.file("pipe.mvf")};
+    const struct {
+        std::string path;
+        ErrorKind kind;
+    } cases[] = {
+        {dir.file("missing.mvf"), ErrorKind::kFileMissing},
+        {dir.file("folder"), ErrorKind::kUnreadable},
+        {dir.file("bad.mvf"), ErrorKind::kBadFormat},
+        {dir.file("pipe.mvf"), ErrorKind::kUnreadable},
+    };
     PutFeed(m->feeds, 1, "mine", kHayValues, false);
     m->FeedTableModified = 1;
     const auto before = std::make_unique<FeedTable>(m->feeds);
-    for (const auto& p : paths) {
-        SCOPED_TRACE(p);
-        m->ActiveFeedFile = p;
-        IoResult r = ReadFeedList(*m);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.path);
+        m->ActiveFeedFile = c.path;
+        const Status r = ReadFeedList(*m);
         EXPECT_FALSE(r);
-        EXPECT_FALSE(r.message.empty());
+        EXPECT_EQ(r.kind(), c.kind);
+        EXPECT_FALSE(r.message().empty());
         ExpectSameTable(m->feeds, *before);
         EXPECT_EQ(m->FeedTableModified, 1);
     }
@@ -266,12 +287,13 @@ TEST_F(FeedListFile, FailedWriteKeepsOldFileAndFlag) {
         m->ActiveFeedFile = c.path;
         m->FeedTableModified = 1;
         const int entries = EntryCount(dir.path());
-        IoResult r = WriteFeedList(*m);
+        const Status r = WriteFeedList(*m);
         EXPECT_FALSE(r);
         EXPECT_EQ(m->FeedTableModified, 1);
         EXPECT_EQ(EntryCount(dir.path()), entries);
         if (c.namesFeed) {
-            EXPECT_NE(r.message.find(c.name), std::string::npos) << r.message;
+            EXPECT_EQ(r.kind(), ErrorKind::kBadInput);
+            EXPECT_NE(r.message().find(c.name), std::string::npos) << r.message();
         }
     }
     EXPECT_EQ(Slurp(dir.file("old.mvf")), "old bytes");

@@ -13,6 +13,7 @@
 #include "engine/model.h"
 #include "output/cliptable.h"
 #include "shell/designfile.h"
+#include "tests/support/design.h"
 #include "tests/support/files.h"
 
 namespace mavrel {
@@ -28,9 +29,8 @@ std::string Data(const char* name) { return std::string(MAVREL_TEST_DATA) + "/" 
 // A clip with one stored ration (quoted texts, numbers, empty cells).
 std::string StoredClipBytes(const std::string& path) {
     auto m = std::make_unique<Model>();
-    std::string title;
     m->ActiveDesignFile = Data("sample.mvp");
-    EXPECT_TRUE(ReadDesign(*m, 1, title).ok);
+    EXPECT_TRUE(testutil::ApplyStoredDesign(*m, 1));
     Recalculate(*m);
     ClipTable clip;
     clip.store(3, *m);

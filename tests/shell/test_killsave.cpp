@@ -25,6 +25,7 @@
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 #include "shell/settingsfile.h"
+#include "tests/support/design.h"
 #include "tests/support/files.h"
 #include "tests/support/sampledata.h"
 
@@ -57,9 +58,9 @@ fs::path KillFolder() {
 std::string DesignAt(const std::string& path, int n) {
     auto m = std::make_unique<Model>();
     m->ActiveDesignFile = path;
-    std::string title;
-    if (!ReadDesign(*m, n, title)) return "unreadable";
-    std::string all = title + "|" + std::to_string(m->cow.BW) + "," + std::to_string(m->cow.Milk) + "," +
+    const Result<std::string> title = testutil::ApplyStoredDesign(*m, n);
+    if (!title) return "unreadable";
+    std::string all = *title + "|" + std::to_string(m->cow.BW) + "," + std::to_string(m->cow.Milk) + "," +
                       std::to_string(m->cow.Fat) + "," + std::to_string(m->cow.DairyStage) + "," +
                       std::to_string(m->cow.Nin);
     for (int i = 1; i <= kSlotCount; ++i) {

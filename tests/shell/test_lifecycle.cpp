@@ -157,17 +157,21 @@ TEST_F(Folder, HelpIsTheFirstDocumentFoundAlongTheFolders) {
 
 TEST_F(Folder, StartWithMissingOrUnreadableFeedFileGivesEmptyListAndNamesTheFile) {
     fs::create_directories(dir / "afolder");
-    const std::vector<fs::path> bad = {dir / "missing.mvf", dir / "afolder"};
-    for (const fs::path& path : bad) {
+    const struct {
+        fs::path path;
+        ErrorKind kind;
+    } bad[] = {{dir / "missing.mvf", ErrorKind::kFileMissing}, {dir / "afolder", ErrorKind::kUnreadable}};
+    for (const auto& [path, kind] : bad) {
         SCOPED_TRACE(path.string());
         Model m;
         PutFeed(m, 1, "残り物", 50);  // whatever was there must go
         m.FeedTableModified = 1;
         m.ActiveFeedFile = path.string();
         FeedListKeeper keeper(m);
-        IoResult r = keeper.loadAtStart();
-        EXPECT_FALSE(r.ok);
-        EXPECT_NE(r.message.find(path.string()), std::string::npos) << r.message;
+        const Status r = keeper.loadAtStart();
+        EXPECT_FALSE(r);
+        EXPECT_EQ(r.kind(), kind);
+        EXPECT_NE(r.message().find(path.string()), std::string::npos) << r.message();
         EXPECT_EQ(UsedFeeds(m), 0);
         EXPECT_EQ(m.FeedTableModified, 0);
         EXPECT_FALSE(keeper.fromActiveFile());
@@ -182,7 +186,7 @@ TEST_F(Folder, StartWithReadableFeedFileTiesTheListToIt) {
     Model m;
     m.ActiveFeedFile = (dir / "f.mvf").string();
     FeedListKeeper keeper(m);
-    ASSERT_TRUE(keeper.loadAtStart().ok);
+    ASSERT_TRUE(keeper.loadAtStart());
     EXPECT_EQ(UsedFeeds(m), 3);
     EXPECT_TRUE(keeper.mayAutoSave());
 }
@@ -194,18 +198,19 @@ TEST_F(Folder, ChangeToUnreadableFileKeepsActiveFileAndList) {
     Model m;
     m.ActiveFeedFile = (dir / "good.mvf").string();
     FeedListKeeper keeper(m);
-    ASSERT_TRUE(keeper.loadAtStart().ok);
+    ASSERT_TRUE(keeper.loadAtStart());
     m.FeedTableModified = 1;
 
-    IoResult r = keeper.change((dir / "nothere.mvf").string());
-    EXPECT_FALSE(r.ok);
-    EXPECT_NE(r.message.find("nothere.mvf"), std::string::npos);
+    const Status r = keeper.change((dir / "nothere.mvf").string());
+    EXPECT_FALSE(r);
+    EXPECT_EQ(r.kind(), ErrorKind::kFileMissing);
+    EXPECT_NE(r.message().find("nothere.mvf"), std::string::npos);
     EXPECT_EQ(m.ActiveFeedFile, (dir / "good.mvf").string());
     EXPECT_EQ(UsedFeeds(m), 4);
     EXPECT_EQ(m.FeedTableModified, 1);
 
     WriteFeeds(dir / "other.mvf", 2);
-    ASSERT_TRUE(keeper.change((dir / "other.mvf").string()).ok);
+    ASSERT_TRUE(keeper.change((dir / "other.mvf").string()));
     EXPECT_EQ(m.ActiveFeedFile, (dir / "other.mvf").string());
     EXPECT_EQ(UsedFeeds(m), 2);
     EXPECT_EQ(m.FeedTableModified, 0);
@@ -218,16 +223,17 @@ TEST_F(Folder, NewFileEmptiesAnExistingFileAndFailsCleanlyWhereItCannotBeCreated
     Model m;
     m.ActiveFeedFile = (dir / "old.mvf").string();
     FeedListKeeper keeper(m);
-    ASSERT_TRUE(keeper.loadAtStart().ok);
+    ASSERT_TRUE(keeper.loadAtStart());
 
-    IoResult bad = keeper.createNew((dir / "no" / "such" / "x.mvf").string());
-    EXPECT_FALSE(bad.ok);
-    EXPECT_NE(bad.message.find("x.mvf"), std::string::npos);
+    const Status bad = keeper.createNew((dir / "no" / "such" / "x.mvf").string());
+    EXPECT_FALSE(bad);
+    EXPECT_EQ(bad.kind(), ErrorKind::kNotWritable);
+    EXPECT_NE(bad.message().find("x.mvf"), std::string::npos);
     EXPECT_EQ(m.ActiveFeedFile, (dir / "old.mvf").string());
     EXPECT_EQ(UsedFeeds(m), 3);
 
     m.FeedTableModified = 1;
-    ASSERT_TRUE(keeper.createNew((dir / "target.mvf").string()).ok);
+    ASSERT_TRUE(keeper.createNew((dir / "target.mvf").string()));
     EXPECT_EQ(fs::file_size(dir / "target.mvf"), 0u);
     EXPECT_EQ(m.ActiveFeedFile, (dir / "target.mvf").string());
     EXPECT_EQ(UsedFeeds(m), 0);
@@ -252,7 +258,7 @@ struct QuitRecorder {
             [this](ExitQuestion q) {
                 asked.push_back(q);
                 if (!answerOk) return false;
-                return ConfirmExit(*m, *keeper, saveInDialog && q == ExitQuestion::FeedList).ok;
+                return ConfirmExit(*m, *keeper, saveInDialog && q == ExitQuestion::FeedList).ok();
             },
             [this](const std::string& w) { warnings.push_back(w); },
         };
@@ -273,7 +279,7 @@ TEST_F(Folder, QuitSequenceOverFlagsOptionAndAnswer) {
                     Model m;
                     m.ActiveFeedFile = file.string();
                     FeedListKeeper keeper(m);
-                    ASSERT_TRUE(keeper.loadAtStart().ok);
+                    ASSERT_TRUE(keeper.loadAtStart());
                     if (modified) {
                         PutFeed(m, 4, "追加", 90);
                         m.FeedTableModified = 1;
@@ -314,7 +320,7 @@ TEST_F(Folder, ExitDialogSaveChoiceWritesTheList) {
         Model m;
         m.ActiveFeedFile = file.string();
         FeedListKeeper keeper(m);
-        ASSERT_TRUE(keeper.loadAtStart().ok);
+        ASSERT_TRUE(keeper.loadAtStart());
         PutFeed(m, 3, "追加", 70);
         m.FeedTableModified = 1;
         m.DesignUnsaved = 1;
@@ -340,7 +346,7 @@ TEST_F(Folder, AutomaticSaveNeverOverwritesAFileThatCouldNotBeRead) {
         Model m;
         m.ActiveFeedFile = file.string();
         FeedListKeeper keeper(m);
-        ASSERT_FALSE(keeper.loadAtStart().ok);
+        ASSERT_FALSE(keeper.loadAtStart());
         if (modified) {
             PutFeed(m, 1, "新しい飼料", 88);
             m.FeedTableModified = 1;
@@ -358,7 +364,7 @@ TEST_F(Folder, AutomaticSaveNeverCreatesAMissingFileFromAnEmptyList) {
     Model m;
     m.ActiveFeedFile = (dir / "gone.mvf").string();
     FeedListKeeper keeper(m);
-    ASSERT_FALSE(keeper.loadAtStart().ok);
+    ASSERT_FALSE(keeper.loadAtStart());
     QuitRecorder rec;
     rec.m = &m;
     rec.keeper = &keeper;
@@ -377,7 +383,7 @@ TEST_F(Folder, FailedWriteOnQuitWarnsAndDoesNotEndAsIfSaved) {
             Model m;
             m.ActiveFeedFile = file.string();
             FeedListKeeper keeper(m);
-            ASSERT_TRUE(keeper.loadAtStart().ok);
+            ASSERT_TRUE(keeper.loadAtStart());
             m.FeedTableModified = static_cast<std::int16_t>(modified);
             fs::remove_all(dir / "sub");  // the folder is gone: the write must fail
 
@@ -404,7 +410,7 @@ TEST_F(Folder, FailedWriteOnQuitStillLetsTheUserQuitWithoutSaving) {
     Model m;
     m.ActiveFeedFile = file.string();
     FeedListKeeper keeper(m);
-    ASSERT_TRUE(keeper.loadAtStart().ok);
+    ASSERT_TRUE(keeper.loadAtStart());
     fs::remove_all(dir / "sub");
     QuitRecorder rec;
     rec.m = &m;

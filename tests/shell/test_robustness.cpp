@@ -13,6 +13,7 @@
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 #include "shell/settingsfile.h"
+#include "tests/support/design.h"
 #include "tests/support/files.h"
 
 namespace mavrel {
@@ -119,26 +120,9 @@ void ExpectConsistent(const FeedTable& t) {
     }
 }
 
-bool SameTable(const FeedTable& a, const FeedTable& b) {
-    for (int i = 0; i <= kFeedCount; ++i) {
-        if (a[i].Name != b[i].Name || a[i].Single != b[i].Single) return false;
-        for (int k = 0; k <= kPrice; ++k) {
-            const double x = a[i].Values[static_cast<std::size_t>(k)], y = b[i].Values[static_cast<std::size_t>(k)];
-            if (!(x == y || (std::isnan(x) && std::isnan(y)))) return false;
-        }
-    }
-    return true;
-}
-
 bool Writable(const std::string& name) { return name.find('"') == std::string::npos && FitsCp932(name); }
 
 TEST(Robustness, FeedFileMutations) {
-    auto before = std::make_unique<FeedTable>();
-    before->rec[0].Name = "scratch";
-    before->rec[0].Values[kFeedNumber] = 7;
-    before->rec[5].Name = "kept";
-    before->rec[5].Values[kDM] = 50;
-
     std::vector<std::string> inputs;
     for (std::size_t n = 0; n <= kFeedFixture.size(); ++n) inputs.push_back(kFeedFixture.substr(0, n));
     Rng rng(20240601);
@@ -150,27 +134,25 @@ TEST(Robustness, FeedFileMutations) {
     }
 
     int accepted = 0;
-    auto t = std::make_unique<FeedTable>();
-    auto back = std::make_unique<FeedTable>();
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const std::string& in = inputs[i];
         SCOPED_TRACE(i);  // the inputs are the same on every run
-        *t = *before;
-        const IoResult r = ParseFeedFile(in, *t);
-        if (!r) {
-            ASSERT_FALSE(r.message.empty());
-            ASSERT_TRUE(SameTable(*t, *before));
+        const Result<FeedTable> t = ParseFeedFile(in);
+        if (!t) {
+            ASSERT_EQ(t.kind(), ErrorKind::kBadFormat);
+            ASSERT_FALSE(t.message().empty());
             continue;
         }
         ++accepted;
-        ASSERT_EQ(t->rec[0].Name, "scratch");
+        ASSERT_FALSE(t->rec[0].used());
         ExpectConsistent(*t);
 
         // What was read and can be written reads back the same.
         bool writable = true;
         for (int k = 1; k <= kFeedCount; ++k) writable = writable && Writable((*t)[k].Name);
         if (!writable) continue;
-        ASSERT_TRUE(ParseFeedFile(FormatFeedFile(*t), *back));
+        const Result<FeedTable> back = ParseFeedFile(FormatFeedFile(*t));
+        ASSERT_TRUE(back) << back.message();
         int j = 1;
         for (int k = 1; k <= kFeedCount; ++k) {
             const FeedRecord& f = (*t)[k];
@@ -196,7 +178,7 @@ TEST(Robustness, SettingsMutations) {
                                                                     : Mutate(fixture, rng);
         SCOPED_TRACE(i);
         Settings s = first;
-        ParseSettings(in, s);
+        s = ParseSettings(in, s);
         const CowDefaults& c = s.Cow;
         for (double v : {c.BW, c.San, c.Milk, c.Fat}) ASSERT_TRUE(std::isfinite(v));
         for (float v : {c.DG, c.DairyStage, c.Fetus, c.Dafter, c.TMR, s.Mt, s.Ml, s.Gt, s.Gl, s.Kt, s.Kl, s.Ct, s.Cl}) {
@@ -206,7 +188,7 @@ TEST(Robustness, SettingsMutations) {
         // Writing is stable: what was written once reads and writes the same.
         const std::string once = FormatSettings(s);
         Settings again;
-        ParseSettings(once, again);
+        again = ParseSettings(once, again);
         if (FitsCp932(s.UserName) && FitsCp932(s.FoodFile) && FitsCp932(s.SekkeiFile)) {
             ASSERT_EQ(FormatSettings(again), once);
         }
@@ -236,14 +218,13 @@ TEST(Robustness, DesignRecordsAndFiles) {
     ScratchDir dir;
     auto m = std::make_unique<Model>();
     m->ActiveDesignFile = dir.file("d.mvp");
-    std::array<std::string, kDesignCount> titles;
     for (int i = 0; i < 100; ++i) {
         SCOPED_TRACE(i);
         Spit(m->ActiveDesignFile, Mutate(fixture, rng));
-        std::string title;
         for (int n : {1, 2, 1 + static_cast<int>(rng.below(300))}) {
-            ASSERT_TRUE(ReadDesign(*m, n, title));
-            ASSERT_TRUE(ValidUtf8(title));
+            const Result<std::string> title = testutil::ApplyStoredDesign(*m, n);
+            ASSERT_TRUE(title) << title.message();
+            ASSERT_TRUE(ValidUtf8(*title));
             const CowState& c = m->cow;
             for (double v : {c.BW, c.San, c.Milk, c.Fat, static_cast<double>(c.DG)}) ASSERT_TRUE(std::isfinite(v));
             for (int s = 1; s <= kSlotCount; ++s) {
@@ -251,8 +232,9 @@ TEST(Robustness, DesignRecordsAndFiles) {
                 ASSERT_TRUE(std::isfinite(m->ration[s].Amount));
             }
         }
-        ASSERT_TRUE(ListDesignTitles(m->ActiveDesignFile, titles));
-        for (const auto& t : titles) ASSERT_TRUE(ValidUtf8(t));
+        const Result<DesignTitles> titles = ListDesignTitles(m->ActiveDesignFile);
+        ASSERT_TRUE(titles) << titles.message();
+        for (const auto& t : *titles) ASSERT_TRUE(ValidUtf8(t));
     }
 }
 

@@ -28,6 +28,7 @@
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
 #include "shell/settingsfile.h"
+#include "tests/support/design.h"
 #include "tests/support/files.h"
 #include "tests/support/sampledata.h"
 
@@ -68,7 +69,7 @@ struct Writer {
     const char* what;
     const char* file;
     bool design;  // in place, over a design file
-    std::function<IoResult(const std::string& path)> save;
+    std::function<Status(const std::string& path)> save;
     const char* message;  // the start of its failure message
 };
 
@@ -80,7 +81,7 @@ std::vector<Writer> Writers() {
              m->ActiveFeedFile = path;
              m->feeds[1].Name = "乾草";
              m->feeds[1].Values[kDM] = 88.5;
-             return IoResult(WriteFeedList(*m));
+             return WriteFeedList(*m);
          },
          "ファイルに書き込めません: "},
         {"settings", "mavrel.ini", false,
@@ -88,7 +89,7 @@ std::vector<Writer> Writers() {
              auto m = std::make_unique<Model>();
              m->SettingsFilePath = path;
              ApplyFirstRunValues(m->settings);
-             return IoResult(WriteSettings(*m));
+             return WriteSettings(*m);
          },
          "ファイルに書き込めません: "},
         {"clip file", "c.mvc", false,
@@ -96,25 +97,25 @@ std::vector<Writer> Writers() {
              ClipTable clip;
              auto m = SampleDesignModel(0);
              clip.store(2, *m);
-             return IoResult(WriteClipFile(path, clip));
+             return WriteClipFile(path, clip);
          },
          "ファイル書込エラー"},
         {"design written in place", "d.mvp", true,
          [](const std::string& path) {
              auto m = SampleDesignModel(3);
              m->ActiveDesignFile = path;
-             return IoResult(WriteDesign(*m, 5, "新しい設計"));
+             return WriteDesign(*m, 5, "新しい設計");
          },
          "ファイルエラーです。\nファイルに書き込めません: "},
         {"design deleted", "d.mvp", true,
          [](const std::string& path) {
              auto m = SampleDesignModel(3);
              m->ActiveDesignFile = path;
-             return IoResult(DeleteDesign(*m, 5));
+             return DeleteDesign(*m, 5);
          },
          "ファイルエラーです。\nファイルに書き込めません: "},
         {"empty design file written over", "d.mvp", true,
-         [](const std::string& path) { return IoResult(CreateEmptyDesignFile(path)); },
+         [](const std::string& path) { return CreateEmptyDesignFile(path); },
          "ファイルエラーです。\nファイルに書き込めません: "},
     };
 }
@@ -147,12 +148,12 @@ TEST(SafeSave, ReadOnlyFilesAreRefusedWithTheWriteFailureMessage) {
             const std::string old = w.design ? designBytes : "old contents\r\n";
             Spit(path, old);
             fs::permissions(path, static_cast<fs::perms>(mode));
-            const IoResult r = w.save(path);
+            const Status r = w.save(path);
             EXPECT_FALSE(r);
-            EXPECT_EQ(r.kind, ErrorKind::kNotWritable);
-            EXPECT_EQ(r.message.rfind(w.message, 0), 0u) << r.message;
+            EXPECT_EQ(r.kind(), ErrorKind::kNotWritable);
+            EXPECT_EQ(r.message().rfind(w.message, 0), 0u) << r.message();
             if (std::string(w.message) != "ファイル書込エラー") {
-                EXPECT_NE(r.message.find(path + " (読み取り専用のファイルです)"), std::string::npos) << r.message;
+                EXPECT_NE(r.message().find(path + " (読み取り専用のファイルです)"), std::string::npos) << r.message();
             }
             fs::permissions(path, fs::perms::owner_read | fs::perms::owner_write);
             EXPECT_EQ(Slurp(path), old);
@@ -185,14 +186,14 @@ TEST(SafeSave, AWriteFailingPartWayLeavesTheOldFileExactly) {
         const std::string path = dir.file(w.file);
         const std::string old = w.design ? designBytes : std::string("old contents\r\n");
         Spit(path, old);
-        IoResult r;
+        Status r;
         {
             testutil::FileSizeLimit limit(w.design ? insideDesign5 : 20);
             r = w.save(path);
         }
         EXPECT_FALSE(r);
-        EXPECT_EQ(r.kind, ErrorKind::kNotWritable);
-        EXPECT_EQ(r.message.rfind(w.message, 0), 0u) << r.message;
+        EXPECT_EQ(r.kind(), ErrorKind::kNotWritable);
+        EXPECT_EQ(r.message().rfind(w.message, 0), 0u) << r.message();
         EXPECT_EQ(Slurp(path), old);
         EXPECT_EQ(Names(dir.path()), std::vector<std::string>{w.file});
         fs::remove(path);
@@ -246,12 +247,12 @@ TEST(SafeSave, APipeASocketOrADeviceIsRefusedAndStaysWhatItIs) {
                 EXPECT_EQ(sp.type, S_IFCHR) << "only a device needs root";
                 continue;
             }
-            const IoResult r = w.save(path);
+            const Status r = w.save(path);
             EXPECT_FALSE(r);
-            EXPECT_EQ(r.kind, ErrorKind::kNotWritable);
-            EXPECT_EQ(r.message.rfind(w.message, 0), 0u) << r.message;
+            EXPECT_EQ(r.kind(), ErrorKind::kNotWritable);
+            EXPECT_EQ(r.message().rfind(w.message, 0), 0u) << r.message();
             if (std::string(w.message) != "ファイル書込エラー") {
-                EXPECT_NE(r.message.find(path + " (" + sp.reason + ")"), std::string::npos) << r.message;
+                EXPECT_NE(r.message().find(path + " (" + sp.reason + ")"), std::string::npos) << r.message();
             }
             EXPECT_EQ(TypeOf(path), sp.type);
             EXPECT_EQ(Names(dir.path()), std::vector<std::string>{w.file});
@@ -283,8 +284,8 @@ TEST(SafeSave, ASaveKeepsTheOwnerGroupAndModeOfTheFile) {
         Spit(path, w.design ? designBytes : "old contents\r\n");
         ASSERT_EQ(::chown(path.c_str(), kUser, kGroup), 0);
         ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
-        const IoResult r = w.save(path);
-        ASSERT_TRUE(r) << r.message;
+        const Status r = w.save(path);
+        ASSERT_TRUE(r) << r.message();
         struct stat st {};
         ASSERT_EQ(::stat(path.c_str(), &st), 0);
         EXPECT_EQ(st.st_uid, kUser);
@@ -310,7 +311,7 @@ TEST(SafeSave, ADesignFailingBeyondTheEndLeavesNoDesignBehind) {
          {rlim_t{kDesignBytes + 10}, rlim_t{4 * kDesignBytes + 90 + 200}, rlim_t{5 * kDesignBytes - 1}}) {
         SCOPED_TRACE(limit);
         Spit(path, shortFile);
-        IoResult r;
+        Status r;
         {
             testutil::FileSizeLimit cap(limit);
             r = WriteDesign(*m, 5, "新しい設計");
@@ -318,16 +319,16 @@ TEST(SafeSave, ADesignFailingBeyondTheEndLeavesNoDesignBehind) {
         EXPECT_FALSE(r);
         EXPECT_EQ(m->DesignUnsaved, 1);
         EXPECT_EQ(Slurp(path), shortFile);
-        std::array<std::string, kDesignCount> titles;
-        ASSERT_TRUE(ListDesignTitles(path, titles));
-        EXPECT_EQ(TrimTrailingBlanks(titles[4]), "");
+        const Result<DesignTitles> titles = ListDesignTitles(path);
+        ASSERT_TRUE(titles) << titles.message();
+        EXPECT_EQ(TrimTrailingBlanks((*titles)[4]), "");
         EXPECT_EQ(Names(dir.path()), std::vector<std::string>{"short.mvp"});
     }
     // Without the limit the same write completes.
     ASSERT_TRUE(WriteDesign(*m, 5, "新しい設計"));
-    std::string title;
-    ASSERT_TRUE(ReadDesign(*m, 5, title));
-    EXPECT_EQ(TrimTrailingBlanks(title), "新しい設計");
+    const Result<std::string> title = testutil::ApplyStoredDesign(*m, 5);
+    ASSERT_TRUE(title) << title.message();
+    EXPECT_EQ(TrimTrailingBlanks(*title), "新しい設計");
     EXPECT_EQ(fs::file_size(path), 5 * kDesignBytes);
 }
 
@@ -335,10 +336,10 @@ TEST(SafeSave, ADesignFailingBeyondTheEndLeavesNoDesignBehind) {
 std::string DesignAt(const std::string& path, int n) {
     auto m = std::make_unique<Model>();
     m->ActiveDesignFile = path;
-    std::string title;
-    EXPECT_TRUE(ReadDesign(*m, n, title));
-    std::string all = TrimTrailingBlanks(title) + "|" + std::to_string(m->cow.BW) + "," + std::to_string(m->cow.Milk) +
-                      "," + std::to_string(m->cow.DairyStage);
+    const Result<std::string> title = testutil::ApplyStoredDesign(*m, n);
+    EXPECT_TRUE(title) << title.message();
+    std::string all = TrimTrailingBlanks(title ? *title : std::string()) + "|" + std::to_string(m->cow.BW) + "," +
+                      std::to_string(m->cow.Milk) + "," + std::to_string(m->cow.DairyStage);
     for (int i = 1; i <= kSlotCount; ++i) {
         const RationSlot& r = m->ration[i];
         all += "|" + r.Name + "," + std::to_string(r.Amount) + "," + std::to_string(r.Values[kCP]) + "," +
@@ -413,9 +414,9 @@ TEST(DesignWriteOrder, ACrashAnywhereLeavesTheDesignAsItWasOrComplete) {
                 if (now.rfind("|", 0) != 0) {
                     ASSERT_TRUE(now == before || now == after) << cut << "\n" << now;
                 }
-                std::array<std::string, kDesignCount> titles;
-                ASSERT_TRUE(ListDesignTitles(path, titles));
-                for (int n = 2; n <= 4; ++n) ASSERT_EQ(TrimTrailingBlanks(titles[n - 1]), "") << n;
+                const Result<DesignTitles> titles = ListDesignTitles(path);
+                ASSERT_TRUE(titles) << titles.message();
+                for (int n = 2; n <= 4; ++n) ASSERT_EQ(TrimTrailingBlanks((*titles)[n - 1]), "") << n;
             }
             apply(file, step, total);
         }
@@ -485,9 +486,9 @@ protected:
     }
 
     std::string Title5() {
-        std::array<std::string, kDesignCount> titles;
-        EXPECT_TRUE(ListDesignTitles(path, titles));
-        return TrimTrailingBlanks(titles[4]);
+        const Result<DesignTitles> titles = ListDesignTitles(path);
+        EXPECT_TRUE(titles) << titles.message();
+        return titles ? TrimTrailingBlanks((*titles)[4]) : std::string();
     }
 };
 
@@ -499,11 +500,11 @@ TEST_F(InterruptedDesignWrite, ReadsAsTheOldDesignUntilTheNextSaveRestoresIt) {
     auto was = std::make_unique<Model>();
     m->ActiveDesignFile = path;
     was->ActiveDesignFile = dir.file("old.mvp");
-    std::string title, oldTitle;
-    ASSERT_TRUE(ReadDesign(*m, 5, title));
-    ASSERT_TRUE(ReadDesign(*was, 5, oldTitle));
-    EXPECT_EQ(TrimTrailingBlanks(title), "旧い設計");
-    EXPECT_EQ(title, oldTitle);
+    const Result<std::string> title = testutil::ApplyStoredDesign(*m, 5);
+    const Result<std::string> oldTitle = testutil::ApplyStoredDesign(*was, 5);
+    ASSERT_TRUE(title && oldTitle);
+    EXPECT_EQ(TrimTrailingBlanks(*title), "旧い設計");
+    EXPECT_EQ(*title, *oldTitle);
     EXPECT_EQ(m->cow.BW, was->cow.BW);
     for (int i = 1; i <= kSlotCount; ++i) {
         EXPECT_EQ(m->ration[i].Name, was->ration[i].Name) << i;
@@ -624,13 +625,12 @@ TEST(FeedFileLimits, WriterAndReaderAgreeAtTheSinglePrecisionLimits) {
             f.Single.set(static_cast<std::size_t>(k), c.single);
         }
         const std::string bytes = FormatFeedFile(*t);
-        auto back = std::make_unique<FeedTable>();
-        const IoResult r = ParseFeedFile(bytes, *back);
-        ASSERT_TRUE(r) << r.message << "\n" << bytes;
+        const Result<FeedTable> back = ParseFeedFile(bytes);
+        ASSERT_TRUE(back) << back.message() << "\n" << bytes;
         for (int k = kCP; k <= kPrice; ++k) EXPECT_EQ(static_cast<float>(back->rec[1].Values[k]), c.expected) << k;
         // Read back, the file writes itself again unchanged.
-        auto again = std::make_unique<FeedTable>();
-        ASSERT_TRUE(ParseFeedFile(FormatFeedFile(*back), *again));
+        const Result<FeedTable> again = ParseFeedFile(FormatFeedFile(*back));
+        ASSERT_TRUE(again) << again.message();
         EXPECT_EQ(FormatFeedFile(*again), FormatFeedFile(*back));
     }
 }
@@ -643,7 +643,7 @@ TEST(SettingsLimits, TheLargestNumbersReadBackAsThemselves) {
     s.Mt = FLT_MAX;
     s.MixerPlace = {FLT_MAX, -FLT_MAX};
     Settings back;
-    ParseSettings(FormatSettings(s), back);
+    back = ParseSettings(FormatSettings(s), back);
     // Written and read whole; a cow number no entry keeps reads as the
     // first-run cow's.
     EXPECT_EQ(back.Cow.BW, 600);
@@ -652,7 +652,7 @@ TEST(SettingsLimits, TheLargestNumbersReadBackAsThemselves) {
     EXPECT_NEAR(back.MixerPlace.left / FLT_MAX, 1, 1e-6);
     EXPECT_NEAR(back.MixerPlace.top / -FLT_MAX, 1, 1e-6);
     Settings again;
-    ParseSettings(FormatSettings(back), again);
+    again = ParseSettings(FormatSettings(back), again);
     EXPECT_EQ(FormatSettings(again), FormatSettings(back));
 }
 

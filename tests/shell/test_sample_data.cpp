@@ -13,6 +13,7 @@
 #include "platform/fileio.h"
 #include "shell/designfile.h"
 #include "shell/feedfile.h"
+#include "tests/support/design.h"
 #include "tests/support/sampledata.h"
 
 namespace mavrel {
@@ -29,7 +30,7 @@ std::string Slurp(const std::string& path) {
 void CheckCommitted(const std::string& name, const std::string& bytes) {
     const std::string path = std::string(MAVREL_TEST_DATA) + "/" + name;
     if (std::getenv("MAVREL_WRITE_SAMPLES")) {
-        ASSERT_TRUE(ReplaceFile(path, bytes)) << path;
+        ASSERT_TRUE(SaveFile(path, bytes)) << path;
         return;
     }
     const std::string committed = Slurp(path);
@@ -50,8 +51,8 @@ TEST(SampleData, DesignFileIsWhatWriteDesignProduces) {
         m.ActiveDesignFile = path;
         m.cow = d.cow;
         for (const auto& [i, slot] : d.slots) m.ration[i] = slot;
-        const IoResult r = WriteDesign(m, d.number, d.title);
-        ASSERT_TRUE(r) << r.message;
+        const Status r = WriteDesign(m, d.number, d.title);
+        ASSERT_TRUE(r) << r.message();
     }
     const std::string bytes = Slurp(path);
     EXPECT_EQ(bytes.size(), 567000u);
@@ -77,9 +78,9 @@ TEST(SampleData, DesignsReadBack) {
     for (const sample::SampleDesign& d : sample::Designs()) {
         Model m;
         m.ActiveDesignFile = std::string(MAVREL_TEST_DATA) + "/sample.mvp";
-        std::string title;
-        ASSERT_TRUE(ReadDesign(m, d.number, title));
-        EXPECT_EQ(TrimTrailingBlanks(title), d.title);
+        const Result<std::string> title = testutil::ApplyStoredDesign(m, d.number);
+        ASSERT_TRUE(title) << title.message();
+        EXPECT_EQ(TrimTrailingBlanks(*title), d.title);
         EXPECT_EQ(m.cow.BW, d.cow.BW);
         EXPECT_EQ(m.cow.Milk, d.cow.Milk);
         EXPECT_EQ(m.cow.DairyStage, d.cow.DairyStage);

@@ -120,7 +120,7 @@ TEST(SettingsFormat, WriteThenParseGivesTheSameSettings) {
     EXPECT_NE(text.find("\r\nGt=0.3333333\r\n"), std::string::npos);  // single: 7 digits
     EXPECT_NE(text.find("\r\nMilk=31.7\r\n"), std::string::npos);
     Settings back;
-    ParseSettings(text, back);
+    back = ParseSettings(text, back);
     ExpectSameSettings(back, s);
 }
 
@@ -128,7 +128,7 @@ TEST(SettingsFormat, ALineBreakInATextCannotStartALine) {
     Settings s = Odd();
     s.UserName = "a\r\nBW=1";
     Settings back;
-    ParseSettings(FormatSettings(s), back);
+    back = ParseSettings(FormatSettings(s), back);
     EXPECT_EQ(back.Cow.BW, s.Cow.BW);
 }
 
@@ -169,7 +169,7 @@ TEST(SettingsParse, KeyLines) {
         s.FoodFileSave = 1;
         s.SekkeiTop = 5;
         s.UserName = "old";
-        ParseSettings(c.file, s);
+        s = ParseSettings(c.file, s);
         EXPECT_EQ(s.Cow.BW, c.bw);
         EXPECT_EQ(s.Cow.Fat, c.fat);
         EXPECT_EQ(s.Cow.DairyStage, c.stage);
@@ -207,7 +207,7 @@ TEST(SettingsParse, CowNumbersNoEntryKeepsReadAsTheFirstRunValue) {
         s.Cow.Milk = 30;
         s.Cow.Fat = 3;
         s.Cow.Dafter = 7;
-        ParseSettings(c.file, s);
+        s = ParseSettings(c.file, s);
         EXPECT_EQ(s.Cow.BW, c.bw);
         EXPECT_EQ(s.Cow.San, c.san);
         EXPECT_EQ(s.Cow.Milk, c.milk);
@@ -218,7 +218,7 @@ TEST(SettingsParse, CowNumbersNoEntryKeepsReadAsTheFirstRunValue) {
 
 TEST(SettingsParse, OnlyTheUserSectionLeavesEverythingElseAtZero) {
     Settings s;
-    ParseSettings("[User]\r\nUserName=x\r\n", s);
+    s = ParseSettings("[User]\r\nUserName=x\r\n", s);
     Settings expected;
     expected.UserName = "x";
     ExpectSameSettings(s, expected);
@@ -226,7 +226,7 @@ TEST(SettingsParse, OnlyTheUserSectionLeavesEverythingElseAtZero) {
 
 TEST(SettingsParse, HugeNumbersStayFinite) {
     Settings s;
-    ParseSettings("Mt=1e300\r\nDG=-1e300\r\nTMR=1e300\r\nBW=1e999\r\n", s);
+    s = ParseSettings("Mt=1e300\r\nDG=-1e300\r\nTMR=1e300\r\nBW=1e999\r\n", s);
     for (float v : {s.Mt, s.Cow.DG, s.Cow.TMR}) EXPECT_TRUE(std::isfinite(v)) << v;
     EXPECT_TRUE(std::isfinite(s.Cow.BW));
 }
@@ -269,9 +269,10 @@ protected:
 };
 
 TEST_F(FirstRun, OkCreatesSettingsAndBothDataFilesInTheWorkingFolder) {
-    IoResult problem;
-    EXPECT_EQ(ReadSettings(*m, answer(true), &problem), SettingsStart::FirstRun);
-    EXPECT_TRUE(problem) << problem.message;
+    const SettingsOpening opened = ReadSettings(*m, answer(true));
+    EXPECT_EQ(opened.start, SettingsStart::FirstRun);
+    const Status& problem = opened.problem;
+    EXPECT_TRUE(problem) << problem.message();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, "MVS Win");
     EXPECT_EQ(asked[0].second, kWelcome);
@@ -284,7 +285,7 @@ TEST_F(FirstRun, OkCreatesSettingsAndBothDataFilesInTheWorkingFolder) {
     // A second start reads the file and asks nothing.
     auto again = std::make_unique<Model>();
     again->SettingsFilePath = m->SettingsFilePath;
-    EXPECT_EQ(ReadSettings(*again, answer(true)), SettingsStart::Read);
+    EXPECT_EQ(ReadSettings(*again, answer(true)).start, SettingsStart::Read);
     EXPECT_EQ(asked.size(), 1u);
     ExpectSameSettings(again->settings, m->settings);
 }
@@ -292,9 +293,10 @@ TEST_F(FirstRun, OkCreatesSettingsAndBothDataFilesInTheWorkingFolder) {
 TEST_F(FirstRun, WithADataFolderTheDataFilesGoThereUnderFullPathsAndTheWelcomeNamesIt) {
     // Documents itself may not exist yet.
     const std::string data = (dir.path() / "home" / "Documents" / "MAVREL").string();
-    IoResult problem;
-    EXPECT_EQ(ReadSettings(*m, answer(true), &problem, data), SettingsStart::FirstRun);
-    EXPECT_TRUE(problem) << problem.message;
+    const SettingsOpening opened = ReadSettings(*m, answer(true), data);
+    EXPECT_EQ(opened.start, SettingsStart::FirstRun);
+    const Status& problem = opened.problem;
+    EXPECT_TRUE(problem) << problem.message();
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].second, std::string(kWelcome) + "\r    作成先： " + data);
     EXPECT_EQ(m->settings.FoodFile, data + "/MvlFood.mvf");
@@ -307,34 +309,35 @@ TEST_F(FirstRun, WithADataFolderTheDataFilesGoThereUnderFullPathsAndTheWelcomeNa
     auto again = std::make_unique<Model>();
     again->SettingsFilePath = m->SettingsFilePath;
     fs::current_path(dir.path());
-    EXPECT_EQ(ReadSettings(*again, answer(true), nullptr, data), SettingsStart::Read);
+    EXPECT_EQ(ReadSettings(*again, answer(true), data).start, SettingsStart::Read);
     EXPECT_EQ(again->settings.FoodFile, data + "/MvlFood.mvf");
     EXPECT_EQ(again->settings.SekkeiFile, data + "/MvlFeed.mvp");
 }
 
 TEST_F(FirstRun, WithADataFolderCancelCreatesNoFolderAndAnUncreatableOneIsReported) {
     const fs::path data = dir.path() / "Documents" / "MAVREL";
-    EXPECT_EQ(ReadSettings(*m, answer(false), nullptr, data.string()), SettingsStart::Cancelled);
+    EXPECT_EQ(ReadSettings(*m, answer(false), data.string()).start, SettingsStart::Cancelled);
     EXPECT_FALSE(fs::exists(dir.path() / "Documents"));
 
     Spit((dir.path() / "Documents").string(), "a file where the folder should be");
-    IoResult problem;
-    EXPECT_EQ(ReadSettings(*m, answer(true), &problem, data.string()), SettingsStart::FirstRun);
-    EXPECT_FALSE(problem);
-    EXPECT_NE(problem.message.find(data.string()), std::string::npos) << problem.message;
+    const SettingsOpening opened = ReadSettings(*m, answer(true), data.string());
+    EXPECT_EQ(opened.start, SettingsStart::FirstRun);
+    const Status& problem = opened.problem;
+    EXPECT_EQ(problem.kind(), ErrorKind::kNotWritable);
+    EXPECT_NE(problem.message().find(data.string()), std::string::npos) << problem.message();
 }
 
 TEST_F(FirstRun, ExistingDataFilesAreKept) {
     Spit(work("MvlFood.mvf"), "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n");
     Spit(work("MvlFeed.mvp"), "design bytes");
-    EXPECT_EQ(ReadSettings(*m, answer(true)), SettingsStart::FirstRun);
+    EXPECT_EQ(ReadSettings(*m, answer(true)).start, SettingsStart::FirstRun);
     EXPECT_EQ(Slurp(work("MvlFood.mvf")), "\"a\",1,2,3,4,5,6,7,8,9,10,11,12\r\n");
     EXPECT_EQ(Slurp(work("MvlFeed.mvp")), "design bytes");
 }
 
 TEST_F(FirstRun, CancelCreatesNothing) {
     m->settings.UserName = "before";
-    EXPECT_EQ(ReadSettings(*m, answer(false)), SettingsStart::Cancelled);
+    EXPECT_EQ(ReadSettings(*m, answer(false)).start, SettingsStart::Cancelled);
     EXPECT_EQ(asked.size(), 1u);
     EXPECT_EQ(EntryCount(dir.path() / "prog"), 0);
     EXPECT_EQ(EntryCount(dir.path() / "work"), 0);
@@ -343,10 +346,11 @@ TEST_F(FirstRun, CancelCreatesNothing) {
 
 TEST_F(FirstRun, UnreadableSettingsAreReportedAndLeftAlone) {
     fs::create_directory(m->SettingsFilePath);  // a folder where the file should be
-    IoResult problem;
-    EXPECT_NE(ReadSettings(*m, answer(true), &problem), SettingsStart::Cancelled);
-    EXPECT_FALSE(problem);
-    EXPECT_FALSE(problem.message.empty());
+    const SettingsOpening opened = ReadSettings(*m, answer(true));
+    EXPECT_NE(opened.start, SettingsStart::Cancelled);
+    const Status& problem = opened.problem;
+    EXPECT_EQ(problem.kind(), ErrorKind::kUnreadable);
+    EXPECT_FALSE(problem.message().empty());
     EXPECT_TRUE(asked.empty());
     EXPECT_TRUE(fs::is_directory(m->SettingsFilePath));
     EXPECT_EQ(EntryCount(dir.path() / "work"), 0);
@@ -356,10 +360,11 @@ TEST_F(FirstRun, UnreadableSettingsAreReportedAndLeftAlone) {
 
 TEST_F(FirstRun, FailuresOfTheFirstRunAreReported) {
     m->SettingsFilePath = (dir.path() / "gone" / "mavrel.ini").string();
-    IoResult problem;
-    EXPECT_EQ(ReadSettings(*m, answer(true), &problem), SettingsStart::FirstRun);
-    EXPECT_FALSE(problem);
-    EXPECT_NE(problem.message.find(m->SettingsFilePath), std::string::npos) << problem.message;
+    const SettingsOpening opened = ReadSettings(*m, answer(true));
+    EXPECT_EQ(opened.start, SettingsStart::FirstRun);
+    const Status& problem = opened.problem;
+    EXPECT_EQ(problem.kind(), ErrorKind::kNotWritable);
+    EXPECT_NE(problem.message().find(m->SettingsFilePath), std::string::npos) << problem.message();
 }
 
 TEST_F(FirstRun, WriteSettingsRefusesWhatTheFileCannotHold) {
@@ -403,7 +408,7 @@ TEST(SettingsLeastCost, SectionFollowsTheKeysOfOld) {
                                      "LcDM_BWMin=\r\nLcDM_BWMax=3.6\r\n"
                                      "LcMaxFeeds=6\r\n");
     Settings back;
-    ParseSettings(FormatSettings(s), back);
+    back = ParseSettings(FormatSettings(s), back);
     ExpectSameSettings(back, s);
     EXPECT_EQ(back.LeastCost, s.LeastCost);
 }
@@ -412,7 +417,7 @@ TEST(SettingsLeastCost, SectionFollowsTheKeysOfOld) {
 // initial limits (the defaults), and the other keys read as they always did.
 TEST(SettingsLeastCost, OlderFilesReadTheInitialLimits) {
     Settings fresh;
-    ParseSettings(kFirstRunFile, fresh);
+    fresh = ParseSettings(kFirstRunFile, fresh);
     EXPECT_EQ(fresh.LeastCost, RationLimits{});
     EXPECT_EQ(fresh.Cow.BW, 600);
     EXPECT_EQ(FormatSettings(fresh), kFirstRunFile);
@@ -446,7 +451,7 @@ TEST(SettingsLeastCost, KeyLines) {
         s.LeastCost.nutrients[nTDN] = LimitRange{100.0, 110.0};
         s.LeastCost.ratios[kRatioNR] = {4.0, {}};
         s.LeastCost.maxFeeds = 6;
-        ParseSettings(c.lines, s);
+        s = ParseSettings(c.lines, s);
         EXPECT_EQ(s.LeastCost.nutrients[nTDN], c.tdn);
         EXPECT_EQ(s.LeastCost.ratios[kRatioNR], c.nr);
         EXPECT_EQ(s.LeastCost.maxFeeds, c.maxFeeds);
@@ -454,7 +459,7 @@ TEST(SettingsLeastCost, KeyLines) {
     }
     // A line sets its end; the other follows the defaults.
     Settings s;
-    ParseSettings("[Least cost]\r\nLcDMMin=92\r\nLcNDF_BWMax=\r\n", s);
+    s = ParseSettings("[Least cost]\r\nLcDMMin=92\r\nLcNDF_BWMax=\r\n", s);
     EXPECT_EQ(s.LeastCost.nutrients[nDM].min, std::optional<double>(92.0));
     EXPECT_FALSE(s.LeastCost.nutrients[nDM].max);
     EXPECT_EQ(nutrientLimit(s.LeastCost, nDM), (LimitRange{92.0, 105.0}));
@@ -463,7 +468,7 @@ TEST(SettingsLeastCost, KeyLines) {
     // A value outside its scale is dropped, so that end keeps its default;
     // every ratio scale is its own.
     Settings big;
-    ParseSettings(
+    big = ParseSettings(
         "[Least cost]\r\nLcTDNMin=1e101\r\nLcTDNMax=112\r\nLcCPMin=1e300\r\n"
         "LcDM_BWMax=10.5\r\nLcCF_DMMax=999\r\nLcDM_BWMin=2\r\nLcNDF_BWMax=11\r\n",
         big);
@@ -490,13 +495,13 @@ TEST(SettingsMilkPrice, SectionAfterEverythingElse) {
     limitsOnly.MilkPrice.reset();
     EXPECT_EQ(both, FormatSettings(limitsOnly) + "\r\n[Milk sweep]\r\nSwMilkPrice=105.5\r\n");
     Settings back;
-    ParseSettings(both, back);
+    back = ParseSettings(both, back);
     ExpectSameSettings(back, s);
     EXPECT_EQ(back.MilkPrice, s.MilkPrice);
     EXPECT_EQ(back.LeastCost, s.LeastCost);
 
     Settings old;
-    ParseSettings(kFirstRunFile, old);
+    old = ParseSettings(kFirstRunFile, old);
     EXPECT_FALSE(old.MilkPrice);
     EXPECT_EQ(FormatSettings(old), kFirstRunFile);
 }
@@ -523,12 +528,12 @@ TEST(SettingsMilkPrice, KeyLines) {
         SCOPED_TRACE(c.lines);
         Settings s;
         s.MilkPrice = 100.0;
-        ParseSettings(c.lines, s);
+        s = ParseSettings(c.lines, s);
         EXPECT_EQ(s.MilkPrice, c.price);
     }
     // The price key does not disturb the cow's milk yield, nor the reverse.
     Settings s;
-    ParseSettings("Milk=25\r\nSwMilkPrice=98\r\n", s);
+    s = ParseSettings("Milk=25\r\nSwMilkPrice=98\r\n", s);
     EXPECT_EQ(s.Cow.Milk, 25);
     EXPECT_EQ(s.MilkPrice, 98.0);
 }
@@ -552,11 +557,11 @@ TEST(SettingsToolWindows, PlacesInASectionOfTheirOwn) {
                         "MixerLeft=9630\r\nMixerTop=1005\r\n"
                         "MilkSweepLeft=-1500\r\nMilkSweepTop=22.5\r\n");
     Settings back;
-    ParseSettings(text, back);
+    back = ParseSettings(text, back);
     ExpectSameSettings(back, s);
 
     Settings old;
-    ParseSettings(kFirstRunFile, old);
+    old = ParseSettings(kFirstRunFile, old);
     EXPECT_EQ(old.MixerPlace.left, 0);
     EXPECT_EQ(FormatSettings(old), kFirstRunFile);
 
@@ -564,7 +569,7 @@ TEST(SettingsToolWindows, PlacesInASectionOfTheirOwn) {
     // not the section's.
     Settings kept;
     kept.LeastCostPlace = {300, 450};
-    ParseSettings("LeastCostLeft=abc\r\nLeastCostTop=1e999\r\nLeastCostRight=5\r\nMilk=25\r\n", kept);
+    kept = ParseSettings("LeastCostLeft=abc\r\nLeastCostTop=1e999\r\nLeastCostRight=5\r\nMilk=25\r\n", kept);
     EXPECT_EQ(kept.LeastCostPlace.left, 300);
     EXPECT_EQ(kept.LeastCostPlace.top, 450);
     EXPECT_EQ(kept.Cow.Milk, 25);

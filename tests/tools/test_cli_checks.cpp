@@ -15,6 +15,7 @@
 #include "engine/calc.h"
 #include "shell/designfile.h"
 #include "tests/support/calcrunner.h"
+#include "tests/support/design.h"
 #include "tools/commands.h"
 
 namespace mavrel::clitest {
@@ -123,8 +124,9 @@ TEST_F(CalcChecks, AFileThatIsNotADesignFileIsReadAsBeforeWithAWarningPerProblem
         // What the design book reads from the file, shown as balance shows it.
         Model m;
         m.ActiveDesignFile = path;
-        std::string title;
-        ASSERT_TRUE(ReadDesign(m, 1, title));
+        const Result<std::string> read = testutil::ApplyStoredDesign(m, 1);
+        ASSERT_TRUE(read) << read.message();
+        const std::string& title = *read;
         Recalculate(m);
 
         const CalcRun r = Calc({"balance", path, "1", "--json"});

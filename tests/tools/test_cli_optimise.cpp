@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/designfile.h"
+#include "tests/support/design.h"
 #include "tests/support/files.h"
 
 namespace mavrel {
@@ -333,8 +334,7 @@ TEST_F(Optimise, ExitStatusOfEveryFailure) {
 TEST_F(Optimise, AFigureTooLargeForTheSolverIsReported) {
     Model m;
     m.ActiveDesignFile = sample_;
-    std::string title;
-    ASSERT_TRUE(ReadDesign(m, 1, title));
+    ASSERT_TRUE(testutil::ApplyStoredDesign(m, 1));
     m.ration[1].PackPrice = 3e38f;
     m.ration[1].PackSize = 1;
     m.ActiveDesignFile = dir_.file("dear.mvp");

@@ -18,6 +18,7 @@
 #include "engine/allowable.h"
 #include "engine/calc.h"
 #include "shell/designfile.h"
+#include "tests/support/design.h"
 #include "tests/support/sampledata.h"
 
 namespace mavrel {
@@ -206,8 +207,7 @@ TEST_F(PlanningCli, AllowableJsonAgreesWithTheEngine) {
 
     Model m;
     m.ActiveDesignFile = Sample();
-    std::string title;
-    ASSERT_TRUE(ReadDesign(m, 1, title));
+    ASSERT_TRUE(testutil::ApplyStoredDesign(m, 1));
     Recalculate(m);
     const Result<AllowableMilk> a = allowableMilk(m);
     ASSERT_TRUE(a);

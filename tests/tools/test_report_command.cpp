@@ -18,6 +18,7 @@
 #include "output/resultreport.h"
 #include "platform/textsurface.h"
 #include "shell/designfile.h"
+#include "tests/support/design.h"
 
 namespace mavrel {
 namespace {
@@ -69,8 +70,7 @@ protected:
     static std::string Expected(int n, std::int16_t kind, const PrintHeader& header, const std::string& designer) {
         Model m;
         m.ActiveDesignFile = Data("sample.mvp");
-        std::string title;
-        EXPECT_TRUE(ReadDesign(m, n, title));
+        EXPECT_TRUE(testutil::ApplyStoredDesign(m, n));
         Recalculate(m);
         m.printHeader = header;
         m.DesignerName = designer;

@@ -342,10 +342,10 @@ protected:
         ApplyFirstRunValues(s);
         s.FoodFile = path("feeds.mvf").toStdString();
         s.SekkeiFile = path("designs.mvp").toStdString();
-        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+        ASSERT_TRUE(SaveFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)));
         Model src;
         LoadWorkedExample(src);
-        ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(src.feeds)).ok);
+        ASSERT_TRUE(SaveFile(s.FoodFile, FormatFeedFile(src.feeds)));
         src.ActiveDesignFile = s.SekkeiFile;
         ASSERT_TRUE(CreateEmptyDesignFile(src.ActiveDesignFile).ok());
         for (const auto& [n, title] : {std::pair{3, "三番"}, std::pair{1, "一番"}}) {

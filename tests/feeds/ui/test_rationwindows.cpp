@@ -780,10 +780,10 @@ protected:
         ApplyFirstRunValues(s);
         s.FoodFile = dir.filePath("feeds.mvf").toStdString();
         s.SekkeiFile = dir.filePath("designs.mvp").toStdString();
-        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+        ASSERT_TRUE(SaveFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)));
         Model src;
         for (int k = 1; k <= 8; ++k) SetFeed(src, k, "飼料" + std::to_string(k), 80 + k, 40 + k);
-        ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(src.feeds)).ok);
+        ASSERT_TRUE(SaveFile(s.FoodFile, FormatFeedFile(src.feeds)));
         main = StartUp(m, dir.path(), dir.path());
         ASSERT_TRUE(main);
         if (!main->action("MnuCost")->isEnabled()) ConnectRationWindows(*main);

@@ -52,9 +52,9 @@ using test::ScriptedResponder;
 using ui::FrmMilkSweep;
 
 std::string Slurp(const QString& path) {
-    std::string bytes;
-    EXPECT_TRUE(ReadWholeFile(path.toStdString(), bytes));
-    return bytes;
+    const Result<std::string> bytes = ReadWholeFile(path.toStdString());
+    EXPECT_TRUE(bytes) << bytes.message();
+    return bytes ? *bytes : std::string();
 }
 
 QStringList SeriesNames(const QChart* chart) {
@@ -286,8 +286,8 @@ TEST_F(MilkSweepWindow, MilkPriceIsKeptInTheSettings) {
 // refused in the status line.
 TEST_F(MilkSweepWindow, OpensWithLimitsBeyondTheirScaleStored) {
     const RationLimits kept = m->settings.LeastCost;
-    ParseSettings("[Least cost]\r\nLcTDNMin=1e101\r\nLcNRMax=1e300\r\n[Milk sweep]\r\nSwMilkPrice=1e308\r\n",
-                  m->settings);
+    m->settings = ParseSettings(
+        "[Least cost]\r\nLcTDNMin=1e101\r\nLcNRMax=1e300\r\n[Milk sweep]\r\nSwMilkPrice=1e308\r\n", m->settings);
     EXPECT_EQ(nutrientLimit(m->settings.LeastCost, nTDN), nutrientLimit(kept, nTDN));
     EXPECT_EQ(m->settings.LeastCost.ratios, kept.ratios);
     EXPECT_FALSE(m->settings.MilkPrice);

@@ -579,13 +579,13 @@ TEST_F(MixerWindow, PdfCarriesTheOwnerAndReadableLoadTables) {
     // The page as the PDF draws it: the owner in the head, and every load's
     // table with its tick boxes at 12 pt at least, none cut at the right.
     std::vector<ui::DrawnText> drawn;
-    QString error;
     const ui::ReportPage page{U("ミキサー積込表"),
                               [this, sheet = *w->sheet()](PrintSurface& s, const ReportFontSizes& sizes) {
                                   printMixerSheet(model, sheet, s, sizes);
                               }};
-    ASSERT_FALSE(ui::ReportPdfBytes(page, ui::DefaultReportPageLayout(), &error, &drawn).isEmpty())
-        << error.toStdString();
+    const Result<QByteArray> bytes = ui::ReportPdfBytes(page, ui::DefaultReportPageLayout(), &drawn);
+    ASSERT_TRUE(bytes) << bytes.message();
+    ASSERT_FALSE(bytes->isEmpty());
     int boxes = 0, titles = 0;
     bool owner = false;
     for (const ui::DrawnText& d : drawn) {

@@ -50,7 +50,7 @@ int main(int argc, char** argv) {
     s.Cow.Fat = design.cow.Fat;
     s.Cow.DairyStage = design.cow.DairyStage;
     s.Cow.Dafter = design.cow.Dafter;
-    if (!mavrel::ReplaceFile(mavrel::SettingsPathFor(dir.path().toStdString()), mavrel::FormatSettings(s))) return 1;
+    if (!mavrel::SaveFile(mavrel::SettingsPathFor(dir.path().toStdString()), mavrel::FormatSettings(s))) return 1;
 
     std::unique_ptr<mavrel::ui::FrmMain> main = mavrel::ui::StartUp(m, dir.path(), dir.path());
     if (!main) return 1;

@@ -19,6 +19,7 @@
 #include "platform/ui/entrybox.h"
 #include "shell/designfile.h"
 #include "shell/ui/frmsekkei.h"
+#include "tests/support/design.h"
 #include "tests/support/ui/dialoghelpers.h"
 #include "tests/support/ui/scriptedresponder.h"
 
@@ -92,9 +93,9 @@ protected:
         ASSERT_TRUE(WriteDesign(src, n, title).ok());
     }
     std::string fileTitle(int n) const {
-        std::array<std::string, kDesignCount> titles;
-        EXPECT_TRUE(ListDesignTitles(m.ActiveDesignFile, titles).ok);
-        return TrimTrailingBlanks(titles[static_cast<std::size_t>(n - 1)]);
+        const Result<DesignTitles> titles = ListDesignTitles(m.ActiveDesignFile);
+        EXPECT_TRUE(titles) << titles.message();
+        return titles ? TrimTrailingBlanks((*titles)[static_cast<std::size_t>(n - 1)]) : std::string();
     }
     void open() {
         book = std::make_unique<FrmSekkei>(doc, &mainWindow);
@@ -342,10 +343,9 @@ TEST_F(DesignBook, DeleteAsksUnderTheNumberAndLooksAtTheSelectedEntry) {
             EXPECT_EQ(fileTitle(5), "");
             EXPECT_EQ(entry(5), "005");
             // The deleted header keeps the cow of the moment of deletion.
-            std::string title;
             Model back;
             back.ActiveDesignFile = m.ActiveDesignFile;
-            ASSERT_TRUE(ReadDesign(back, 5, title).ok);
+            ASSERT_TRUE(testutil::ApplyStoredDesign(back, 5));
             EXPECT_EQ(back.cow.BW, 555);
             EXPECT_FALSE(back.ration[1].used());
         } else {

@@ -53,7 +53,7 @@ protected:
         writeFeeds(path("other.mvf"), 5, "別飼料");
         m.ActiveFeedFile = m.settings.FoodFile;
         m.ActiveDesignFile = m.settings.SekkeiFile;
-        ASSERT_TRUE(keeper.loadAtStart().ok);
+        ASSERT_TRUE(keeper.loadAtStart());
         m.cow.BW = 512;
         m.cow.DairyStage = kEarlyLactation;
     }
@@ -66,7 +66,7 @@ protected:
             t[i].Values[kDM] = 80 + i;
             t[i].Values[kTDN] = 60 + i;
         }
-        ASSERT_TRUE(ReplaceFile(file.toStdString(), FormatFeedFile(t)).ok);
+        ASSERT_TRUE(SaveFile(file.toStdString(), FormatFeedFile(t)));
     }
     void open(int stage) {
         m.settings.Cow.DairyStage = static_cast<float>(stage);
@@ -89,7 +89,7 @@ protected:
     void leave() { dlg->TxtUserName()->setFocus(); }
     Settings writtenSettings() const {
         Settings s;
-        ParseSettings(Slurp(path("mavrel.ini")).toStdString(), s);
+        s = ParseSettings(Slurp(path("mavrel.ini")).toStdString(), s);
         return s;
     }
 

@@ -66,7 +66,7 @@ protected:
         ApplyFirstRunValues(s);
         s.FoodFile = file("feeds.mvf");
         s.SekkeiFile = file("designs.mvp");
-        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+        ASSERT_TRUE(SaveFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)));
         main = StartUp(m, dir.path(), dir.path());
         ASSERT_TRUE(main);
         ASSERT_EQ(m.feeds[7].Name, "炭酸カルシウム");

@@ -110,7 +110,7 @@ protected:
         return s;
     }
     void writeSettings(const Settings& s) {
-        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+        ASSERT_TRUE(SaveFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)));
     }
     // A feed file of n feeds; its bytes are returned.
     QByteArray writeFeeds(const QString& file, int n) {
@@ -125,7 +125,7 @@ protected:
             r.Values[kPrice] = 40 + i;
         }
         std::string bytes = FormatFeedFile(src.feeds);
-        EXPECT_TRUE(ReplaceFile(file.toStdString(), bytes).ok);
+        EXPECT_TRUE(SaveFile(file.toStdString(), bytes));
         return QByteArray::fromStdString(bytes);
     }
     int usedFeeds() const {
@@ -502,10 +502,9 @@ TEST_F(MainWindow, QuitOverBothFlagsAndTheSavingOption) {
         const bool savedInDialog = feedQuestion && c.okInDialog;
         EXPECT_EQ(Slurp(path("feeds.mvf")), autoSave || savedInDialog ? inMemory : original);
         if (ends) {
-            Settings back;
-            std::string bytes;
-            ASSERT_TRUE(ReadWholeFile(m->SettingsFilePath, bytes).ok);
-            ParseSettings(bytes, back);
+            const Result<Settings> read = ReadSettingsFile(m->SettingsFilePath, Settings{});
+            ASSERT_TRUE(read) << read.message();
+            const Settings& back = *read;
             EXPECT_NEAR(back.Ml, PixelsToTwipsX(placed.x()), 1);
             EXPECT_NEAR(back.Mt, PixelsToTwipsY(placed.y()), 1);
         } else {
@@ -1000,10 +999,9 @@ TEST_F(MainWindow, EveryToolWindowFirstOpensByTheOneRuleAndKeepsItsPlace) {
 
     Settings placed = m->settings;
     ASSERT_TRUE(main->quit());
-    Settings back;
-    std::string bytes;
-    ASSERT_TRUE(ReadWholeFile(m->SettingsFilePath, bytes).ok);
-    ParseSettings(bytes, back);
+    Result<Settings> read = ReadSettingsFile(m->SettingsFilePath, Settings{});
+    ASSERT_TRUE(read) << read.message();
+    Settings& back = *read;
     for (const ToolWindowCase& t : tools) EXPECT_EQ(KeptPlace(t, back), KeptPlace(t, placed)) << t.item;
 }
 

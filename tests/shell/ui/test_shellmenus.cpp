@@ -45,12 +45,12 @@ protected:
         ApplyFirstRunValues(s);
         s.FoodFile = path("feeds.mvf").toStdString();
         s.SekkeiFile = path("designs.mvp").toStdString();
-        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+        ASSERT_TRUE(SaveFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)));
         FeedTable t;
         t[1].Name = "乾草";
         t[1].Values[kDM] = 85;
         t[1].Values[kTDN] = 50;
-        ASSERT_TRUE(ReplaceFile(path("feeds.mvf").toStdString(), FormatFeedFile(t)).ok);
+        ASSERT_TRUE(SaveFile(path("feeds.mvf").toStdString(), FormatFeedFile(t)));
         ASSERT_TRUE(CreateEmptyDesignFile(path("designs.mvp").toStdString()).ok());
 
         // Another design file holding design 4.

@@ -25,6 +25,7 @@
 #include "shell/ui/startfiles.h"
 #include "shell/ui/startup.h"
 #include "shell/ui/toolwindows.h"
+#include "tests/support/design.h"
 #include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
 
@@ -61,11 +62,11 @@ protected:
         ApplyFirstRunValues(s);
         s.FoodFile = path("start.mvf");
         s.SekkeiFile = path("start.mvp");
-        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+        ASSERT_TRUE(SaveFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)));
         Model one;
         one.feeds[1].Name = "乾草";
         one.feeds[1].Values.fill(1);
-        ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(one.feeds)).ok);
+        ASSERT_TRUE(SaveFile(s.FoodFile, FormatFeedFile(one.feeds)));
         ASSERT_TRUE(CreateEmptyDesignFile(s.SekkeiFile).ok());
         ScriptedResponder quiet;
         main = StartUp(*m, dir.path(), dir.path());
@@ -85,21 +86,20 @@ protected:
 
     std::string path(const char* name) const { return dir.filePath(U(name)).toStdString(); }
     std::string copy(const std::string& from, const char* name) {
-        std::string bytes;
-        EXPECT_TRUE(ReadWholeFile(from, bytes).ok);
-        EXPECT_TRUE(ReplaceFile(path(name), bytes).ok);
+        const Result<std::string> bytes = ReadWholeFile(from);
+        EXPECT_TRUE(bytes) << bytes.message();
+        EXPECT_TRUE(SaveFile(path(name), bytes ? *bytes : std::string()));
         return path(name);
     }
     std::string put(const char* name, const std::string& bytes) {
-        EXPECT_TRUE(ReplaceFile(path(name), bytes).ok);
+        EXPECT_TRUE(SaveFile(path(name), bytes));
         return path(name);
     }
     // A clip whose slot 2 holds design 1 of the sample file.
     std::string clipFile(const char* name, ClipTable& clip) {
         Model src;
         src.ActiveDesignFile = Data("sample.mvp");
-        std::string title;
-        EXPECT_TRUE(ReadDesign(src, 1, title).ok);
+        EXPECT_TRUE(testutil::ApplyStoredDesign(src, 1));
         Recalculate(src);
         clip.store(2, src);
         EXPECT_TRUE(WriteClipFile(path(name), clip).ok());
@@ -116,9 +116,9 @@ protected:
 TEST_F(StartFiles, ADesignFileBecomesTheActiveOneAndTheBookShowsItsDesigns) {
     const std::string book = copy(Data("sample.mvp"), "book.mvp");
     const QByteArray before = Slurp(U(book));
-    std::array<std::string, kDesignCount> titles;
-    ASSERT_TRUE(ListDesignTitles(book, titles).ok);
-    ASSERT_FALSE(TrimTrailingBlanks(titles[0]).empty());
+    const Result<DesignTitles> titles = ListDesignTitles(book);
+    ASSERT_TRUE(titles) << titles.message();
+    ASSERT_FALSE(TrimTrailingBlanks((*titles)[0]).empty());
 
     ModalDriver driver;
     QString caption, first;
@@ -133,7 +133,7 @@ TEST_F(StartFiles, ADesignFileBecomesTheActiveOneAndTheBookShowsItsDesigns) {
     EXPECT_EQ(driver.seen(), 1);
     EXPECT_EQ(m->ActiveDesignFile, book);
     EXPECT_EQ(caption, U("給与設計書  - ") + U(book));
-    EXPECT_EQ(first, DesignListEntry(1, titles[0]));
+    EXPECT_EQ(first, DesignListEntry(1, (*titles)[0]));
     EXPECT_EQ(Slurp(U(book)), before);
 }
 
@@ -141,7 +141,7 @@ TEST_F(StartFiles, AFeedFileBecomesTheActiveOneAskingFirstAboutUnsavedFeedChange
     const std::string feeds = copy(Data("sample.mvf"), "feeds.mvf");
     Model sample;
     sample.ActiveFeedFile = Data("sample.mvf");
-    ASSERT_TRUE(ReadFeedList(sample).ok);
+    ASSERT_TRUE(ReadFeedList(sample));
     const int sampleFeeds = UsedFeeds(sample);
     ASSERT_GT(sampleFeeds, 1);
 
@@ -153,7 +153,7 @@ TEST_F(StartFiles, AFeedFileBecomesTheActiveOneAskingFirstAboutUnsavedFeedChange
     for (const Case& c :
          {Case{false, Answer::Yes, true}, Case{true, Answer::No, false}, Case{true, Answer::Yes, true}}) {
         SCOPED_TRACE(std::string(c.unsaved ? "unsaved, " : "saved, ") + (c.answer == Answer::Yes ? "Yes" : "No"));
-        ASSERT_TRUE(main->feedList().change(path("start.mvf")).ok);
+        ASSERT_TRUE(main->feedList().change(path("start.mvf")));
         m->FeedTableModified = c.unsaved ? 1 : 0;
         ScriptedResponder r;
         if (c.unsaved) r.expectMessage(U("飼料成分の変更を記憶してません"), c.answer);
@@ -186,8 +186,9 @@ TEST_F(StartFiles, AClipFileIsLoadedIntoTheClipWindowWhichIsShown) {
 TEST_F(StartFiles, MissingDamagedOrUnknownFilesAreToldAndLeftUntouched) {
     ClipTable unused;
     const std::string goodClip = clipFile("good.mvc", unused);
-    std::string cutClip;
-    ASSERT_TRUE(ReadWholeFile(goodClip, cutClip).ok);
+    const Result<std::string> read = ReadWholeFile(goodClip);
+    ASSERT_TRUE(read) << read.message();
+    const std::string& cutClip = *read;
     struct Case {
         std::string file;
         const char* title;

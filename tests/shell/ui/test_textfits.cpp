@@ -202,7 +202,7 @@ protected:
         s.FoodFile = dir.filePath(QStringLiteral("feeds.mvf")).toStdString();
         s.SekkeiFile = dir.filePath(QStringLiteral("designs.mvp")).toStdString();
         s.Ml = s.Mt = 0;
-        ASSERT_TRUE(ReplaceFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)).ok);
+        ASSERT_TRUE(SaveFile(SettingsPathFor(dir.path().toStdString()), FormatSettings(s)));
         // Feeds with names of ten full-width characters and large values.
         Model src;
         for (int i = 1; i <= 40; ++i) {
@@ -218,7 +218,7 @@ protected:
             r.Values[kP] = 8.88;
             r.Values[kPrice] = 9999;
         }
-        ASSERT_TRUE(ReplaceFile(s.FoodFile, FormatFeedFile(src.feeds)).ok);
+        ASSERT_TRUE(SaveFile(s.FoodFile, FormatFeedFile(src.feeds)));
         main = StartUp(m, dir.path(), dir.path());
         ASSERT_TRUE(main);
         // A heavy ration: every slot filled, the largest amount the amount
