@@ -90,12 +90,18 @@ void SetUpApplication(QApplication& app) {
 }
 
 QIcon ProgramIcon() {
-    QList<std::pair<QString, QSize>> files;
-    for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
-        const QString file = QStringLiteral(":/mavrel/icons/mavrel-%1.png").arg(size);
-        if (QFile::exists(file)) files.push_back({file, QSize(size, size)});
-    }
-    return QIcon(new ProgramIconEngine(std::move(files)));
+    // One icon shared by the application and every window, so that its
+    // pictures are read once; kept to the end of the process, past the
+    // application object.
+    static const QIcon* const icon = [] {
+        QList<std::pair<QString, QSize>> files;
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            const QString file = QStringLiteral(":/mavrel/icons/mavrel-%1.png").arg(size);
+            if (QFile::exists(file)) files.push_back({file, QSize(size, size)});
+        }
+        return new QIcon(new ProgramIconEngine(std::move(files)));
+    }();
+    return *icon;
 }
 
 QFont FormFont(double points, bool bold) {

@@ -17,7 +17,8 @@ inline constexpr const char* kFormFontFamily = "ＭＳ ゴシック";
 void SetUpApplication(QApplication& app);
 
 // The program's icon (the desktop's icon, all sizes), from the program's
-// resources; empty where they are not compiled in.
+// resources; empty where they are not compiled in. One icon for the whole
+// process: its pictures are read once, when first asked for.
 QIcon ProgramIcon();
 
 // The forms' font at the given point size.

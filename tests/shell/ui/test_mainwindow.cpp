@@ -252,6 +252,8 @@ TEST(ProgramIconTest, GivesThePicturesOfItsFiles) {
             EXPECT_EQ(icon.actualSize(asked, mode), files.actualSize(asked, mode));
             EXPECT_EQ(icon.pixmap(asked, mode).toImage(), files.pixmap(asked, mode).toImage());
         }
+    // Every window's icon is the one icon, whose pictures are read once.
+    EXPECT_EQ(ProgramIcon().cacheKey(), icon.cacheKey());
     EXPECT_EQ(
         icon.pixmap(QSize(32, 32)).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied),
         QImage(QStringLiteral(":/mavrel/icons/mavrel-32.png")).convertToFormat(QImage::Format_ARGB32_Premultiplied));
