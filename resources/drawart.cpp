@@ -1,6 +1,8 @@
 // Draws the program's pictures (window icon, splash, about-box OK button)
 // into PNG files. Run once by hand when the artwork changes:
 //   QT_QPA_PLATFORM=offscreen mavrel-drawart resources/
+// With --unfilter FILE... it writes PNGs again with unfiltered rows
+// (scripts/render-icons does so for the icon's sizes).
 // The PNGs are committed and compiled in through resources/mavrel.qrc.
 #include <zlib.h>
 
@@ -136,15 +138,19 @@ void PutChunk(std::string& out, const char* type, const std::string& data) {
                    crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()))));
 }
 
-// An opaque picture as an RGB PNG whose rows carry no filter. The program
-// reads the splash at every start: unfiltered, its pixels decode in about
-// half the time of the filtered rows QImage writes (and the file is smaller).
-bool SaveUnfiltered(const QImage& img, const QString& dir, const char* name) {
-    const QImage rgb = img.convertToFormat(QImage::Format_RGB888);
+// A picture as a PNG whose rows carry no filter: RGB, or RGBA where it has an
+// alpha channel. The program reads the splash at every start and the icon as
+// a window is shown: unfiltered, their pixels decode in about half the time
+// of the filtered rows QImage and rsvg-convert write (and the files are
+// smaller).
+bool SaveUnfiltered(const QImage& img, const QString& path) {
+    const bool alpha = img.hasAlphaChannel();
+    const QImage pixels = img.convertToFormat(alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888);
+    const std::size_t rowBytes = static_cast<std::size_t>(pixels.width()) * (alpha ? 4 : 3);
     std::string rows;
-    for (int y = 0; y < rgb.height(); ++y) {
+    for (int y = 0; y < pixels.height(); ++y) {
         rows += '\0';
-        rows.append(reinterpret_cast<const char*>(rgb.constScanLine(y)), static_cast<std::size_t>(rgb.width()) * 3);
+        rows.append(reinterpret_cast<const char*>(pixels.constScanLine(y)), rowBytes);
     }
     uLongf packedSize = compressBound(static_cast<uLong>(rows.size()));
     std::string packed(packedSize, '\0');
@@ -153,14 +159,14 @@ bool SaveUnfiltered(const QImage& img, const QString& dir, const char* name) {
         return false;
     packed.resize(packedSize);
     std::string header;
-    Put32(header, static_cast<std::uint32_t>(rgb.width()));
-    Put32(header, static_cast<std::uint32_t>(rgb.height()));
-    header += std::string("\x08\x02\x00\x00\x00", 5);  // 8 bits, RGB, deflate, no filter set, not interlaced
+    Put32(header, static_cast<std::uint32_t>(pixels.width()));
+    Put32(header, static_cast<std::uint32_t>(pixels.height()));
+    // 8 bits, RGB or RGBA, deflate, no filter set, not interlaced.
+    header += std::string(alpha ? "\x08\x06\x00\x00\x00" : "\x08\x02\x00\x00\x00", 5);
     std::string png("\x89PNG\r\n\x1a\n", 8);
     PutChunk(png, "IHDR", header);
     PutChunk(png, "IDAT", packed);
     PutChunk(png, "IEND", {});
-    const QString path = dir + u'/' + QString::fromLatin1(name);
     std::FILE* f = std::fopen(path.toLocal8Bit().constData(), "wb");
     const bool ok = f && std::fwrite(png.data(), 1, png.size(), f) == png.size();
     if (f && std::fclose(f) != 0) return false;
@@ -172,6 +178,17 @@ bool SaveUnfiltered(const QImage& img, const QString& dir, const char* name) {
 
 int main(int argc, char** argv) {
     QGuiApplication app(argc, argv);
+    // --unfilter FILE...: each PNG written again with unfiltered rows, the
+    // same pixels (scripts/render-icons, for the icon's sizes).
+    if (argc > 1 && std::string(argv[1]) == "--unfilter") {
+        bool ok = true;
+        for (int i = 2; i < argc; ++i) {
+            const QString path = QString::fromLocal8Bit(argv[i]);
+            const QImage img(path);
+            ok &= !img.isNull() && SaveUnfiltered(img, path);
+        }
+        return ok ? 0 : 1;
+    }
     const QString dir = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     bool ok = true;
 
@@ -217,7 +234,7 @@ int main(int argc, char** argv) {
         p.setBrush(Qt::NoBrush);
         p.drawRect(QRectF(1, 1, 396, 196));
         p.end();
-        ok &= SaveUnfiltered(img, dir, "splash.png");
+        ok &= SaveUnfiltered(img, dir + QStringLiteral("/splash.png"));
     }
     // OK picture of the about box, 32 px: a green round button with a tick.
     {
