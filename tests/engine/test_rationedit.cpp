@@ -19,17 +19,7 @@ namespace {
 // feed list.
 std::unique_ptr<Model> WorkedExample() {
     auto m = std::make_unique<Model>();
-    const sample::SampleDesign d = sample::Designs().front();
-    m->cow = d.cow;
-    for (const auto& [slot, contents] : d.slots) m->ration[slot] = contents;
-    m->ration[5].PackSize = 30;
-    m->ration[5].PackPrice = 900;
-    const auto feeds = sample::Feeds();
-    for (std::size_t k = 0; k < feeds.size(); ++k) {
-        FeedRecord& f = m->feeds[static_cast<int>(k + 1)];
-        f.Name = feeds[k].name;
-        for (int c = kDM; c <= kPrice; ++c) f.Values[c] = feeds[k].values[static_cast<std::size_t>(c - 1)];
-    }
+    sample::PutWorkedExample(*m);
     return m;
 }
 

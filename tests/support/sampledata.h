@@ -98,4 +98,28 @@ inline std::vector<SampleDesign> Designs() {
     };
 }
 
+// The ration table of a design: its slots, every other slot empty.
+inline RationTable Ration(const SampleDesign& d) {
+    RationTable r;
+    for (const auto& [slot, contents] : d.slots) r[slot] = contents;
+    return r;
+}
+
+// Design 1, the worked example, put into m: its cow and ration (every other
+// slot emptied), the unit fields of a deleted feed left in slot 5, and the
+// feeds of sample.mvf as feed list entries 1..7. Nothing is recalculated.
+inline void PutWorkedExample(Model& m) {
+    const SampleDesign d = Designs().front();
+    m.cow = d.cow;
+    m.ration = Ration(d);
+    m.ration[5].PackSize = 30;
+    m.ration[5].PackPrice = 900;
+    const std::vector<SampleFeed> feeds = Feeds();
+    for (std::size_t k = 0; k < feeds.size(); ++k) {
+        FeedRecord& f = m.feeds[static_cast<int>(k + 1)];
+        f.Name = feeds[k].name;
+        for (int c = kDM; c <= kPrice; ++c) f.Values[c] = feeds[k].values[static_cast<std::size_t>(c - 1)];
+    }
+}
+
 }  // namespace mavrel::sample

@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "shell/designfile.h"
+#include "tests/support/calcrunner.h"
 #include "tests/support/sampledata.h"
 
 namespace mavrel {
@@ -235,58 +236,15 @@ TEST(JsonReader, RejectsBrokenDocuments) {
 
 // ---- running the tool ------------------------------------------------------
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using clitest::Quote;
+using clitest::Slurp;
 
-std::string Quote(const std::string& a) {
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class Cli : public ::testing::Test {
+class Cli : public clitest::CliTest {
 protected:
-    struct Result {
-        int status = -1;  // exit code; -1 when killed by a signal
-        std::string out, err;
-    };
-
-    static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/mavrel_cli_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    static void TearDownTestSuite() { std::system(("rm -rf " + Quote(dir_)).c_str()); }
-
-    static Result Run(const std::vector<std::string>& args) {
-        const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-        std::string cmd = Quote(MAVREL_CALC_PATH);
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-        const int rc = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
-
-    static std::vector<std::string> Lines(const std::string& text) {
-        std::vector<std::string> lines;
-        std::size_t start = 0;
-        for (std::size_t nl; (nl = text.find('\n', start)) != std::string::npos; start = nl + 1)
-            lines.push_back(text.substr(start, nl - start));
-        EXPECT_EQ(start, text.size()) << "output does not end with a line end";
-        return lines;
-    }
-
-    static std::string Data(const char* name) { return std::string(MAVREL_TEST_DATA) + "/" + name; }
-
-    static inline std::string dir_;
+    using Result = clitest::CalcRun;
+    static Result Run(const std::vector<std::string>& args) { return Calc(args); }
+    static std::vector<std::string> Lines(const std::string& text) { return clitest::Lines(text); }
+    static std::string Data(const char* name) { return clitest::Data(name); }
 };
 
 // A line of right-aligned cells: after the label, each cell follows the
@@ -641,7 +599,7 @@ TEST_F(Cli, EmptyFeedFileListsNothing) {
 TEST_F(Cli, FailedOutputIsReported) {
     const std::string err = dir_ + "/full.err";
     const std::string cmd =
-        Quote(MAVREL_CALC_PATH) + " designs " + Quote(Data("sample.mvp")) + " >/dev/full 2>" + Quote(err);
+        Quote(clitest::CalcPath()) + " designs " + Quote(Data("sample.mvp")) + " >/dev/full 2>" + Quote(err);
     const int rc = std::system(cmd.c_str());
     ASSERT_TRUE(WIFEXITED(rc));
     EXPECT_EQ(WEXITSTATUS(rc), 1);

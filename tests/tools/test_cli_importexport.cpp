@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/calcrunner.h"
 #include "tests/support/files.h"
 
 namespace mavrel {
@@ -25,34 +26,15 @@ const fs::path kGolden = kData / ".." / "golden";
 
 std::string Golden(const std::string& relative) { return (kGolden / relative).string(); }
 
-std::string Quote(const std::string& a) {
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
+using clitest::Quote;
+using Outcome = clitest::CalcRun;
 
 class CliFiles : public ::testing::Test {
 protected:
     // shell: commands run first in the program's own shell (limits, the
     // environment).
     Outcome Run(const std::vector<std::string>& args, const std::string& shell = {}) {
-        const std::string out = dir.file("stdout"), err = dir.file("stderr");
-        std::string cmd = shell + " exec " + Quote(MAVREL_CALC_PATH);
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-        const int rc = std::system(cmd.c_str());
-        Outcome o;
-        o.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        o.out = Slurp(out);
-        o.err = Slurp(err);
-        fs::remove(out);
-        fs::remove(err);
-        return o;
+        return clitest::RunCalc(args, dir.path().string(), shell);
     }
 
     // A copy of a golden feed list (or an empty one) to import into.
@@ -163,7 +145,7 @@ TEST_F(CliFiles, ImportExitCodesAndWhenTheFileChanges) {
 TEST_F(CliFiles, ImportWithStdoutUnwritableLeavesTheTarget) {
     const std::string target = Target("import/replace/list.mvf");
     const std::string before = Slurp(target);
-    std::string cmd = Quote(MAVREL_CALC_PATH) + " import-feeds " + Quote(target) + " " +
+    std::string cmd = Quote(clitest::CalcPath()) + " import-feeds " + Quote(target) + " " +
                       Quote(Golden("import/replace/input.csv")) + " --on-same-name replace";
     cmd += " >/dev/full 2>" + Quote(dir.file("stderr")) + " </dev/null";
     const int rc = std::system(cmd.c_str());

@@ -14,6 +14,7 @@
 #include <vector>
 
 #include "shell/designfile.h"
+#include "tests/support/calcrunner.h"
 #include "tests/support/design.h"
 #include "tests/support/files.h"
 
@@ -25,25 +26,14 @@ using testutil::ScratchDir;
 using testutil::Slurp;
 using testutil::Spit;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using clitest::Quote;
+using Outcome = clitest::CalcRun;
 
 class Optimise : public testing::Test {
 protected:
-    Outcome run(const std::vector<std::string>& args) const {
-        std::string cmd = Quote(MAVREL_CALC_PATH) + " optimise";
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(dir_.file("out")) + " 2>" + Quote(dir_.file("err")) + " </dev/null";
-        const int rc = std::system(cmd.c_str());
-        return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(dir_.file("out")), Slurp(dir_.file("err"))};
+    Outcome run(std::vector<std::string> args) const {
+        args.insert(args.begin(), "optimise");
+        return clitest::RunCalc(args, dir_.path().string());
     }
     std::string limits(const std::string& name, const std::string& json) const {
         const std::string path = dir_.file(name);
@@ -55,7 +45,7 @@ protected:
         EXPECT_FALSE(j.is_discarded()) << text;
         return j;
     }
-    const std::string sample_ = std::string(MAVREL_TEST_DATA) + "/sample.mvp";
+    const std::string sample_ = clitest::Data("sample.mvp");
     ScratchDir dir_;
 };
 
@@ -78,7 +68,7 @@ TEST_F(Optimise, JsonHoldsTheDocumentedKeys) {
     ASSERT_EQ(j["applied"].size(), 20u);
 
     // `balance --json` of the same design, for its keys, cow and requirement.
-    const std::string cmd = Quote(MAVREL_CALC_PATH) + " balance " + Quote(sample_) + " 1 --json";
+    const std::string cmd = Quote(clitest::CalcPath()) + " balance " + Quote(sample_) + " 1 --json";
     FILE* pipe = ::popen(cmd.c_str(), "r");
     ASSERT_NE(pipe, nullptr);
     std::string printed;

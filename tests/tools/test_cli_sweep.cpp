@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "tests/support/calcrunner.h"
 #include "tests/support/files.h"
 
 namespace mavrel {
@@ -23,16 +24,7 @@ using testutil::ScratchDir;
 using testutil::Slurp;
 using testutil::Spit;
 
-struct Outcome {
-    int status = -1;
-    std::string out, err;
-};
-
-std::string Quote(const std::string& s) {
-    std::string q = "'";
-    for (char c : s) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
+using Outcome = clitest::CalcRun;
 
 std::vector<std::string> Keys(const Json& j) {
     std::vector<std::string> keys;
@@ -52,12 +44,9 @@ std::vector<std::string> Lines(const std::string& text, const std::string& end) 
 
 class SweepCli : public testing::Test {
 protected:
-    Outcome run(const std::string& command, const std::vector<std::string>& args) const {
-        std::string cmd = Quote(MAVREL_CALC_PATH) + " " + command;
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(dir_.file("out")) + " 2>" + Quote(dir_.file("err")) + " </dev/null";
-        const int rc = std::system(cmd.c_str());
-        return {WIFEXITED(rc) ? WEXITSTATUS(rc) : -1, Slurp(dir_.file("out")), Slurp(dir_.file("err"))};
+    Outcome run(const std::string& command, std::vector<std::string> args) const {
+        args.insert(args.begin(), command);
+        return clitest::RunCalc(args, dir_.path().string());
     }
     Outcome sweep(const std::vector<std::string>& args) const { return run("sweep", args); }
     std::string limits(const std::string& name, const std::string& json) const {
@@ -70,7 +59,7 @@ protected:
         EXPECT_FALSE(j.is_discarded()) << text;
         return j;
     }
-    const std::string sample_ = std::string(MAVREL_TEST_DATA) + "/sample.mvp";
+    const std::string sample_ = clitest::Data("sample.mvp");
     ScratchDir dir_;
 };
 

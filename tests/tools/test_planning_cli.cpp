@@ -18,6 +18,7 @@
 #include "engine/allowable.h"
 #include "engine/calc.h"
 #include "shell/designfile.h"
+#include "tests/support/calcrunner.h"
 #include "tests/support/design.h"
 #include "tests/support/sampledata.h"
 
@@ -26,45 +27,9 @@ namespace {
 
 using nlohmann::json;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Quote(const std::string& a) {
-    std::string q = "'";
-    for (char c : a) q += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return q + "'";
-}
-
-class PlanningCli : public ::testing::Test {
+class PlanningCli : public clitest::CliTest {
 protected:
-    struct Run {
-        int status = -1;
-        std::string out, err;
-    };
-
-    static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/mavrel_planning_cli_XXXXXX";
-        ASSERT_NE(::mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    static void TearDownTestSuite() { std::system(("rm -rf " + Quote(dir_)).c_str()); }
-
-    static Run Calc(const std::vector<std::string>& args) {
-        const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-        std::string cmd = Quote(MAVREL_CALC_PATH);
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-        const int rc = std::system(cmd.c_str());
-        Run r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
-    }
+    using Run = clitest::CalcRun;
 
     static json Json(const Run& r) {
         EXPECT_EQ(r.status, 0) << r.err;
@@ -73,9 +38,7 @@ protected:
         return doc;
     }
 
-    static std::string Sample() { return std::string(MAVREL_TEST_DATA) + "/sample.mvp"; }
-
-    static inline std::string dir_;
+    static std::string Sample() { return clitest::Data("sample.mvp"); }
 };
 
 // 40 cows, silage at 32 % today, 5 % refusals, a 1000 kg mixer, concentrate

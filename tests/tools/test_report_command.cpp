@@ -18,51 +18,22 @@
 #include "output/resultreport.h"
 #include "platform/textsurface.h"
 #include "shell/designfile.h"
+#include "tests/support/calcrunner.h"
 #include "tests/support/design.h"
 
 namespace mavrel {
 namespace {
 
-std::string Quote(const std::string& s) {
-    std::string out = "'";
-    for (char c : s) out += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return out + "'";
-}
+using clitest::Data;
+using clitest::Quote;
+using clitest::Slurp;
+using Result = clitest::CalcRun;
 
-std::string Slurp(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-std::string Data(const char* name) { return std::string(MAVREL_TEST_DATA) + "/" + name; }
-
-struct Result {
-    int status = -1;
-    std::string out, err;
-};
-
-class ReportCommand : public ::testing::Test {
+class ReportCommand : public clitest::CliTest {
 protected:
-    static void SetUpTestSuite() {
-        char tmpl[] = "/tmp/mavrel-report-XXXXXX";
-        ASSERT_NE(mkdtemp(tmpl), nullptr);
-        dir_ = tmpl;
-    }
-    static void TearDownTestSuite() { std::system(("rm -rf " + Quote(dir_)).c_str()); }
-
-    static Result Run(const std::vector<std::string>& args) {
-        const std::string out = dir_ + "/stdout", err = dir_ + "/stderr";
-        std::string cmd = Quote(MAVREL_CALC_PATH) + " report";
-        for (const std::string& a : args) cmd += " " + Quote(a);
-        cmd += " >" + Quote(out) + " 2>" + Quote(err) + " </dev/null";
-        const int rc = std::system(cmd.c_str());
-        Result r;
-        r.status = WIFEXITED(rc) ? WEXITSTATUS(rc) : -1;
-        r.out = Slurp(out);
-        r.err = Slurp(err);
-        return r;
+    static Result Run(std::vector<std::string> args) {
+        args.insert(args.begin(), "report");
+        return Calc(args);
     }
 
     // The report of design n on the text surface, read the way the design
@@ -79,8 +50,6 @@ protected:
         PrintReport(m, s, {13, 9.75f});
         return s.text();
     }
-
-    static inline std::string dir_;
 };
 
 TEST_F(ReportCommand, PrintsTheSameLinesAsTheReport) {
@@ -221,7 +190,7 @@ TEST_F(ReportCommand, PdfGoesThroughTheSafeSave) {
         }
         // Run in a shell of its own; the guard only ends a command that hangs.
         const std::string err = dir_ + "/stderr";
-        const std::string cmd = "(" + c.limits + " exec timeout 300 " + Quote(MAVREL_CALC_PATH) + " report " +
+        const std::string cmd = "(" + c.limits + " exec timeout 300 " + Quote(clitest::CalcPath()) + " report " +
                                 Quote(Data("sample.mvp")) + " 1 --pdf " + Quote(path) + ") >/dev/null 2>" + Quote(err) +
                                 " </dev/null";
         const int rc = std::system(cmd.c_str());

@@ -31,46 +31,28 @@
 #include "shell/ui/frmsekkei.h"
 #include "shell/ui/startup.h"
 #include "tests/support/ui/dialoghelpers.h"
+#include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
 
 // The sample designs name a member `slots`, which is a keyword macro of Qt.
 #pragma push_macro("slots")
 #undef slots
 #include "tests/support/sampledata.h"
-
-namespace {
-
-mavrel::RationTable RationOf(const mavrel::sample::SampleDesign& d) {
-    mavrel::RationTable r;
-    for (const auto& [slot, contents] : d.slots) r[slot] = contents;
-    return r;
-}
-
-}  // namespace
 #pragma pop_macro("slots")
 
 using namespace mavrel;
 using namespace mavrel::ui;
 using Change = Document::Change;
 using Changes = Document::Changes;
+using mavrel::sample::Ration;
 using mavrel::test::ScriptedResponder;
 
 namespace {
 
 // The worked example (design 1) with feeds 1..7 of the sample list and the
-// unit fields of a deleted feed left in slot 5.
+// unit fields of a deleted feed left in slot 5, calculated.
 void LoadWorkedExample(Model& m) {
-    const sample::SampleDesign d = sample::Designs().front();
-    m.cow = d.cow;
-    m.ration = RationOf(d);
-    m.ration[5].PackSize = 30;
-    m.ration[5].PackPrice = 900;
-    const auto feeds = sample::Feeds();
-    for (std::size_t k = 0; k < feeds.size(); ++k) {
-        FeedRecord& f = m.feeds[static_cast<int>(k + 1)];
-        f.Name = feeds[k].name;
-        for (int c = kDM; c <= kPrice; ++c) f.Values[c] = feeds[k].values[static_cast<std::size_t>(c - 1)];
-    }
+    sample::PutWorkedExample(m);
     Recalculate(m);
 }
 
@@ -130,7 +112,7 @@ TEST_F(DocumentTest, EachEditEmitsExactlyOneChangeSayingWhatChanged) {
         {"design read over an unsaved design", 1,
          [](Document& d) {
              const auto design = sample::Designs()[2];
-             d.readDesign(design.cow, RationOf(design), {3, "三番", "book.mvp"});
+             d.readDesign(design.cow, Ration(design), {3, "三番", "book.mvp"});
          },
          Change::Cow | feeds | Change::Unsaved | Change::Results | Change::Origin, 0},
         {"whole ration", 0,
@@ -217,7 +199,7 @@ TEST_F(DocumentTest, EditsAndADesignReadUndoneAndRedone) {
     doc.setAmount(4, 0);  // changes nothing: no step
     const DesignSnapshot edited = TakeSnapshot(*m);
     const auto design = sample::Designs()[1];  // a dry cow
-    doc.readDesign(design.cow, RationOf(design), {2, "乾乳", "book.mvp"});
+    doc.readDesign(design.cow, Ration(design), {2, "乾乳", "book.mvp"});
     ASSERT_EQ(m->DesignUnsaved, 0);
     ASSERT_EQ(doc.windows().ShownDesign, 2);
     doc.removeFeed(1);
@@ -351,7 +333,7 @@ protected:
         for (const auto& [n, title] : {std::pair{3, "三番"}, std::pair{1, "一番"}}) {
             const auto design = sample::Designs()[static_cast<std::size_t>(n - 1)];
             src.cow = design.cow;
-            src.ration = RationOf(design);
+            src.ration = Ration(design);
             ASSERT_TRUE(WriteDesign(src, n, title).ok());
         }
 
@@ -370,7 +352,7 @@ protected:
     // 読込 (write false) or 書込 of design n in the design book opened from
     // the File menu; the book is closed afterwards whatever the answer.
     void useBook(int n, bool write, const char* title = "") {
-        mavrel::test::ModalActions actions;
+        mavrel::test::ModalDriver actions;
         actions.then([n, write, title](QDialog& d) {
             auto& book = dynamic_cast<FrmSekkei&>(d);
             book.TxtNumber()->setText(QString::number(n));
@@ -382,7 +364,7 @@ protected:
     }
     // Quitting asks about the unsaved design; Cancel keeps the program.
     void quitAndCancel() {
-        mavrel::test::ModalActions actions;
+        mavrel::test::ModalDriver actions;
         actions.then([](QDialog& d) {
             auto* end = qobject_cast<FrmEnd*>(&d);
             ASSERT_TRUE(end) << d.objectName().toStdString();
@@ -462,7 +444,7 @@ TEST_F(EditMenu, CtrlZAndCtrlYTakeBackAnAmountTypedInTheGrid) {
 
 TEST_F(EditMenu, ADesignReadFromTheBookIsTakenBackFromACowField) {
     const CowState before = m.cow;
-    mavrel::test::ModalActions actions;
+    mavrel::test::ModalDriver actions;
     actions.then([](QDialog& d) {
         auto& book = dynamic_cast<FrmSekkei&>(d);
         book.TxtNumber()->setText("3");

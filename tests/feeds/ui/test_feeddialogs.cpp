@@ -24,11 +24,12 @@
 #include "platform/ui/entrybox.h"
 #include "platform/ui/twips.h"
 #include "tests/support/ui/dialoghelpers.h"
+#include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;
-using mavrel::test::ModalActions;
+using mavrel::test::ModalDriver;
 using mavrel::test::ScriptedResponder;
 using mavrel::test::ShowActive;
 
@@ -385,7 +386,7 @@ TEST_F(FeedSelection, EditCreatesAFeedAtAFreeCode) {
     open();
     Retype(dlg->TxtCode(), "150");
     ASSERT_TRUE(dlg->CmdEdit()->isEnabled());
-    ModalActions modal;
+    ModalDriver modal;
     modal.then([](QDialog& d) {
         auto& editor = dynamic_cast<FrmFoodEdit&>(d);
         EXPECT_EQ(editor.LblCode()->text(), "150");

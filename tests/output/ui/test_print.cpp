@@ -36,53 +36,12 @@
 #include "platform/ui/twips.h"
 #include "tests/support/files.h"
 #include "tests/support/ui/scriptedresponder.h"
+#include "tests/support/ui/textprinter.h"
 
 namespace mavrel {
 namespace {
 
 using test::ScriptedResponder;
-
-class RecordingSurface : public TextSurface {
-public:
-    void setFontSize(float points) override { sizes.push_back(points); }
-    std::vector<float> sizes;
-};
-
-class FakePrinter : public ui::PrinterPort {
-public:
-    struct Doc {
-        QString title;
-        std::vector<std::string> lines;
-        std::vector<float> sizes;
-    };
-
-    bool isReady = true;
-    bool refuseDoc = false;
-    QSizeF page{10800, 15600};
-    int setups = 0;
-    std::vector<Doc> docs;
-
-    bool ready() override { return isReady; }
-    QSizeF pageTwips() override { return page; }
-    void setup(QWidget*) override {
-        ++setups;
-        page.transpose();  // the user chose landscape
-    }
-    PrintSurface* beginDoc(QWidget*, const QString& title) override {
-        if (refuseDoc) return nullptr;
-        surface_ = std::make_unique<RecordingSurface>();
-        title_ = title;
-        return surface_.get();
-    }
-    void endDoc() override {
-        docs.push_back({title_, surface_->lines(), surface_->sizes});
-        surface_.reset();
-    }
-
-private:
-    std::unique_ptr<RecordingSurface> surface_;
-    QString title_;
-};
 
 bool Contains(const std::vector<std::string>& lines, std::string_view text) {
     for (const std::string& l : lines)
@@ -122,7 +81,7 @@ protected:
     }
 
     Model m;
-    FakePrinter printer;
+    test::TextPrinter printer;
     ui::ScopedPrinter install;
     QWidget mainWindow;
 };
@@ -267,7 +226,7 @@ TEST_F(PrintWindows, MenuEntryPrintsTheChosenReportInPrinterSizes) {
         });
         ui::RunPrintCommand(m, &mainWindow, c.kind);
         ASSERT_EQ(printer.docs.size(), 1u);
-        const FakePrinter::Doc& doc = printer.docs[0];
+        const test::TextPrinter::Doc& doc = printer.docs[0];
         EXPECT_EQ(doc.title, QString::fromUtf8(c.title));
         EXPECT_TRUE(Contains(doc.lines, c.title));
         EXPECT_FALSE(Contains(doc.lines, c.other));
@@ -521,7 +480,7 @@ TEST(PdfStandIn, ThePrinterOfAMachineWithoutPrintersIsAPdfFile) {
     EXPECT_EQ(system->printsToPdf(), QPrinterInfo::availablePrinterNames().isEmpty());
     EXPECT_TRUE(system->ready());
     EXPECT_GT(system->pageTwips().width(), 0);
-    FakePrinter fake;
+    test::TextPrinter fake;
     {
         ui::ScopedPrinter install(fake);
         EXPECT_EQ(&ui::Printer(), &fake);

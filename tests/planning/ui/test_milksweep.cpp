@@ -41,6 +41,7 @@
 #include "shell/ui/sweepwindow.h"
 #include "tests/support/planningfixture.h"
 #include "tests/support/ui/scriptedresponder.h"
+#include "tests/support/ui/textprinter.h"
 
 namespace mavrel {
 namespace {
@@ -68,23 +69,6 @@ QStringList AxisTitles(const QChart* chart) {
     for (const QAbstractAxis* a : chart->axes()) titles << a->titleText();
     return titles;
 }
-
-// A printer that keeps the pages as text.
-class TextPrinter : public ui::PrinterPort {
-public:
-    bool ready() override { return true; }
-    QSizeF pageTwips() override { return {10800, 15600}; }
-    void setup(QWidget*) override {}
-    PrintSurface* beginDoc(QWidget*, const QString& title) override {
-        titles.push_back(title);
-        surface = std::make_unique<TextSurface>();
-        return surface.get();
-    }
-    void endDoc() override { texts.push_back(surface->text()); }
-    std::vector<QString> titles;
-    std::vector<std::string> texts;
-    std::unique_ptr<TextSurface> surface;
-};
 
 // The worked cow (30 kg of milk) with twenty candidate feeds under limits on
 // every nutrient and four ratios, kept as the least-cost window keeps them:
@@ -339,12 +323,12 @@ TEST_F(MilkSweepWindow, ExportsAndPrint) {
     EXPECT_GT(read.height(), 400);
     EXPECT_EQ(Slurp(csv), FormatExportCsv(SweepSheet(*w.sweep(), m->ration)));
 
-    TextPrinter printer;
+    test::TextPrinter printer;
     ui::ScopedPrinter install(printer);
     EXPECT_TRUE(w.print());
-    ASSERT_EQ(printer.texts.size(), 1u);
-    EXPECT_EQ(printer.titles[0], "乳量シミュレーション");
-    const std::string& page = printer.texts[0];
+    ASSERT_EQ(printer.docs.size(), 1u);
+    EXPECT_EQ(printer.docs[0].title, "乳量シミュレーション");
+    const std::string& page = printer.docs[0].text;
     EXPECT_NE(page.find("乳量シミュレーション"), std::string::npos);
     EXPECT_NE(page.find("佐藤  様"), std::string::npos) << page;
     EXPECT_NE(page.find("設計:山田"), std::string::npos) << page;

@@ -50,6 +50,7 @@
 #include "shell/ui/mixerwindow.h"
 #include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
+#include "tests/support/ui/textprinter.h"
 
 namespace mavrel {
 namespace {
@@ -414,24 +415,8 @@ TEST_F(MixerWindow, PlanningModuleMakesWindowsThatFollowTheDocument) {
     EXPECT_EQ(order->rowCount(), 3);
 }
 
-class PagePrinter : public ui::PrinterPort {
-public:
-    bool ready() override { return true; }
-    QSizeF pageTwips() override { return {10800, 15600}; }
-    void setup(QWidget*) override {}
-    PrintSurface* beginDoc(QWidget*, const QString& title) override {
-        titles.push_back(title);
-        surface = std::make_unique<TextSurface>();
-        return surface.get();
-    }
-    void endDoc() override { texts.push_back(surface->text()); }
-    std::vector<QString> titles;
-    std::vector<std::string> texts;
-    std::unique_ptr<TextSurface> surface;
-};
-
 TEST_F(MixerWindow, PrintsPreviewsAndExportsTheSheet) {
-    PagePrinter printer;
+    test::TextPrinter printer;
     ui::ScopedPrinter install(printer);
     auto w = open();
     {
@@ -457,11 +442,11 @@ TEST_F(MixerWindow, PrintsPreviewsAndExportsTheSheet) {
         w->printSheet();
         EXPECT_EQ(caption, U("積込表印刷"));
     }
-    ASSERT_EQ(printer.texts.size(), 1u);
-    EXPECT_EQ(printer.titles[0], U("ミキサー積込表"));
+    ASSERT_EQ(printer.docs.size(), 1u);
+    EXPECT_EQ(printer.docs[0].title, U("ミキサー積込表"));
     printMixerSheet(model, sheet, expected, kPrinterFontSizes);
-    EXPECT_EQ(printer.texts[0], expected.text());
-    EXPECT_NE(printer.texts[0].find("南牧場  様"), std::string::npos);
+    EXPECT_EQ(printer.docs[0].text, expected.text());
+    EXPECT_NE(printer.docs[0].text.find("南牧場  様"), std::string::npos);
 
     // Preview draws the same page.
     {
@@ -478,7 +463,7 @@ TEST_F(MixerWindow, PrintsPreviewsAndExportsTheSheet) {
         EXPECT_NE(drawn.find("ミキサー積込表"), std::string::npos);
         EXPECT_NE(drawn.find("グラスサイレージ"), std::string::npos);
     }
-    EXPECT_EQ(printer.texts.size(), 1u);
+    EXPECT_EQ(printer.docs.size(), 1u);
 
     // CSV and PDF through the save dialog and the safe save; TSV on the clipboard.
     const QString csv = dir.filePath(QStringLiteral("sheet.csv"));

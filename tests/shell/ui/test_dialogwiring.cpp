@@ -23,11 +23,12 @@
 #include "platform/ui/grid.h"
 #include "shell/ui/frmmain.h"
 #include "tests/support/ui/dialoghelpers.h"
+#include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;
-using mavrel::test::ModalActions;
+using mavrel::test::ModalDriver;
 using mavrel::test::ScriptedResponder;
 
 namespace {
@@ -84,7 +85,7 @@ TEST_F(FromMainWindow, CowSettingsUpdateTheStripAndTheResults) {
     ASSERT_TRUE(item);
     ASSERT_TRUE(item->isEnabled());
     const double before = m->balance.at(nTDN, kRequirement);
-    ModalActions modal;
+    ModalDriver modal;
     modal.then([](QDialog& d) {
         auto& cow = dynamic_cast<FrmCowMvs&>(d);
         cow.TxtMilk()->setText("40");
@@ -114,7 +115,7 @@ TEST_F(FromMainWindow, FeedSelectionRefreshesGridsAndResults) {
     ASSERT_GT(m->balance.at(nDM, kSupply), 0);
     ScriptedResponder answers;
     answers.expectMessage(U("番の給与飼料を削除します。"), Answer::Ok);
-    ModalActions modal;
+    ModalDriver modal;
     modal.then([](QDialog& d) {
         auto& select = dynamic_cast<FrmFoodSelect&>(d);
         Retype(select.TxtNumber(), "3");
@@ -141,7 +142,7 @@ TEST_F(FromMainWindow, NameCellShowsTheComposition) {
     Grid* g = grids->grdKyuyo(1);
     g->setRow(2);
     g->setCol(1);
-    ModalActions modal;
+    ModalDriver modal;
     QString shownName, shownPrice;
     modal.then([&](QDialog& d) {
         auto& show = dynamic_cast<FrmFoodShow&>(d);

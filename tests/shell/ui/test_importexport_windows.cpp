@@ -37,11 +37,12 @@
 #include "shell/ui/toolwindows.h"
 #include "tests/support/files.h"
 #include "tests/support/ui/dialoghelpers.h"
+#include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;
-using mavrel::test::ModalActions;
+using mavrel::test::ModalDriver;
 using mavrel::test::ScriptedResponder;
 using mavrel::testutil::Slurp;
 using mavrel::testutil::Spit;
@@ -78,7 +79,7 @@ protected:
 
     // Design n read through the design book, as the user does.
     void readDesign(int n) {
-        ModalActions actions;
+        ModalDriver actions;
         actions.then([n](QDialog& d) {
             auto& book = dynamic_cast<FrmSekkei&>(d);
             book.TxtNumber()->setText(QString::number(n));
@@ -92,7 +93,7 @@ protected:
         Spit(file("table.csv"), csv);
         ScriptedResponder responder;
         responder.expectOpen(U("飼料の取り込み"), path("table.csv"));
-        ModalActions actions;
+        ModalDriver actions;
         actions.then([&](QDialog& d) { act(dynamic_cast<FrmFeedImport&>(d)); });
         main->action("MnuImportFeeds")->trigger();
     }
@@ -224,7 +225,7 @@ TEST_F(ImportExportWindows, CancelChangesNothing) {
     {
         ScriptedResponder responder;
         responder.expectOpen(U("飼料の取り込み"), std::nullopt);
-        ModalActions none;
+        ModalDriver none;
         main->action("MnuImportFeeds")->trigger();
     }
     import(kUnknownHeadings, [](FrmFeedImport& w) {
@@ -256,7 +257,7 @@ TEST_F(ImportExportWindows, BadFilesAreToldAndChangeNothing) {
         ScriptedResponder responder;
         responder.expectOpen(U("飼料の取り込み"), path("table.csv"));
         responder.expectMessage(U(c.message), Answer::Ok);
-        ModalActions none;
+        ModalDriver none;
         main->action("MnuImportFeeds")->trigger();
         ASSERT_EQ(responder.shown().size(), 2u);
         EXPECT_TRUE(responder.shown()[1].text.contains(path("table.csv")));

@@ -19,25 +19,10 @@
 #include "shell/ui/frmmain.h"
 #include "shell/ui/printmenu.h"
 #include "tests/support/ui/scriptedresponder.h"
+#include "tests/support/ui/textprinter.h"
 
 namespace mavrel {
 namespace {
-
-class DocPrinter : public ui::PrinterPort {
-public:
-    bool ready() override { return true; }
-    QSizeF pageTwips() override { return {10800, 15600}; }
-    void setup(QWidget*) override {}
-    PrintSurface* beginDoc(QWidget*, const QString& title) override {
-        titles.push_back(title);
-        surface = std::make_unique<TextSurface>();
-        return surface.get();
-    }
-    void endDoc() override { texts.push_back(surface->text()); }
-    std::vector<QString> titles;
-    std::vector<std::string> texts;
-    std::unique_ptr<TextSurface> surface;
-};
 
 TEST(PrintMenu, EntriesOpenTheDialogForTheirReport) {
     test::ScriptedResponder guard{false};
@@ -45,7 +30,7 @@ TEST(PrintMenu, EntriesOpenTheDialogForTheirReport) {
     auto m = std::make_unique<Model>();
     auto main = std::make_unique<ui::FrmMain>(*m, dir.path());
     main->load();
-    DocPrinter printer;
+    test::TextPrinter printer;
     ui::ScopedPrinter install(printer);
     ui::InstallPrintMenu(*main, *m);
 
@@ -69,12 +54,12 @@ TEST(PrintMenu, EntriesOpenTheDialogForTheirReport) {
         });
         item->trigger();
         EXPECT_EQ(caption, QString::fromUtf8(c.caption));
-        ASSERT_FALSE(printer.texts.empty());
-        EXPECT_EQ(printer.titles.back(), QString::fromUtf8(c.title));
-        EXPECT_NE(printer.texts.back().find(c.title), std::string::npos);
-        EXPECT_NE(printer.texts.back().find("佐藤  様"), std::string::npos);
+        ASSERT_FALSE(printer.docs.empty());
+        EXPECT_EQ(printer.docs.back().title, QString::fromUtf8(c.title));
+        EXPECT_NE(printer.docs.back().text.find(c.title), std::string::npos);
+        EXPECT_NE(printer.docs.back().text.find("佐藤  様"), std::string::npos);
     }
-    EXPECT_EQ(printer.texts.size(), 2u);
+    EXPECT_EQ(printer.docs.size(), 2u);
 }
 
 }  // namespace

@@ -26,11 +26,12 @@
 #include "shell/ui/frmsekkei.h"
 #include "shell/ui/startup.h"
 #include "tests/support/ui/dialoghelpers.h"
+#include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
 
 using namespace mavrel;
 using namespace mavrel::ui;
-using mavrel::test::ModalActions;
+using mavrel::test::ModalDriver;
 using mavrel::test::ScriptedResponder;
 
 namespace {
@@ -105,7 +106,7 @@ TEST_F(ShellMenus, ChangeThenReadInTheBookBringsTheMainWindowUpToDate) {
     EXPECT_EQ(m.settings.SekkeiFile, path("designs.mvp").toStdString());  // the setting stays
     EXPECT_EQ(main->windowTitle(), U("乳牛飼料計算"));
 
-    ModalActions actions;
+    ModalDriver actions;
     QString bookCaption;
     actions.then([&](QDialog& d) {
         auto& book = dynamic_cast<FrmSekkei&>(d);
@@ -152,7 +153,7 @@ TEST_F(ShellMenus, NewDesignFileIsCreatedEmptyAndBecomesActive) {
 
 TEST_F(ShellMenus, SettingsOkChangesTheNameAndFilesButNotTheCowShown) {
     ScriptedResponder responder;
-    ModalActions actions;
+    ModalDriver actions;
     actions.then([&](QDialog& d) {
         auto& ini = dynamic_cast<FrmIni&>(d);
         ini.TxtUserName()->setText(U("検査員"));
@@ -189,7 +190,7 @@ TEST_F(ShellMenus, ShownClipWindowFollowsTheClipOptionAfterOk) {
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "shown " << c.shown << " option " << c.option);
         if (clipItem->isChecked() != c.shown) clipItem->trigger();
-        ModalActions actions;
+        ModalDriver actions;
         actions.then([&](QDialog& d) {
             auto& ini = dynamic_cast<FrmIni&>(d);
             ini.chkClip()->setChecked(c.option);

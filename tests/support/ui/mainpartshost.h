@@ -16,8 +16,7 @@ namespace mavrel::test {
 inline void LoadWorkedExample(Model& m) {
     const sample::SampleDesign d = sample::Designs().front();
     m.cow = d.cow;
-    for (int s = 0; s <= kSlotCount; ++s) m.ration[s] = RationSlot{};
-    for (const auto& [slot, contents] : d.slots) m.ration[slot] = contents;
+    m.ration = sample::Ration(d);
 }
 
 }  // namespace mavrel::test

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 #include <QApplication>
 #include <QDialog>
+#include <QList>
 #include <QObject>
 #include <QTimer>
 #include <deque>
@@ -25,25 +26,31 @@ public:
         actions_.push_back(std::move(act));
         return *this;
     }
+    // Modal windows acted on (or rejected) so far.
     int seen() const { return seen_; }
 
 private:
     void tick() {
         auto* d = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        if (!d || !d->isVisible()) return;
+        // A window whose action is still running (an action may open another
+        // modal window) is not acted on twice.
+        if (!d || !d->isVisible() || acting_.contains(d)) return;
         ++seen_;
+        acting_.push_back(d);
         if (actions_.empty()) {
             ADD_FAILURE() << "unexpected modal window " << d->objectName().toStdString();
             d->reject();
-            return;
+        } else {
+            auto act = std::move(actions_.front());
+            actions_.pop_front();
+            act(*d);
         }
-        auto act = std::move(actions_.front());
-        actions_.pop_front();
-        act(*d);
+        acting_.removeAll(d);
     }
 
     QTimer timer_;
     std::deque<std::function<void(QDialog&)>> actions_;
+    QList<QDialog*> acting_;
     int seen_ = 0;
 };
 
