@@ -7,24 +7,12 @@
 #include <string>
 
 #include "engine/calc.h"
+#include "tests/support/sampledata.h"
 
 namespace mavrel {
 namespace {
 
-CowState Cow(double bw, double san, double milk, double fat, std::int16_t stage, std::int16_t nin = 0,
-             std::int16_t fetus = 0, std::int16_t tmr = 0, std::int16_t dafter = 0) {
-    CowState c;
-    c.BW = bw;
-    c.San = san;
-    c.Milk = milk;
-    c.Fat = fat;
-    c.DairyStage = stage;
-    c.Nin = nin;
-    c.Fetus = fetus;
-    c.TMR = tmr;
-    c.Dafter = dafter;
-    return c;
-}
+using sample::Cow;
 
 void SetSlot(Model& m, int i, std::initializer_list<double> values, double amount) {
     RationSlot& s = m.ration[i];

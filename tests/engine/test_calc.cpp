@@ -7,6 +7,8 @@
 #include <limits>
 #include <string>
 
+#include "tests/support/sampledata.h"
+
 namespace mavrel {
 namespace {
 
@@ -31,20 +33,7 @@ void ExpectFigures(std::initializer_list<Expected> figures) {
     }
 }
 
-CowState Cow(double bw, double san, double milk, double fat, std::int16_t stage, std::int16_t nin,
-             std::int16_t fetus = 0, std::int16_t tmr = 0, std::int16_t dafter = 0) {
-    CowState c;
-    c.BW = bw;
-    c.San = san;
-    c.Milk = milk;
-    c.Fat = fat;
-    c.DairyStage = stage;
-    c.Nin = nin;
-    c.Fetus = fetus;
-    c.TMR = tmr;
-    c.Dafter = dafter;
-    return c;
-}
+using sample::Cow;
 
 // BW 600, parity 3, 30 kg of 3.8 % milk, mid to late lactation.
 CowState FirstCow() { return Cow(600, 3, 30, 3.8, kMidLateLactation, 0); }

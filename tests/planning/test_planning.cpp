@@ -22,48 +22,17 @@ namespace {
 
 const double kInf = std::numeric_limits<double>::infinity();
 
-// Values DM .. NDF (% of fresh matter; Ca and P % of DM) and the price per kg.
-struct Feed {
-    std::array<double, 11> values;
-    double price;
-};
-
-const Feed kHay{{88, 6, 3, 45, 2.0, 1.64, 0.4, 0.25, 30, 36, 60}, 20};
-const Feed kConcentrate{{88, 18, 14, 75, 3.3, 2.7, 0.9, 0.7, 6, 10, 20}, 50};
-const Feed kSoybean{{88, 45, 41, 76, 3.35, 2.75, 0.3, 0.6, 6, 9, 13}, 70};
-const Feed kSilage{{25, 2.5, 1.5, 16, 0.7, 0.58, 0.3, 0.07, 7, 9, 15}, 15};
-const Feed kAlfalfa{{88, 17, 12, 52, 2.3, 1.89, 1.4, 0.25, 26, 32, 42}, 70};
-const Feed kBeetPulp{{88, 9, 5.5, 66, 2.9, 2.38, 0.7, 0.1, 17, 21, 40}, 45};
-const Feed kLimestone{{99, 0, 0, 0, 0, 0, 38, 0, 0, 0, 0}, 30};
-
-void Put(Model& m, int slot, const Feed& f, double amount = 0) {
-    RationSlot& s = m.ration[slot];
-    s.Name = "feed " + std::to_string(slot);
-    for (int k = 0; k < 11; ++k) s.Values[static_cast<std::size_t>(k + 1)] = f.values[static_cast<std::size_t>(k)];
-    s.Values[kPrice] = f.price;
-    s.Amount = amount;
-    s.PackSize = 1;
-    s.PackPrice = f.price;
-}
-
-// BW 600, parity 3, 30 kg of 3.8 % milk, mid to late lactation: TDN 14.540
-// kg, CP 2921.17 g, DM 20.358 kg.
-Model WorkedCow() {
-    Model m;
-    m.cow.BW = 600;
-    m.cow.San = 3;
-    m.cow.Milk = 30;
-    m.cow.Fat = 3.8;
-    m.cow.DairyStage = kMidLateLactation;
-    return m;
-}
-
-RationLimits Only(std::initializer_list<std::pair<int, LimitRange>> nutrients) {
-    RationLimits l;
-    l.defaults = false;
-    for (const auto& [n, r] : nutrients) l.nutrients[static_cast<std::size_t>(n)] = r;
-    return l;
-}
+using Feed = fixture::Priced;
+using fixture::kAlfalfa;
+using fixture::kBeetPulp;
+using fixture::kConcentrate;
+using fixture::kHay;
+using fixture::kLimestone;
+using fixture::kSilage;
+using fixture::kSoybean;
+using fixture::only;
+using fixture::put;
+using fixture::workedCow;
 
 // The solution (by value: the result is often a temporary), or a failure.
 Solution Solved(const Result<Solution>& r) {
@@ -100,11 +69,11 @@ const ShadowPrice* FindShadow(const Solution& s, LimitId id) {
 // u = (9000 - 60p)/156.9, v = (0.45p - 15.2)/156.9 and 36p <= 3831,
 // i.e. 33.778 <= p <= 106.42.
 TEST(LeastCost, ThreeFeedsWorkedByHand) {
-    Model m = WorkedCow();
-    Put(m, 1, kHay, 5);
-    Put(m, 11, kConcentrate, 5);
-    Put(m, 12, kSoybean, 5);
-    const Problem p = makeProblem(m, Only({{nTDN, {100.0, {}}}, {nCP, {100.0, {}}}}), {});
+    Model m = workedCow();
+    put(m, 1, kHay, 5);
+    put(m, 11, kConcentrate, 5);
+    put(m, 12, kSoybean, 5);
+    const Problem p = makeProblem(m, only({{nTDN, {100.0, {}}}, {nCP, {100.0, {}}}}), {});
     const Result<Solution> r = solveLeastCost(p);
     const Solution s = Solved(r);
     ASSERT_EQ(s.outcome, Outcome::kOptimal);
@@ -427,12 +396,12 @@ TEST(Applied, RoundedAmountsMeetEveryLimit) {
 // A ration of nothing has every figure 0 in the grids, whatever its linear
 // form says: a ratio that must be above 0 makes the solver feed something.
 TEST(Applied, ARatioMinimumIsMetAsTheGridsShowIt) {
-    Model m = WorkedCow();
-    Put(m, 1, kHay, 5);
-    Put(m, 11, kConcentrate, 5);
+    Model m = workedCow();
+    put(m, 1, kHay, 5);
+    put(m, 11, kConcentrate, 5);
     for (int ratio : {kRatioNR, kRatioTDNDM, kRatioDMBW}) {
         SCOPED_TRACE(kRatioKeys[static_cast<std::size_t>(ratio)]);
-        RationLimits l = Only({});
+        RationLimits l = only({});
         l.ratios[static_cast<std::size_t>(ratio)] = {1.0, std::nullopt};
         const Problem p = makeProblem(m, l, {});
         const Solution s = Solved(solveLeastCost(p));
@@ -456,10 +425,10 @@ TEST(Applied, ARatioMinimumIsMetAsTheGridsShowIt) {
 // DM allowance, and misses TDN by 14.540 - 0.45 x 24.291 = 3.609 kg (75.2 %).
 // A second hay at a dearer price is just as near and is left out for the cost.
 TEST(Nearest, MissesAsLittleAsPossibleThenCostsLeast) {
-    Model m = WorkedCow();
-    Put(m, 1, kHay, 5);
-    Put(m, 2, Feed{kHay.values, kHay.price + 10}, 5);
-    const Problem p = makeProblem(m, Only({{nTDN, {100.0, {}}}, {nDM, {{}, 105.0}}}), {});
+    Model m = workedCow();
+    put(m, 1, kHay, 5);
+    put(m, 2, Feed{kHay.values, kHay.price + 10}, 5);
+    const Problem p = makeProblem(m, only({{nTDN, {100.0, {}}}, {nDM, {{}, 105.0}}}), {});
     const Solution s = Solved(solveLeastCost(p));
     ASSERT_EQ(s.outcome, Outcome::kNearest);
     const double hay = 1.05 * p.requirement[nDM] / 0.88;
@@ -481,10 +450,10 @@ TEST(Nearest, MissesAsLittleAsPossibleThenCostsLeast) {
 // out of reach, the ration keeps TDN met and misses NDF/DM, reported in the
 // figure's own unit.
 TEST(Nearest, RatioMissesAreReportedInTheirUnit) {
-    Model m = WorkedCow();
-    Put(m, 1, kHay, 5);
-    Put(m, 11, kConcentrate, 5);
-    RationLimits l = Only({{nTDN, {100.0, 110.0}}, {nDM, {90.0, 105.0}}});
+    Model m = workedCow();
+    put(m, 1, kHay, 5);
+    put(m, 11, kConcentrate, 5);
+    RationLimits l = only({{nTDN, {100.0, 110.0}}, {nDM, {90.0, 105.0}}});
     l.ratios[kRatioNDFDM] = {75.0, std::nullopt};  // hay alone has 68 %
     const Problem p = makeProblem(m, l, {});
     const Solution s = Solved(solveLeastCost(p));
@@ -615,7 +584,7 @@ TEST(Checks, EachProblemIsNamed) {
          "固定した給与量と下限量だけで DM が上限 105% を超えています"},
         {"min that no candidate supplies",
          [](Model& m, RationLimits&, SlotLimits& s) {
-             Put(m, 13, kLimestone);
+             put(m, 13, kLimestone);
              s[1].mode = s[11].mode = s[12].mode = SlotMode::kExcluded;
          },
          Severity::kError,
@@ -645,10 +614,10 @@ TEST(Checks, EachProblemIsNamed) {
     };
     for (const CheckCase& c : cases) {
         SCOPED_TRACE(c.name);
-        Model m = WorkedCow();
-        Put(m, 1, kHay, 5);
-        Put(m, 11, kConcentrate, 5);
-        Put(m, 12, kSoybean, 1);
+        Model m = workedCow();
+        put(m, 1, kHay, 5);
+        put(m, 11, kConcentrate, 5);
+        put(m, 12, kSoybean, 1);
         RationLimits limits;
         SlotLimits slots{};
         c.setUp(m, limits, slots);
@@ -700,7 +669,7 @@ double CheapestWithFeeds(const Model& m, const RationLimits& limits, int k, cons
 }
 
 TEST(IntegerExtras, AtMostKFeedsIsTheCheapestChoice) {
-    Model m = WorkedCow();
+    Model m = workedCow();
     const std::vector<int> slots = {1, 2, 3, 10, 11, 12, 13, 19};
     for (int slot : slots) fixture::put(m, slot, fixture::kFeeds[static_cast<std::size_t>(slot - 1)], 0);
     RationLimits limits;
@@ -771,9 +740,9 @@ TEST(IntegerExtras, SolvingIsSilent) {
 // Failures come without amounts and say why; the feed limits alone can
 // contradict each other, which no softening of nutrient limits mends.
 TEST(Failures, AreReportedNeverShownAsAResult) {
-    Model m = WorkedCow();
-    Put(m, 1, kHay, 5);
-    Put(m, 11, kConcentrate, 5);
+    Model m = workedCow();
+    put(m, 1, kHay, 5);
+    put(m, 11, kConcentrate, 5);
 
     Problem late = makeProblem(m, RationLimits{}, {});
     late.timeLimitSeconds = 0;
@@ -793,7 +762,7 @@ TEST(Failures, AreReportedNeverShownAsAResult) {
 
     Model paid = m;
     paid.ration[11].PackPrice = -50;  // a feed that pays to be fed, without limit
-    EXPECT_EQ(solveLeastCost(makeProblem(paid, Only({{nTDN, {100.0, {}}}}), {})).kind(), ErrorKind::kUnbounded);
+    EXPECT_EQ(solveLeastCost(makeProblem(paid, only({{nTDN, {100.0, {}}}}), {})).kind(), ErrorKind::kUnbounded);
 
     // A price the solver library cannot take is refused at its door with a
     // message, linear or integer, never an abort of the process.

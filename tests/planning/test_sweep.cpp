@@ -16,42 +16,13 @@
 namespace mavrel::planning {
 namespace {
 
-struct Feed {
-    std::array<double, 11> values;  // DM .. NDF
-    double price;
-};
-
-const Feed kHay{{88, 6, 3, 45, 2.0, 1.64, 0.4, 0.25, 30, 36, 60}, 20};
-const Feed kConcentrate{{88, 18, 14, 75, 3.3, 2.7, 0.9, 0.7, 6, 10, 20}, 50};
-const Feed kSilage{{25, 2.5, 1.5, 16, 0.7, 0.58, 0.3, 0.07, 7, 9, 15}, 15};
-
-void Put(Model& m, int slot, const Feed& f, double amount = 0) {
-    RationSlot& s = m.ration[slot];
-    s.Name = "feed " + std::to_string(slot);
-    for (int k = 0; k < 11; ++k) s.Values[static_cast<std::size_t>(k + 1)] = f.values[static_cast<std::size_t>(k)];
-    s.Values[kPrice] = f.price;
-    s.Amount = amount;
-    s.PackSize = 1;
-    s.PackPrice = f.price;
-}
-
-// BW 600, parity 3, 30 kg of 3.8 % milk, mid to late lactation.
-Model WorkedCow() {
-    Model m;
-    m.cow.BW = 600;
-    m.cow.San = 3;
-    m.cow.Milk = 30;
-    m.cow.Fat = 3.8;
-    m.cow.DairyStage = kMidLateLactation;
-    return m;
-}
-
-RationLimits Only(std::initializer_list<std::pair<int, LimitRange>> nutrients) {
-    RationLimits l;
-    l.defaults = false;
-    for (const auto& [n, r] : nutrients) l.nutrients[static_cast<std::size_t>(n)] = r;
-    return l;
-}
+using Feed = fixture::Priced;
+using fixture::kConcentrate;
+using fixture::kHay;
+using fixture::kSilage;
+using fixture::only;
+using fixture::put;
+using fixture::workedCow;
 
 SweepRequest Request(const Model& m, const RationLimits& limits, SweepRange range,
                      std::optional<double> price = std::nullopt, const SlotLimits& slots = {}) {
@@ -158,9 +129,9 @@ TEST(Sweep, ASeriesOfSolvesEndsWhereSeparateSolvesEnd) {
 // marginal cost between two yields is the cost of the TDN the requirement
 // gains between them.
 TEST(Sweep, CostFiguresFollowTheRequirement) {
-    Model m = WorkedCow();
-    Put(m, 11, kConcentrate, 5);
-    const Sweep s = Swept(Request(m, Only({{nTDN, {100.0, {}}}}), {20, 40, 5}, 100.0));
+    Model m = workedCow();
+    put(m, 11, kConcentrate, 5);
+    const Sweep s = Swept(Request(m, only({{nTDN, {100.0, {}}}}), {20, 40, 5}, 100.0));
     ASSERT_EQ(s.points.size(), 5u);
     ASSERT_EQ(s.milkPrice, 100.0);
 
@@ -192,12 +163,12 @@ TEST(Sweep, CostFiguresFollowTheRequirement) {
     }
 
     // Without a price there is no income figure; the rest stays.
-    const Sweep noPrice = Swept(Request(m, Only({{nTDN, {100.0, {}}}}), {20, 40, 5}));
+    const Sweep noPrice = Swept(Request(m, only({{nTDN, {100.0, {}}}}), {20, 40, 5}));
     EXPECT_FALSE(noPrice.milkPrice);
     EXPECT_FALSE(noPrice.points[2].incomeOverFeedCost);
     EXPECT_EQ(noPrice.points[2].cost, at30.cost);
     // At 0 kg of milk there is a cost but no cost per kg of milk.
-    const Sweep fromZero = Swept(Request(m, Only({{nTDN, {100.0, {}}}}), {0, 2, 1}, 0.0));
+    const Sweep fromZero = Swept(Request(m, only({{nTDN, {100.0, {}}}}), {0, 2, 1}, 0.0));
     ASSERT_EQ(fromZero.points[0].status, SweepStatus::kOptimal);
     EXPECT_FALSE(fromZero.points[0].costPerKgMilk);
     EXPECT_NEAR(*fromZero.points[0].incomeOverFeedCost, -fromZero.points[0].cost, 1e-12);
@@ -209,16 +180,16 @@ TEST(Sweep, CostFiguresFollowTheRequirement) {
 // yields stay in the sweep, marked with what the nearest ration misses, and
 // no cost figure runs across them.
 TEST(Sweep, YieldsWithoutARationAreMarkedNotSkipped) {
-    Model m = WorkedCow();
-    Put(m, 1, kHay, 8);
-    Put(m, 2, kSilage, 20);
-    const Sweep s = Swept(Request(m, Only({{nDM, {90.0, 105.0}}, {nTDN, {100.0, {}}}}), {5, 45, 5}, 100.0));
+    Model m = workedCow();
+    put(m, 1, kHay, 8);
+    put(m, 2, kSilage, 20);
+    const Sweep s = Swept(Request(m, only({{nDM, {90.0, 105.0}}, {nTDN, {100.0, {}}}}), {5, 45, 5}, 100.0));
     ASSERT_EQ(s.points.size(), 9u);
     std::size_t firstShort = s.points.size();
     for (std::size_t i = 0; i < s.points.size(); ++i) {
         const SweepPoint& p = s.points[i];
         EXPECT_EQ(p.milk, 5.0 * static_cast<double>(i + 1));
-        const Result<Solution> alone = OptimiseAt(m, p.milk, Only({{nDM, {90.0, 105.0}}, {nTDN, {100.0, {}}}}));
+        const Result<Solution> alone = OptimiseAt(m, p.milk, only({{nDM, {90.0, 105.0}}, {nTDN, {100.0, {}}}}));
         ASSERT_TRUE(alone.ok());
         EXPECT_EQ(p.status == SweepStatus::kOptimal, alone->outcome == Outcome::kOptimal) << p.milk;
         if (p.status == SweepStatus::kOptimal) {
@@ -255,12 +226,12 @@ TEST(Sweep, YieldsWithoutARationAreMarkedNotSkipped) {
 TEST(Sweep, RefusedAtSomeYieldsOrAtAll) {
     const Feed soybean{{88, 45, 41, 76, 3.35, 2.75, 0.3, 0.6, 6, 9, 13}, 70};
     const Feed corn{{86, 8, 6.5, 80, 3.5, 2.9, 0.03, 0.3, 2, 3, 9}, 42};
-    Model m = WorkedCow();
-    Put(m, 11, soybean, 4);
-    Put(m, 12, corn);
+    Model m = workedCow();
+    put(m, 11, soybean, 4);
+    put(m, 12, corn);
     SlotLimits slots{};
     slots[11].mode = SlotMode::kFixed;
-    const RationLimits limits = Only({{nCP, {{}, 130.0}}, {nTDN, {100.0, {}}}});
+    const RationLimits limits = only({{nCP, {{}, 130.0}}, {nTDN, {100.0, {}}}});
     const Sweep s = Swept(Request(m, limits, {10, 20, 5}, std::nullopt, slots));
     ASSERT_EQ(s.points.size(), 3u);
     EXPECT_EQ(s.points[0].status, SweepStatus::kInfeasible);

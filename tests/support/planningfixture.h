@@ -1,10 +1,13 @@
-// A full least-cost problem shared by the planning tests and the benchmarks:
+// The least-cost problems shared by the planning tests and the benchmarks:
 // the worked cow (BW 600, 30 kg of 3.8 % milk) with 20 candidate feeds,
-// limits on all eight nutrients and on four ratio figures.
+// limits on all eight nutrients and on four ratio figures; and the feeds and
+// limits the small problems worked by hand are made of.
 #pragma once
 
 #include <array>
+#include <initializer_list>
 #include <string>
+#include <utility>
 
 #include "engine/model.h"
 #include "engine/rationlimits.h"
@@ -73,6 +76,52 @@ inline RationLimits fullLimits() {
     l.ratios[kRatioNDFDM] = {30.0, 40.0};
     l.ratios[kRatioDMBW] = {std::nullopt, 3.6};
     l.ratios[kRatioNDFBW] = {std::nullopt, std::nullopt};
+    return l;
+}
+
+// A feed of the small problems: values DM .. NDF (% of fresh matter; Ca and
+// P % of DM) and the price per kg; put() names it after its slot.
+struct Priced {
+    std::array<double, 11> values;
+    double price;
+};
+
+inline constexpr Priced kHay{{88, 6, 3, 45, 2.0, 1.64, 0.4, 0.25, 30, 36, 60}, 20};
+inline constexpr Priced kConcentrate{{88, 18, 14, 75, 3.3, 2.7, 0.9, 0.7, 6, 10, 20}, 50};
+inline constexpr Priced kSoybean{{88, 45, 41, 76, 3.35, 2.75, 0.3, 0.6, 6, 9, 13}, 70};
+inline constexpr Priced kSilage{{25, 2.5, 1.5, 16, 0.7, 0.58, 0.3, 0.07, 7, 9, 15}, 15};
+inline constexpr Priced kAlfalfa{{88, 17, 12, 52, 2.3, 1.89, 1.4, 0.25, 26, 32, 42}, 70};
+inline constexpr Priced kBeetPulp{{88, 9, 5.5, 66, 2.9, 2.38, 0.7, 0.1, 17, 21, 40}, 45};
+inline constexpr Priced kLimestone{{99, 0, 0, 0, 0, 0, 38, 0, 0, 0, 0}, 30};
+
+// The feed in `slot` as "feed <slot>", bought by the kilogram.
+inline void put(Model& m, int slot, const Priced& f, double amount = 0) {
+    RationSlot& s = m.ration[slot];
+    s.Name = "feed " + std::to_string(slot);
+    for (int k = 0; k < 11; ++k) s.Values[static_cast<std::size_t>(k + 1)] = f.values[static_cast<std::size_t>(k)];
+    s.Values[kPrice] = f.price;
+    s.Amount = amount;
+    s.PackSize = 1;
+    s.PackPrice = f.price;
+}
+
+// BW 600, parity 3, 30 kg of 3.8 % milk, mid to late lactation: TDN 14.540
+// kg, CP 2921.17 g, DM 20.358 kg; an empty ration.
+inline Model workedCow() {
+    Model m;
+    m.cow.BW = 600;
+    m.cow.San = 3;
+    m.cow.Milk = 30;
+    m.cow.Fat = 3.8;
+    m.cow.DairyStage = kMidLateLactation;
+    return m;
+}
+
+// Limits on the nutrients given and nothing else (no defaults).
+inline RationLimits only(std::initializer_list<std::pair<int, LimitRange>> nutrients) {
+    RationLimits l;
+    l.defaults = false;
+    for (const auto& [n, r] : nutrients) l.nutrients[static_cast<std::size_t>(n)] = r;
     return l;
 }
 

@@ -49,8 +49,9 @@ struct SampleDesign {
     std::vector<std::pair<int, RationSlot>> slots;  // ration slot number, contents
 };
 
-inline CowState Cow(double bw, double san, double milk, double fat, int stage, int nin, int fetus, int tmr,
-                    int dafter) {
+// A cow; parity, pregnancy, TMR and days after calving default to none.
+inline CowState Cow(double bw, double san, double milk, double fat, int stage, int nin = 0, int fetus = 0, int tmr = 0,
+                    int dafter = 0) {
     CowState c;
     c.BW = bw;
     c.San = san;

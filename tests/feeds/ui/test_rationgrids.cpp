@@ -2,6 +2,7 @@
 // the Delete key and the popup menu.
 #include "platform/ui/celleditor.h"
 #include "platform/ui/twips.h"
+#include "tests/support/ui/dialoghelpers.h"
 #include "tests/support/ui/mainpartshost.h"
 #include "tests/support/ui/scriptedresponder.h"
 
@@ -50,36 +51,7 @@ protected:
     }
 
     // Keys: digits and "." as typed, E Enter, X Esc, B Backspace, U/D/L/R arrows.
-    static void keys(QWidget* w, const char* seq) {
-        for (const char* p = seq; *p; ++p) {
-            switch (*p) {
-                case 'E':
-                    QTest::keyClick(w, Qt::Key_Return);
-                    break;
-                case 'X':
-                    QTest::keyClick(w, Qt::Key_Escape);
-                    break;
-                case 'B':
-                    QTest::keyClick(w, Qt::Key_Backspace);
-                    break;
-                case 'U':
-                    QTest::keyClick(w, Qt::Key_Up);
-                    break;
-                case 'D':
-                    QTest::keyClick(w, Qt::Key_Down);
-                    break;
-                case 'L':
-                    QTest::keyClick(w, Qt::Key_Left);
-                    break;
-                case 'R':
-                    QTest::keyClick(w, Qt::Key_Right);
-                    break;
-                default:
-                    QTest::keyClick(w, *p);
-                    break;
-            }
-        }
-    }
+    static void keys(QWidget* w, const char* seq) { mavrel::test::TypeKeys(w, seq); }
 
     MainPartsHost h;
 };

@@ -39,6 +39,7 @@
 #include "shell/ui/frmmain.h"
 #include "shell/ui/rationmenu.h"
 #include "shell/ui/startup.h"
+#include "tests/support/ui/dialoghelpers.h"
 #include "tests/support/ui/modaldriver.h"
 #include "tests/support/ui/scriptedresponder.h"
 
@@ -82,20 +83,8 @@ struct Host {
         main.resize(600, 400);
         main.move(40, 30);
     }
-    bool activate() {
-        main.show();
-        QApplication::setActiveWindow(&main);
-        main.activateWindow();
-        return QTest::qWaitForWindowActive(&main);
-    }
+    bool activate() { return test::ShowActive(main); }
 };
-
-bool ActivateDialog(QDialog& d) {
-    d.show();
-    QApplication::setActiveWindow(&d);
-    d.activateWindow();
-    return QTest::qWaitForWindowActive(&d);
-}
 
 // ------------------------------------------------------------------ picker
 
@@ -118,7 +107,7 @@ protected:
     }
     std::unique_ptr<FrmKyuyo> open() {
         auto d = std::make_unique<FrmKyuyo>(h.doc, &h.main);
-        EXPECT_TRUE(ActivateDialog(*d));
+        EXPECT_TRUE(test::ShowActive(*d));
         return d;
     }
     static void select(FrmKyuyo& d, int k) { d.LstFood()->setCurrentRow(k - 1, QItemSelectionModel::ClearAndSelect); }
@@ -477,40 +466,12 @@ protected:
     std::unique_ptr<FrmKakaku> open() {
         Recalculate(h.m);
         auto d = std::make_unique<FrmKakaku>(h.doc, &h.main);
-        EXPECT_TRUE(ActivateDialog(*d));
+        EXPECT_TRUE(test::ShowActive(*d));
         return d;
     }
     // Types keys on the focused widget: digits and '.', E Enter, X Esc,
     // U D L R arrows.
-    static void type(const char* keys) {
-        for (const char* p = keys; *p; ++p) {
-            QWidget* w = QApplication::focusWidget();
-            ASSERT_NE(w, nullptr);
-            switch (*p) {
-                case 'E':
-                    QTest::keyClick(w, Qt::Key_Return);
-                    break;
-                case 'X':
-                    QTest::keyClick(w, Qt::Key_Escape);
-                    break;
-                case 'U':
-                    QTest::keyClick(w, Qt::Key_Up);
-                    break;
-                case 'D':
-                    QTest::keyClick(w, Qt::Key_Down);
-                    break;
-                case 'L':
-                    QTest::keyClick(w, Qt::Key_Left);
-                    break;
-                case 'R':
-                    QTest::keyClick(w, Qt::Key_Right);
-                    break;
-                default:
-                    QTest::keyClick(w, *p);
-                    break;
-            }
-        }
-    }
+    static void type(const char* keys) { test::TypeKeysOnFocus(keys); }
     Host h;
 };
 

@@ -30,6 +30,7 @@ inline void LoadWorkedExample(Model& m) {
 #include "feeds/ui/rationgrids.h"
 #include "platform/ui/appsetup.h"
 #include "platform/ui/grid.h"
+#include "tests/support/ui/dialoghelpers.h"
 
 #include <gtest/gtest.h>
 #include <QApplication>
@@ -78,12 +79,7 @@ struct MainPartsHost {
 
     // Shows the form and makes it the active window; false when the platform
     // would not activate it.
-    bool activate() {
-        form.show();
-        QApplication::setActiveWindow(&form);
-        form.activateWindow();
-        return QTest::qWaitForWindowActive(&form);
-    }
+    bool activate() { return ShowActive(form); }
 
     ui::Grid& grid(int index) { return *ration->grdKyuyo(index); }
 };
