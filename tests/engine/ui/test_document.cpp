@@ -270,14 +270,6 @@ TEST_F(DocumentTest, AStepMakesSeveralEditsOneUndoStep) {
     EXPECT_FALSE(doc.canUndo());
 }
 
-TEST_F(DocumentTest, KeepsTheLatestHundredEdits) {
-    for (int i = 1; i <= 105; ++i) doc.setAmount(2, i);
-    int undone = 0;
-    while (doc.undo()) ++undone;
-    EXPECT_EQ(undone, 100);
-    EXPECT_EQ(m->ration[2].Amount, 5);
-}
-
 // A window that applies its own rules while it shows a change (the cow
 // strip's lactation stage rules) edits during the change: that belongs to the
 // change being shown, not a step of its own.

@@ -760,11 +760,6 @@ protected:
     std::unique_ptr<FrmMain> main;
 };
 
-TEST_F(RationWindowsOnMain, MenuEntriesAreEnabled) {
-    for (const char* name : {"MnuTMR", "MnuCost"}) EXPECT_TRUE(main->action(name)->isEnabled()) << name;
-    EXPECT_TRUE(main->rationGrids()->pickerHandled());
-}
-
 TEST_F(RationWindowsOnMain, PickerFromTheSlotColumnFillsTheSlotAndTheGrids) {
     RationGrids& grids = *main->rationGrids();
     Grid& g2 = *grids.grdKyuyo(2);

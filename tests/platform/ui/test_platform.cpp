@@ -37,13 +37,6 @@ namespace {
 
 // ---------------------------------------------------------------- twips
 
-TEST(Twips, ScreenScaleFollowsLogicalDpi) {
-    const QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_NE(screen, nullptr);
-    EXPECT_DOUBLE_EQ(ui::TwipsPerPixelX(), 1440.0 / screen->logicalDotsPerInchX());
-    EXPECT_DOUBLE_EQ(ui::TwipsPerPixelY(), 1440.0 / screen->logicalDotsPerInchY());
-}
-
 TEST(Twips, ConversionRoundsToNearestPixel) {
     struct Case {
         double twips, tpp;

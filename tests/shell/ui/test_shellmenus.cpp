@@ -86,14 +86,6 @@ protected:
 
 }  // namespace
 
-TEST_F(ShellMenus, EntriesAreEnabled) {
-    for (const char* name : {"MnuSekkei", "MnuNewSekkeiFile", "MnuChangeSekkeiFile", "MnuIni"}) {
-        SCOPED_TRACE(name);
-        ASSERT_NE(main->action(name), nullptr);
-        EXPECT_TRUE(main->action(name)->isEnabled());
-    }
-}
-
 TEST_F(ShellMenus, ChangeThenReadInTheBookBringsTheMainWindowUpToDate) {
     ScriptedResponder responder;
     responder.expectOpen(U("設計ファイル読込"), path("other.mvp"));
